@@ -8,15 +8,33 @@
 
 namespace nb {
 
-constexpr int ColOf(int i) { return i % 9; }
-constexpr int RowOf(int i) { return i / 9; }
-constexpr int BlockOf(int i) { return (i / 27) * 3 + (i % 9) / 3; }
-constexpr int PosInBlock(int i) { return ((i / 9) % 3) * 3 + i % 3; }
-constexpr int CellIndex(int col, int row) { return col + row * 9; }
-constexpr int BlockOfColRow(int col, int row) { return (row / 3) * 3 + col / 3; }
-constexpr int PosOfColRow(int col, int row) { return (row % 3) * 3 + col % 3; }
-constexpr int BlockOfRowCol(int row, int col) { return BlockOfColRow(col, row); }
-constexpr int PosOfRowCol(int row, int col) { return PosOfColRow(col, row); }
+constexpr int ColOf(int i) {
+  return i % 9;
+}
+constexpr int RowOf(int i) {
+  return i / 9;
+}
+constexpr int BlockOf(int i) {
+  return (i / 27) * 3 + (i % 9) / 3;
+}
+constexpr int PosInBlock(int i) {
+  return ((i / 9) % 3) * 3 + i % 3;
+}
+constexpr int CellIndex(int col, int row) {
+  return col + row * 9;
+}
+constexpr int BlockOfColRow(int col, int row) {
+  return (row / 3) * 3 + col / 3;
+}
+constexpr int PosOfColRow(int col, int row) {
+  return (row % 3) * 3 + col % 3;
+}
+constexpr int BlockOfRowCol(int row, int col) {
+  return BlockOfColRow(col, row);
+}
+constexpr int PosOfRowCol(int row, int col) {
+  return PosOfColRow(col, row);
+}
 constexpr int CellOfBlockPos(int block, int pos) {
   return (block / 3) * 27 + (block % 3) * 3 + (pos / 3) * 9 + pos % 3;
 }
@@ -28,9 +46,23 @@ inline bool SwapCell(CellMask& cell, CellMask value) {
   return changed;
 }
 
+namespace detail {
+// Bit counts of 10-bit masks: a table is faster than a library popcount on baseline x86-64.
+constexpr std::array<uint8_t, 1024> MakePopCount10() {
+  std::array<uint8_t, 1024> t{};
+  for (int m = 1; m < 1024; ++m) t[m] = static_cast<uint8_t>(t[m >> 1] + (m & 1));
+  return t;
+}
+inline constexpr std::array<uint8_t, 1024> kPopCount10 = MakePopCount10();
+}  // namespace detail
+
 // Number of set bits among bits 1..9.
-inline int CountCandidates(CellMask m) { return __builtin_popcount(m & kAllCandidates); }
-inline int CountDigits(CellMask m) { return CountCandidates(m); }
+inline int CountCandidates(CellMask m) {
+  return detail::kPopCount10[m & kAllCandidates];
+}
+inline int CountDigits(CellMask m) {
+  return CountCandidates(m);
+}
 
 // d when the mask is exactly bit d (0..9), otherwise -1.
 inline int DigitOfMask(CellMask m) {
@@ -46,5 +78,7 @@ int NthCandidate(CellMask m, int n);
 void AddCandidateCounts(std::array<uint8_t, 9>& counts, CellMask m);
 void ClearNonGiven(TBoardRecord& b);
 void BuildUnitInfo(const TBoardRecord& b, TUnitInfo& info);
+// True when every unit of B is full and holds each digit once.
+bool IsSolved(const TBoardRecord& b);
 
 }  // namespace nb

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/game_state.h"
 #include "engine/interfaces.h"
@@ -15,6 +16,14 @@ namespace nb {
 
 using UnitCandidateCounts = std::array<std::array<uint8_t, 9>, kUnitCount>;
 using BlockLineCounts = std::array<std::array<std::array<uint8_t, 9>, 6>, 9>;
+
+// A silent run that has made this many step units is cycling on a contradictory board: no
+// consistent board needs more than 81 * 8 + 1.
+constexpr int32_t kSilentStepLimit = 10000;
+// More step units than this in automatic mode stop the run.
+constexpr int32_t kAutoStepCap = 999;
+
+struct SummaryCache;
 
 class Engine {
  public:
@@ -39,6 +48,7 @@ class Engine {
   void StartTimeout(uint32_t ms);
   void StopTimeout();
   bool DelayActive() const { return delayActive_; }
+  bool TimeoutPending() const { return timeoutTimerId_ != 0; }
 
   // The cell write path (on the board being worked on: the main board, or a silent run's record).
   void SetCell(int cell, CellMask value);
@@ -75,10 +85,45 @@ class Engine {
   void FindBestGivens(bool noTimeLimit, const TBoardRecord& solution,
                       std::array<uint8_t, kCellCount>& bestOrder, int32_t& bestCount,
                       ReducerProgress* label);
+  // Attempts completed by the last FindBestGivens call, and its best step count.
+  int32_t LastReducerAttempts() const { return reducerAttempts_; }
+  int32_t LastReducerBestSteps() const { return reducerBestSteps_; }
 
  private:
-  struct RunContext;
+  // The board the techniques and the write path work on. A silent run has its own record,
+  // stop flag and step counter, so that nothing it does reaches the game around it.
+  struct RunContext {
+    TBoardRecord* board = nullptr;
+    bool silent = false;
+    bool stopped = false;  // silent runs only; shown work uses stopped_
+    int32_t steps = 0;     // silent runs only; shown work counts in the game state
+    uint32_t writes = 0;   // silent runs: changes so far
+    uint32_t singles = 0;  // silent runs: changes that made or unmade a single digit
+    struct SummaryCache* summary = nullptr;  // silent runs: the unit summary, kept up to date
+  };
+  class ContextScope;
+  class MainOpScope;
+  struct AutoCleanTech;
+  struct SeekUniqueTech;
+  struct SeekUnmistakableTech;
+  struct SameNumSetTech;
+
   static void TimeoutProc(void* self);
+  RunContext MainContext() { return RunContext{&g_.Board, false, false, 0}; }
+  bool RunStopped() const { return run_.silent ? run_.stopped : stopped_; }
+  bool DispatchOne();
+  void ShowText(int32_t id);
+  void ShownSetCell(int cell, CellMask value);
+  void SilentWrite(int cell, CellMask value);
+  const TUnitInfo& CurrentUnitInfo(TUnitInfo& scratch);
+  bool FastPassAllowed() const;
+  template <typename Tech>
+  bool Drive(TechniqueScope scope);
+  void SolverLoop();
+  void SilentSolverLoop();
+  bool SilentSolve(TBoardRecord& b, int32_t& steps);
+  bool TestPrefix(const std::array<uint8_t, kCellCount>& order, const TBoardRecord& solution, int k,
+                  int32_t& steps);
 
   GameState& g_;
   EnginePlatform& platform_;
@@ -86,8 +131,14 @@ class Engine {
   bool stopped_ = false;
   bool delayActive_ = false;
   uint32_t timeoutTimerId_ = 0;
-  RunContext* run_ = nullptr;  // the silent run in progress, if any
+  RunContext run_;
+  int mainDepth_ = 0;  // engine work on the main board in progress (its counters are live)
+  int32_t reducerAttempts_ = 0;
+  int32_t reducerBestSteps_ = 0;
 };
+
+// The unit summary of the main board.
+void GetUnitInfo(const GameState& g, TUnitInfo& info);
 
 // Fills the keypad table and the version text once at program start.
 void InitGlobals(GameState& g, KeyboardLayer& keyboard, const std::string& version);

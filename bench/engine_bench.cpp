@@ -1,0 +1,185 @@
+// Engine benchmarks: the silent logic solve, the grid generator and the reducer's 2000 ms run.
+// NUMBRA_BENCH_CORPUS names a file of puzzles (one 81-digit line each) to solve; without it a
+// corpus is made here.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/board.h"
+#include "engine/engine.h"
+#include "engine/headless_platform.h"
+#include "engine/puzzle_string.h"
+#include "engine/reducer_search.h"
+
+namespace {
+long g_allocations = 0;
+}
+
+__attribute__((noinline)) void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new[](std::size_t n) {
+  return operator new(n);
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+  std::free(p);
+}
+__attribute__((noinline)) void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+using namespace nb;
+
+std::vector<TBoardRecord> MakeCorpus(size_t n) {
+  GameState g;
+  HeadlessPlatform platform(4711);
+  Engine engine(g, platform, nullptr);
+  std::vector<TBoardRecord> out;
+  while (out.size() < n) {
+    TBoardRecord grid;
+    if (!engine.GenerateSolutionGrid(grid)) continue;
+    std::array<uint8_t, kCellCount> order;
+    for (int j = 0; j < kCellCount; ++j) order[j] = static_cast<uint8_t>(j);
+    for (int j = kCellCount - 1; j > 0; --j)
+      std::swap(order[j], order[platform.Random(static_cast<uint32_t>(j + 1))]);
+    auto test = [&](int k, int32_t& steps) {
+      TBoardRecord rec{};
+      for (int j = 0; j <= k; ++j) {
+        rec.Cells[order[j]] = grid.Cells[order[j]];
+        rec.Given.Set(order[j]);
+      }
+      const bool ok = engine.SolveBoard(rec);
+      steps = g.SolverSteps;
+      return ok;
+    };
+    PrefixSearch s = BisectPrefix(test);
+    DropPass(order, s, test);
+    TBoardRecord puzzle{};
+    for (int j = 0; j <= s.hi; ++j) {
+      puzzle.Cells[order[j]] = grid.Cells[order[j]];
+      puzzle.Given.Set(order[j]);
+    }
+    out.push_back(puzzle);
+  }
+  return out;
+}
+
+const std::vector<TBoardRecord>& Corpus() {
+  static const std::vector<TBoardRecord> corpus = [] {
+    if (const char* file = std::getenv("NUMBRA_BENCH_CORPUS")) {
+      std::vector<TBoardRecord> out;
+      std::ifstream in(file);
+      std::string line;
+      while (std::getline(in, line)) {
+        TBoardRecord b;
+        if (SudokuToRecord(b, line)) out.push_back(b);
+      }
+      if (!out.empty()) return out;
+    }
+    return MakeCorpus(500);
+  }();
+  return corpus;
+}
+
+void BM_SilentSolve(benchmark::State& state) {
+  const auto& corpus = Corpus();
+  GameState g;
+  HeadlessPlatform platform(1);
+  Engine engine(g, platform, nullptr);
+  size_t i = 0;
+  long solved = 0;
+  const long allocBefore = g_allocations;
+  for (auto _ : state) {
+    TBoardRecord b = corpus[i];
+    solved += engine.SolveBoard(b);
+    benchmark::DoNotOptimize(b);
+    if (++i == corpus.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["solved_share"] =
+      static_cast<double>(solved) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_solve"] =
+      static_cast<double>(g_allocations - allocBefore) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SilentSolve);
+
+void BM_GenerateGrid(benchmark::State& state) {
+  GameState g;
+  HeadlessPlatform platform(2);
+  Engine engine(g, platform, nullptr);
+  long complete = 0;
+  const long allocBefore = g_allocations;
+  for (auto _ : state) {
+    TBoardRecord b;
+    complete += engine.GenerateSolutionGrid(b);
+    benchmark::DoNotOptimize(b);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["complete_share"] =
+      static_cast<double>(complete) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_grid"] =
+      static_cast<double>(g_allocations - allocBefore) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_GenerateGrid);
+
+// One reducer run of 2000 ms on each of 20 seeded grids, as the own-puzzle editor starts it.
+void BM_Reducer2000ms(benchmark::State& state) {
+  const uint8_t target = static_cast<uint8_t>(state.range(0));
+  std::vector<double> givens, attempts;
+  long allocs = 0;
+  double cpuSeconds = 0;
+  for (auto _ : state) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+      GameState g;
+      g.OptimizeTarget = target;
+      HeadlessPlatform platform(seed);
+      Engine engine(g, platform, nullptr);
+      TBoardRecord grid;
+      while (!engine.GenerateSolutionGrid(grid)) {
+      }
+      std::array<uint8_t, kCellCount> order;
+      int32_t count = 81;
+      const long before = g_allocations;
+      const std::clock_t cpuStart = std::clock();
+      engine.FindBestGivens(false, grid, order, count, nullptr);
+      cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+      allocs += g_allocations - before;
+      givens.push_back(count);
+      attempts.push_back(engine.LastReducerAttempts());
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  state.counters["median_givens"] = median(givens);
+  state.counters["min_givens"] = *std::min_element(givens.begin(), givens.end());
+  state.counters["median_attempts"] = median(attempts);
+  state.counters["min_attempts"] = *std::min_element(attempts.begin(), attempts.end());
+  state.counters["allocs"] = static_cast<double>(allocs);
+  // On a busy machine a run gets less than its 2000 ms of processor time; this is the rate.
+  double total = 0;
+  for (double a : attempts) total += a;
+  state.counters["attempts_per_cpu_s"] = total / cpuSeconds;
+}
+BENCHMARK(BM_Reducer2000ms)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Engine benchmarks, run by `make bench` with the Release build folder as $1:
+#  1. a corpus of 10,000 generated puzzles, solved whole process against whole process by
+#     `numbra-tool solve` and by Debian's `qqwing --solve` (the ratio should be at most 0.25);
+#  2. the Google Benchmark suite (silent solve, grid generation, reducer runs of 2000 ms).
+set -euo pipefail
+build=${1:-build-bench}
+tool="$build/bin/numbra-tool"
+runs=${BENCH_RUNS:-7}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+corpus="$work/corpus.txt"
+
+echo "== corpus: 10000 puzzles (numbra-tool corpus 10000 --seed 20240601)"
+"$tool" corpus 10000 --seed 20240601 >"$corpus"
+
+"$tool" solve <"$corpus" >"$work/ours.txt"
+unsolved=$(grep -c '?$' "$work/ours.txt" || true)
+qqwing --solve --one-line <"$corpus" >"$work/qqwing.txt"
+if ! cmp -s <(cut -d' ' -f1 "$work/ours.txt") "$work/qqwing.txt"; then
+  echo "numbra-tool and qqwing disagree on the solutions" >&2
+  exit 1
+fi
+echo "both solve all puzzles alike (numbra-tool unsolved: $unsolved)"
+
+# Wall time of one whole process in nanoseconds.
+time_ns() {
+  local start end
+  start=$(date +%s%N)
+  "$@" <"$corpus" >/dev/null
+  end=$(date +%s%N)
+  echo $((end - start))
+}
+
+ours=()
+theirs=()
+"$tool" solve <"$corpus" >/dev/null  # warm-up
+qqwing --solve --one-line <"$corpus" >/dev/null
+for ((i = 0; i < runs; i++)); do
+  ours+=("$(time_ns "$tool" solve)")
+  theirs+=("$(time_ns qqwing --solve --one-line)")
+done
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+m_ours=$(median "${ours[@]}")
+m_theirs=$(median "${theirs[@]}")
+awk -v a="$m_ours" -v b="$m_theirs" -v n="$runs" 'BEGIN {
+  printf "numbra-tool solve:  %8.1f ms (median of %d)\n", a / 1e6, n
+  printf "qqwing --solve:     %8.1f ms (median of %d)\n", b / 1e6, n
+  printf "ratio numbra/qqwing: %.3f (target <= 0.25)\n", a / b
+}'
+
+echo "== Google Benchmark"
+NUMBRA_BENCH_CORPUS="$corpus" "$build/bin/engine_bench" "${@:2}"

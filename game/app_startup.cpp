@@ -1,0 +1,35 @@
+#include "game/app_startup.h"
+
+#include <QApplication>
+
+#include "engine/engine.h"
+#include "game/file_version.h"
+#include "game/nb_messages.h"
+#include "game/program_module.h"
+#include "platform/translations.h"
+
+namespace nb {
+
+NumbraApp::NumbraApp(QApplication& app, const std::string& storePath)
+    : app_(app),
+      store_(storePath),
+      registry_(state_, store_),
+      soundOutput_(std::make_unique<QtSoundOutput>()),
+      sound_(*soundOutput_) {
+  QApplication::setApplicationName(QStringLiteral("Numbra"));
+  QApplication::setOrganizationName(QStringLiteral("Kelvora"));
+}
+
+NumbraApp::~NumbraApp() {
+  SettingsStore::SetProblemReporter(nullptr);
+}
+
+void NumbraApp::InitModules() {
+  germanQtTexts_ = InstallGermanQtTranslations(app_);
+  SettingsStore::SetProblemReporter(
+      [](const std::string& message) { MessageDlgShort(message, MsgDlgType::Error, mbOK); });
+  sound_.Locate(ProgramModule());
+  InitGlobals(state_, keyboard_, GetVersionInfoString(2));
+}
+
+}  // namespace nb

@@ -1,0 +1,16 @@
+// Scan codes of a PC keyboard for the keypad keys, as the keypad digit table needs them:
+// a keypad digit's scan code, and the navigation key the same scan code gives without NumLock.
+#pragma once
+
+#include "engine/interfaces.h"
+
+namespace nb {
+
+class PcKeyboardLayer : public KeyboardLayer {
+ public:
+  // 0 for a key without a scan code in the table.
+  int32_t ScanCodeOfVk(int32_t vk) override;
+  int32_t VkOfScanCode(int32_t scan) override;
+};
+
+}  // namespace nb

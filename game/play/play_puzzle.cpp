@@ -1,0 +1,91 @@
+// The current puzzle: set up from a puzzle string, its name and number, and the selection.
+#include <charconv>
+
+#include "engine/board.h"
+#include "game/play/play_controller.h"
+
+namespace nb {
+
+namespace {
+
+std::string NumberPart(const std::string& name) {
+  return name.substr(0, name.find('.'));
+}
+
+}  // namespace
+
+void PlayController::LoadPuzzleString(std::string_view s) {
+  if (s.size() != kCellCount || BoardLocked()) return;
+  ResetGame();
+  for (int i = 0; i < kCellCount; ++i) {
+    const int c = static_cast<unsigned char>(s[static_cast<size_t>(i)]) - '0';
+    CellMask mask = 0;
+    if (c >= 1 && c <= 9) {
+      mask = static_cast<CellMask>(1u << c);
+      g_.Board.Given.Set(i);
+    }
+    WriteCell(i, mask, true);
+  }
+  ComputeSolution();
+  SelectCell(0);
+  g_.PuzzleActive = true;
+  AfterCellChange(0, 0);
+  SetStateBit(sw::kPuzzleLoaded, true);
+}
+
+std::string PlayController::BoardToString() const {
+  std::string s(kCellCount, '0');
+  for (int i = 0; i < kCellCount; ++i) s[static_cast<size_t>(i)] = DigitChar(g_.Board.Cells[i]);
+  return s;
+}
+
+void PlayController::SetBoardName(std::string_view s) {
+  g_.Board.SetName(s);
+  const std::string name = g_.Board.Name();
+  status_.StateShowGameNumber(name);
+  const std::string number = NumberPart(name);
+  SettingsStore& store = registry_.Store();
+  const bool listed = !number.empty() && store.KeyExists(reg::kHallOfFameKey) &&
+                      store.ValueExists(reg::kHallOfFameKey, number);
+  view_.SetActionEnabled(PlayAction::PopupMenu_Files_HallOfFame, listed);
+}
+
+std::string PlayController::GetSudokuNumberText() const {
+  return NumberPart(g_.Board.Name());
+}
+
+int32_t PlayController::GetSudokuNumber() const {
+  const std::string name = g_.Board.Name();
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos || dot == 0) return 0;
+  int32_t n = 0;
+  const char* first = name.data();
+  const char* last = first + dot;
+  auto [end, ec] = std::from_chars(first, last, n);
+  if (ec != std::errc{} || end != last) return 0;
+  return n;
+}
+
+void PlayController::SetSudokuNumber(int32_t n) {
+  const std::string name = g_.Board.Name();
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos) n = 0;
+  if (n == 0) {
+    Action_Files_EmptyPlaygroundExecute(false);
+  } else if (n != GetSudokuNumber()) {
+    g_.Board.SetName(std::to_string(n) + name.substr(dot));
+  }
+  SetBoardName(GetBoardName());
+}
+
+void PlayController::SelectCell(int32_t index) {
+  if (index < -1 || index >= kCellCount) index = -1;  // stored selections may be out of range
+  if (index == g_.SelIndex) return;
+  const int32_t old = g_.SelIndex;
+  g_.SelIndex = index;
+  if (old >= 0) RepaintField(old);
+  if (index >= 0) RepaintField(index);
+  UpdateEditActions();
+}
+
+}  // namespace nb

@@ -1,0 +1,105 @@
+// The game record: written from the running game, restored into it, and kept as the last game
+// between runs.
+#include "engine/board.h"
+#include "game/play/play_controller.h"
+#include "game/play/text_id_error.h"
+
+namespace nb {
+
+namespace {
+
+bool Bit(uint16_t w, int bit) {
+  return (w >> bit) & 1;
+}
+
+}  // namespace
+
+void PlayController::MakeGameRecord(TGameRecord& rec) const {
+  rec.Version = GameRecordVersion;
+  rec.Board = g_.Board;
+  rec.SelIndex = g_.SelIndex;
+  rec.StepCount = g_.StepCount;
+  rec.ElapsedMs = GetElapsed() / 1000 * 1000;
+  rec.StateWord = stateWord_;
+}
+
+void PlayController::RestoreGameRecord(const TGameRecord& rec, bool recordSteps) {
+  if (rec.Version != GameRecordVersion) throw TextIdError(kTextRecordVersion);
+  if (BoardLocked()) return;
+  ResetGame();
+  g_.PuzzleActive = recordSteps;
+  SetBoardName(rec.Board.Name());
+  g_.Board.Given = rec.Board.Given;
+  g_.Board.Marked = rec.Board.Marked;
+  for (int i = 0; i < kCellCount; ++i)
+    if (g_.Board.Given.Test(i)) g_.Board.Cells[i] = rec.Board.Cells[i];
+  if (!g_.Board.Given.Empty()) {
+    ComputeSolution();
+    if (recordSteps) {
+      // The givens alone, with no step and field 0 selected, are history entry 0.
+      g_.ShowSteps = false;
+      SetStepCount(0);
+      SelectCell(0);
+      AfterCellChange(0, 0);
+    }
+    g_.ShowSteps = true;
+    SetStepCount(rec.StepCount);
+    ApplyCells(rec.Board.Cells, rec.SelIndex, true);
+    if (recordSteps && rec.StepCount != 0) AfterCellChange(0, 0);
+  }
+  SetStateBit(sw::kPuzzleLoaded, Bit(rec.StateWord, sw::kPuzzleLoaded));
+  uint32_t elapsed = rec.ElapsedMs;
+  if (rec.StepCount == 0) {
+    elapsed = 0;
+    SetClockRunning(false);
+    SetStateBit(sw::kHelpUsed, false);
+    SetStateBit(sw::kNoValidTime, false);
+  } else {
+    SetStateBit(sw::kNotStarted, Bit(rec.StateWord, sw::kNotStarted));
+    SetClockRunning((rec.StateWord & 0x0104) == 0x0004);
+    // A game stored solved or without a valid time gets no rating now.
+    SetStateBit(sw::kNoValidTime, (rec.StateWord & 0x0300) != 0);
+    SetStateBit(sw::kHelpUsed, Bit(rec.StateWord, sw::kHelpUsed));
+  }
+  if (!TestStateBit(sw::kNoValidTime)) {
+    startTick_ = clock_.TickCount() - elapsed;
+    SetElapsed(elapsed);
+  }
+}
+
+bool PlayController::DigitMaskAdd(uint16_t& acc, uint16_t mask) {
+  if (acc & mask) return false;
+  acc = static_cast<uint16_t>(acc | mask);
+  return true;
+}
+
+bool PlayController::ValidateGivens(const TBoardRecord& board) {
+  TBoardRecord b = board;
+  ClearNonGiven(b);
+  for (int k = 0; k < 9; ++k) {
+    uint16_t col = 0, row = 0, block = 0;
+    for (int j = 0; j < 9; ++j) {
+      if (!DigitMaskAdd(col, b.Cells[CellIndex(k, j)])) return false;
+      if (!DigitMaskAdd(row, b.Cells[CellIndex(j, k)])) return false;
+      if (!DigitMaskAdd(block, b.Cells[CellOfBlockPos(k, j)])) return false;
+    }
+  }
+  return true;
+}
+
+void PlayController::RestoreLastGame() {
+  GameRecordBytes buf{};
+  if (!registry_.ReadRegBinary(reg::kSaveLastGame, buf, buf)) return;
+  const TGameRecord rec = DecodeGameRecord(buf);
+  if (!ValidateGivens(rec.Board)) return;
+  RestoreGameRecord(rec, true);
+}
+
+void PlayController::SaveLastGame() {
+  TGameRecord rec;
+  MakeGameRecord(rec);
+  const GameRecordBytes buf = EncodeGameRecord(rec);
+  registry_.WriteRegBinary(reg::kSaveLastGame, buf);
+}
+
+}  // namespace nb

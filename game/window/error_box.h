@@ -1,0 +1,27 @@
+// The application's error box: an error's message with the application's title and an OK
+// button. Errors that reach the application (a skin that cannot be loaded, a failed settings
+// write) end up here.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace nb {
+
+void ShowErrorBox(const QString& text, QWidget* parent = nullptr);
+inline void ShowErrorBox(const std::string& text, QWidget* parent = nullptr) {
+  ShowErrorBox(QString::fromStdString(text), parent);
+}
+inline void ShowErrorBox(const char* text, QWidget* parent = nullptr) {
+  ShowErrorBox(QString::fromUtf8(text), parent);
+}
+
+// While set, the hook receives the texts instead of a box being shown (tests use it).
+using ErrorBoxHook = std::function<void(const QString& text)>;
+void SetErrorBoxHook(ErrorBoxHook hook);
+
+}  // namespace nb

@@ -1,0 +1,150 @@
+// The skin of the main window: the loaded pictures and tables, the painting of the 129
+// elements into the composed picture MainImage, the clock display's character cells, the
+// completion indicators and the hit test. It works without a visible window; what it needs of
+// the window goes through SkinHost.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/game_state.h"
+#include "engine/types.h"
+
+namespace nb {
+
+class NbRegistry;
+class ResourceModule;
+
+// What an element is, as the hit test reports it.
+enum TElementKind : uint8_t {
+  ekNone = 0,
+  ekRemoveDigit = 1,
+  ekAddDigit = 2,
+  ekSetDigit = 3,
+  ekSavePoint = 4,
+  ekMenuButton = 5,
+  ekField = 6,
+  ekWindowButton = 7,
+};
+
+// First element of each group.
+namespace element {
+inline constexpr int kRemoveDigit = 0;
+inline constexpr int kAddDigit = 9;
+inline constexpr int kSetDigit = 18;
+inline constexpr int kSavePoint = 27;
+inline constexpr int kMenuButton = 36;
+inline constexpr int kField = 45;
+inline constexpr int kClose = 126;
+inline constexpr int kMinimize = 127;
+inline constexpr int kMoveBar = 128;
+}  // namespace element
+
+// Skin resource numbers.
+namespace skinres {
+inline constexpr uint32_t kName = 100;
+inline constexpr uint32_t kRightsNote = 101;
+inline constexpr uint32_t kColorKeys = 100;
+inline constexpr uint32_t kElementRects = 101;
+inline constexpr uint32_t kFieldTextRects = 102;
+inline constexpr uint32_t kLcdLayout = 103;
+inline constexpr uint32_t kIndicators = 104;
+inline constexpr uint32_t kWndMaskAdd = 105;
+inline constexpr uint32_t kWndMaskSub = 106;
+inline constexpr uint32_t kNormState = 100;
+inline constexpr uint32_t kExtState = 101;
+inline constexpr uint32_t kActionMask = 102;
+}  // namespace skinres
+
+// The font of the digits on the fields: "Arial" is Liberation Sans, "Arial Black" Lato Black;
+// a size in points S is a character height of S * 96 / 72 pixels on every screen.
+QFont SkinFont(bool black, int32_t points);
+
+// What the skin needs of the window that shows it.
+class SkinHost {
+ public:
+  virtual ~SkinHost() = default;
+  virtual QSize ScreenSize() const = 0;
+  // The folder the skin libraries are looked for in.
+  virtual QString ProgramDir() const = 0;
+  virtual void SetWindowGeometry(const QRect& r) = 0;
+  // Never empty.
+  virtual void SetWindowShape(const QRegion& shape) = 0;
+  // The part of MainImage that changed: the window repaints it.
+  virtual void ImageChanged(const QRect& r) = 0;
+  virtual void ShowErrorBox(const std::string& text) = 0;
+  // No skin at all could be loaded: the program ends.
+  virtual void TerminateApplication() = 0;
+  // The help menu's "About skin" item.
+  virtual void AboutSkinCaptionChanged(const QString& caption) = 0;
+  // Item N (0..8) of the save points' set/recall submenu.
+  virtual void SavePointMenuItemChanged(int n, const QString& caption, bool checked) = 0;
+};
+
+class MainSkin {
+ public:
+  MainSkin(GameState& g, SkinHost& host, NbRegistry& registry, const ResourceModule& program);
+
+  // The composed, visible picture and the three skin bitmaps.
+  QImage MainImage;
+  QImage ImageNormState;
+  QImage ImageExtState;
+  QImage ImageActionMask;
+  QString SkinName;
+  QString SkinRightsNote;
+  // The complete columns, rows and blocks the indicators show (bit k for unit k).
+  std::array<uint16_t, 3> LastCompleteSets{};
+
+  // The window's shape as last set.
+  const QRegion& Shape() const { return shape_; }
+  // How often the indicators were composed (each composition is one copy to MainImage).
+  int IndicatorCompositions() const { return indicatorCompositions_; }
+
+  // ---- Loading ----
+  // LoadSkinLibrary with the setting "LastSkinDLL".
+  void LoadLastSkin();
+  std::string ReadLastSkinName();
+  // Name: a file in the program's folder, "" for the built-in skin. True when that skin was
+  // loaded; on any failure the error box shows the reason and the built-in skin is loaded.
+  // "LastSkinDLL" is written in every case.
+  bool LoadSkinLibrary(std::string name);
+  // Reads the whole skin, sizes, places and shapes the window and repaints; raises a
+  // TextIdError for a missing or malformed resource.
+  void LoadSkinFromModule(const ResourceModule* module);
+  void DeriveFieldTextRects();
+
+  // ---- Painting ----
+  void PaintElement(int32_t index, bool extended);
+  void RepaintField(int32_t index);
+  void RepaintAllElements();
+  void DrawLcdChar(int32_t pos, char ch);
+  void DrawCompletionIndicators(const TUnitInfo& info);
+  void ApplicationActivate() { PaintElement(element::kMoveBar, false); }
+  void ApplicationDeactivate() { PaintElement(element::kMoveBar, true); }
+
+  // ---- Hit testing ----
+  // Color: red in the lowest byte. The lowest element whose key is its red component, or -1.
+  int32_t SkinKeyToElement(uint32_t color) const;
+  // The element under the client point (X, Y), or -1 with ekNone and Value -1.
+  int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) const;
+
+ private:
+  void DrawFieldText(QPainter& p, int field, bool extended);
+
+  GameState& g_;
+  SkinHost& host_;
+  NbRegistry& registry_;
+  const ResourceModule& program_;
+  QRegion shape_;
+  int indicatorCompositions_ = 0;
+};
+
+}  // namespace nb

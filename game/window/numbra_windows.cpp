@@ -1,0 +1,16 @@
+#include "game/window/numbra_windows.h"
+
+namespace nb {
+
+NumbraWindows::NumbraWindows(const MainFormContext& context)
+    : mainForm_(std::make_unique<TSudokuMainForm>(context)) {
+  stateWnd_ = std::make_unique<TStateWnd>(mainForm_->Status(), *mainForm_, context.State,
+                                          context.Registry);
+}
+
+NumbraWindows::~NumbraWindows() {
+  stateWnd_.reset();
+  mainForm_.reset();
+}
+
+}  // namespace nb

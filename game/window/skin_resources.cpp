@@ -1,0 +1,148 @@
+#include "game/window/skin_resources.h"
+
+#include <QPolygon>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "game/play/text_id_error.h"
+#include "platform/dib.h"
+#include "platform/resource_module.h"
+
+namespace nb {
+
+namespace {
+
+int16_t Word(std::span<const uint8_t> data, size_t at) {
+  return static_cast<int16_t>(static_cast<uint16_t>(data[at] | (data[at + 1] << 8)));
+}
+
+}  // namespace
+
+TRect SmallRectToRect(const SmallRect& p) {
+  return TRect{p.X, p.Y, int32_t{p.X} + p.W, int32_t{p.Y} + p.H};
+}
+
+SmallRect SmallRectAt(std::span<const uint8_t> data, int index) {
+  const size_t at = static_cast<size_t>(index) * kSmallRectSize;
+  return SmallRect{Word(data, at), Word(data, at + 2), Word(data, at + 4), Word(data, at + 6)};
+}
+
+void SmallRectsToRects(std::span<TRect> dest, std::span<const uint8_t> src, int count) {
+  if (count <= 0) return;
+  for (int i = 0; i < count; ++i) {
+    const SmallRect s = SmallRectAt(src, i);
+    if (s.W < 0 || s.H < 0) throw TextIdError(kTextSkinData);
+    dest[static_cast<size_t>(i)] = SmallRectToRect(s);
+  }
+}
+
+QImage LoadImageBitmap(const ResourceModule& module, uint32_t resId) {
+  const auto dib = module.LoadBitmapDib(resId);
+  if (!dib) throw TextIdError(kTextSkinBitmap);
+  const auto decoded = DecodeDib(*dib);
+  if (!decoded || decoded->Width <= 0 || decoded->Height <= 0 ||
+      decoded->Width > kMaxBitmapSide || decoded->Height > kMaxBitmapSide)
+    throw TextIdError(kTextSkinBitmap);
+  QImage image(decoded->Width, decoded->Height, QImage::Format_RGB32);
+  if (image.isNull()) throw TextIdError(kTextSkinBitmap);
+  // The decoder's 0xFFRRGGBB is Qt's QRgb, row by row.
+  for (int y = 0; y < decoded->Height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const uint32_t* src = decoded->Pixels.data() + static_cast<size_t>(y) * decoded->Width;
+    for (int x = 0; x < decoded->Width; ++x) line[x] = src[x] | 0xFF000000u;
+  }
+  return image;
+}
+
+int32_t LoadRCData(const ResourceModule& module, uint32_t resId, int32_t expectedSize,
+                   std::vector<uint8_t>& data) {
+  auto block = module.LoadRCData(resId);
+  if (expectedSize == -1) {
+    if (!block) {
+      data.clear();
+      return -1;
+    }
+    data = std::move(*block);
+    return static_cast<int32_t>(data.size());
+  }
+  if (!block || block->empty() || block->size() != static_cast<size_t>(expectedSize))
+    throw TextIdError(kTextSkinData);
+  data = std::move(*block);
+  return static_cast<int32_t>(data.size());
+}
+
+std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data) {
+  const size_t n = data.size() / 2;
+  size_t markers = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (Word(data, 2 * i) == -1) ++markers;
+  if (markers == 0) return std::nullopt;
+
+  std::optional<QRegion> result;
+  QPolygon points;
+  size_t i = 0;
+  while (i < n) {
+    const int16_t w = Word(data, 2 * i);
+    if (w == -1) {
+      if (!points.isEmpty()) {
+        const QRegion polygon(points, Qt::WindingFill);
+        result = result ? result->united(polygon) : polygon;
+      }
+      points.clear();
+      ++i;
+    } else {
+      // A last word without its y is an incomplete point: it is dropped.
+      if (i + 1 >= n) break;
+      points.append(QPoint(w, Word(data, 2 * (i + 1))));
+      i += 2;
+    }
+  }
+  return result;
+}
+
+std::optional<QRegion> CreateRegionFromRCData(const ResourceModule& module, uint32_t resId) {
+  std::vector<uint8_t> data;
+  if (LoadRCData(module, resId, -1, data) < 1) return std::nullopt;
+  return RegionFromPolygonList(data);
+}
+
+QPoint WrapCursor(int x, int y) {
+  QPoint p(x, y);
+  if (p.x() > 8) {
+    p.setX(0);
+    p.setY(p.y() + 1);
+    if (p.y() > 8) p.setY(0);
+  }
+  if (p.x() < 0) {
+    p.setX(8);
+    p.setY(p.y() - 1);
+    if (p.y() < 0) p.setY(8);
+  }
+  if (p.y() > 8) {
+    p.setY(0);
+    p.setX(p.x() + 1);
+    if (p.x() > 8) p.setX(0);
+  }
+  if (p.y() < 0) {
+    p.setY(8);
+    p.setX(p.x() - 1);
+    if (p.x() < 0) p.setX(8);
+  }
+  return p;
+}
+
+int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+  if (c == 0) return -1;
+  const int64_t num = static_cast<int64_t>(a) * b;
+  const int64_t q = num / c;
+  const int64_t r = num % c;
+  int64_t result = q;
+  // Round half away from zero: compare twice the remainder with the divisor.
+  if (2 * std::llabs(r) >= std::llabs(static_cast<int64_t>(c)))
+    result += ((num < 0) != (c < 0)) ? -1 : 1;
+  if (result > INT32_MAX || result < INT32_MIN) return -1;
+  return static_cast<int32_t>(result);
+}
+
+}  // namespace nb

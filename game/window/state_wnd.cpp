@@ -1,0 +1,300 @@
+#include "game/window/state_wnd.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QMovie>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "game/nb_registry.h"
+#include "game/texts.h"
+#include "game/window/error_box.h"
+#include "ui_state_wnd.h"
+
+namespace nb {
+
+namespace {
+
+constexpr int32_t kTextIdle = 1057;
+constexpr int32_t kTextLastAction = 1058;
+constexpr int32_t kTextError = 1059;
+constexpr int32_t kTextGameNumber = 1069;
+// At least this much of a remembered window stays on the screen.
+constexpr int kMinVisible = 20;
+constexpr size_t kMaxUnrecordedMoves = 16;
+
+QString Text(int32_t id) { return QString::fromStdString(LoadStr(id)); }
+
+QMovie* AttachMovie(QLabel* label, const QString& file, QObject* owner) {
+  auto* movie = new QMovie(file, QByteArray(), owner);
+  movie->setCacheMode(QMovie::CacheAll);
+  label->setMovie(movie);
+  movie->jumpToFrame(0);
+  return movie;
+}
+
+// A stopped animation shows its first picture.
+void Animate(QMovie* movie, bool on) {
+  if (!movie) return;
+  if (on) {
+    if (movie->state() != QMovie::Running) movie->start();
+  } else {
+    movie->stop();
+    movie->jumpToFrame(0);
+  }
+}
+
+}  // namespace
+
+// ---- Routines ----
+
+void StateRoutines::StateShowLastAction(const QString& text) {
+  if (!wnd_ || !g_.ShowSteps) return;
+  SetStatusLine(Text(kTextLastAction), text);
+}
+
+void StateRoutines::StateShowLastActionId(int32_t id) { StateShowLastAction(Text(id)); }
+
+void StateRoutines::StateShowError(const QString& text) {
+  if (wnd_) SetStatusLine(Text(kTextError), text);
+  if (beep_) beep_();
+}
+
+void StateRoutines::StateShowErrorId(int32_t id) {
+  if (id != 0) StateShowError(Text(id));
+}
+
+void StateRoutines::StateShowGameNumber() { StateShowGameNumber(g_.Board.Name()); }
+
+void StateRoutines::StateShowGameNumber(const std::string& boardName) {
+  if (!wnd_) return;
+  SetGameNumberText(QString::fromStdString(
+      FormatId(kTextGameNumber, {boardName.empty() ? std::string("-----") : boardName})));
+}
+
+void StateRoutines::StateAnimateStarted(bool on) {
+  if (wnd_) wnd_->AnimateStarted(on);
+}
+
+void StateRoutines::StateAnimateRunning(bool on) {
+  if (wnd_) wnd_->AnimateRunning(on);
+}
+
+void StateRoutines::StateSetInputModeIcon(uint8_t frame) {
+  if (wnd_) wnd_->SetInputModeFrame(frame);
+}
+
+void StateRoutines::StateSetSmileyIcon(uint8_t frame) {
+  if (wnd_) wnd_->SetSmileyFrame(frame);
+}
+
+void StateRoutines::ApplyWarningLevel() {
+  if (applyWarningLevel_) applyWarningLevel_();
+}
+
+void StateRoutines::StateWndFollow(int x, int y) {
+  if (wnd_) wnd_->StateWndFollow(x, y);
+}
+
+void StateRoutines::SetStatusLine(const QString& caption, const QString& text) {
+  if (wnd_) wnd_->SetStatusLine(caption, text);
+}
+
+void StateRoutines::SetGameNumberText(const QString& text) {
+  if (wnd_) wnd_->SetGameNumberText(text);
+}
+
+// ---- The window ----
+
+TStateWnd::TStateWnd(StateRoutines& routines, StateWndOwner& owner, GameState& g,
+                     NbRegistry& registry, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      ui_(std::make_unique<Ui::TStateWnd>()),
+      routines_(routines),
+      owner_(owner),
+      g_(g),
+      registry_(registry) {
+  // The routines reach the window from the start of its creation on.
+  routines_.SetStateWnd(this);
+  ui_->setupUi(this);
+  setFixedSize(681, 34);
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(11);
+  setFont(font);
+
+  ui_->Background_Client->SetAlign(TAlign::alNone);
+  ui_->Background_Client->setGeometry(4, 4, 673, 26);
+  // Everything on the bar is paint-only: a press anywhere reaches the panel.
+  for (QWidget* child : ui_->Panel_Bkgnd->findChildren<QWidget*>())
+    child->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  const QString icons = QStringLiteral(":/numbra/icons/");
+  started_ = AttachMovie(ui_->RxGIFAnimator_Started, icons + "started.gif", this);
+  running_ = AttachMovie(ui_->RxGIFAnimator_Running, icons + "running.gif", this);
+  inputMode_ = AttachMovie(ui_->RxGIFAnimator_InputMode, icons + "inputmode.gif", this);
+  smilies_ = AttachMovie(ui_->RxGIFAnimator_Smilies, icons + "smilies.gif", this);
+
+  winProcHook_.SetOnHandledWindow(
+      [this](const TOldWinProc& old, QWidget* handle, TMessage& msg, bool& handled) {
+        WinProcHookHandledWindow(old, handle, msg, handled);
+      });
+  winProcHook_.SetWinControl(ui_->Panel_Bkgnd);
+
+  FormCreate();
+}
+
+TStateWnd::~TStateWnd() {
+  try {
+    registry_.WriteRegInteger(reg::kStateWndPosX, x());
+    registry_.WriteRegInteger(reg::kStateWndPosY, y());
+    registry_.WriteRegInteger(reg::kOffsStateWndX.Name, g_.OffsStateWndX);
+    registry_.WriteRegInteger(reg::kOffsStateWndY.Name, g_.OffsStateWndY);
+  } catch (const RegistryError& e) {
+    ShowErrorBox(e.what());
+  }
+  winProcHook_.SetWinControl(nullptr);
+  routines_.SetStateWnd(nullptr);
+}
+
+void TStateWnd::FormCreate() {
+  ui_->Background_Client->SetBkgndImage(owner_.DialogTexture());
+  SetInputModeFrame(0);
+
+  const QRect main = owner_.MainWindowGeometry();
+  if (g_.DockingStateWnd) {
+    // Without a stored offset the bar starts directly under the main window; an offset of
+    // (0, 0) would put it over the main window's close button.
+    const SettingsStore& store = registry_.Store();
+    if (!store.ValueExists(kSettingsKey, reg::kOffsStateWndX.Name) &&
+        !store.ValueExists(kSettingsKey, reg::kOffsStateWndY.Name)) {
+      g_.OffsStateWndX = 0;
+      g_.OffsStateWndY = main.height();
+    }
+    MoveUnrecorded(QPoint(main.x() + g_.OffsStateWndX, main.y() + g_.OffsStateWndY));
+  } else if (g_.RememberWndPos) {
+    const QSize screen = owner_.ScreenSize();
+    QPoint p = pos();
+    try {
+      p.setX(registry_.ReadRegInteger(reg::kStateWndPosX, p.x(), kMinVisible - width(),
+                                      screen.width() - kMinVisible));
+      p.setY(registry_.ReadRegInteger(reg::kStateWndPosY, p.y(), kMinVisible - height(),
+                                      screen.height() - kMinVisible));
+    } catch (const RegistryError& e) {
+      ShowErrorBox(e.what());
+    }
+    MoveUnrecorded(p);
+  } else {
+    MoveUnrecorded(QPoint(main.x(), main.y() + main.height()));
+  }
+
+  // Until the options window exists, its "show at start" option decides directly.
+  if (g_.ShowStateWnd) {
+    show();
+    raise();
+  }
+  AnimateStarted(owner_.MainClockRunning());
+  routines_.StateShowLastActionId(kTextIdle);
+  routines_.StateShowGameNumber();
+  routines_.ApplyWarningLevel();
+  created_ = true;
+}
+
+void TStateWnd::SetStatusLine(const QString& caption, const QString& text) {
+  const QString line = caption + QLatin1Char(' ') + text;
+  ui_->Label_StatusLine_LastAction1->setText(line);
+  ui_->Label_StatusLine_LastAction2->setText(line);
+}
+
+void TStateWnd::SetGameNumberText(const QString& text) {
+  ui_->Label_StatusLine_GameNumber1->setText(text);
+  ui_->Label_StatusLine_GameNumber2->setText(text);
+}
+
+QString TStateWnd::StatusLineText() const { return ui_->Label_StatusLine_LastAction2->text(); }
+QString TStateWnd::GameNumberText() const { return ui_->Label_StatusLine_GameNumber2->text(); }
+
+void TStateWnd::AnimateStarted(bool on) { Animate(started_, on); }
+void TStateWnd::AnimateRunning(bool on) { Animate(running_, on); }
+bool TStateWnd::StartedAnimating() const { return started_->state() == QMovie::Running; }
+bool TStateWnd::RunningAnimating() const { return running_->state() == QMovie::Running; }
+void TStateWnd::SetInputModeFrame(int frame) { inputMode_->jumpToFrame(frame); }
+void TStateWnd::SetSmileyFrame(int frame) { smilies_->jumpToFrame(frame); }
+int TStateWnd::InputModeFrame() const { return inputMode_->currentFrameNumber(); }
+int TStateWnd::SmileyFrame() const { return smilies_->currentFrameNumber(); }
+
+void TStateWnd::StateWndFollow(int x, int y) {
+  moving_ = true;
+  MoveUnrecorded(QPoint(x + g_.OffsStateWndX, y + g_.OffsStateWndY));
+  moving_ = false;
+}
+
+void TStateWnd::MoveUnrecorded(QPoint p) {
+  if (p == pos()) return;
+  unrecordedMoves_.push_back(p);
+  if (unrecordedMoves_.size() > kMaxUnrecordedMoves) unrecordedMoves_.pop_front();
+  move(p);
+}
+
+void TStateWnd::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  owner_.CloseMainWindow();
+}
+
+void TStateWnd::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  WMMove(event->pos());
+}
+
+void TStateWnd::WMMove(QPoint p) {
+  auto it = std::find(unrecordedMoves_.begin(), unrecordedMoves_.end(), p);
+  if (it != unrecordedMoves_.end()) {
+    unrecordedMoves_.erase(unrecordedMoves_.begin(), it + 1);
+    return;
+  }
+  if (moving_ || !created_) return;
+  const QRect main = owner_.MainWindowGeometry();
+  g_.OffsStateWndX = p.x() - main.x();
+  g_.OffsStateWndY = p.y() - main.y();
+}
+
+void TStateWnd::WinProcHookHandledWindow(const TOldWinProc&, QWidget*, TMessage& msg,
+                                         bool& handled) {
+  switch (msg.Msg) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* e = static_cast<QMouseEvent*>(msg.Event);
+      if (e->button() != Qt::LeftButton) return;
+      handled = true;
+      msg.Result = 0;
+      QWindow* w = windowHandle();
+      if (!w || !w->startSystemMove()) {
+        dragging_ = true;
+        dragOffset_ = e->globalPosition().toPoint() - pos();
+      }
+      return;
+    }
+    case QEvent::MouseMove:
+      if (dragging_) {
+        auto* e = static_cast<QMouseEvent*>(msg.Event);
+        if (e->buttons() & Qt::LeftButton)
+          move(e->globalPosition().toPoint() - dragOffset_);
+        else
+          dragging_ = false;
+        handled = true;
+      }
+      return;
+    case QEvent::MouseButtonRelease:
+      if (dragging_) {
+        dragging_ = false;
+        handled = true;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace nb

@@ -1,0 +1,29 @@
+// Decoder of packed device-independent bitmaps (a BITMAPINFOHEADER or a later header, the
+// colour table and the pixels), as Windows bitmap resources store them. The input is untrusted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace nb {
+
+constexpr int kMaxBitmapSide = 4096;
+
+struct DibImage {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  // Top row first, 0xFFRRGGBB per pixel.
+  std::vector<uint32_t> Pixels;
+  uint32_t Pixel(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+};
+
+// nullopt for anything malformed, unsupported or with a side above kMaxBitmapSide.
+// 1, 4 and 8 bits with a colour table (an index beyond a short table reads as black), 16 and
+// 32 bits as 5-5-5 and 8-8-8 or by BI_BITFIELDS masks (alpha ignored), 24 bits; bottom-up
+// or top-down. BI_RLE8 / BI_RLE4 must be bottom-up; runs are clipped at the row's end, and
+// pixels the stream never reaches keep colour 0 of the table.
+std::optional<DibImage> DecodeDib(std::span<const uint8_t> packedDib);
+
+}  // namespace nb

@@ -1,0 +1,16 @@
+// The program's own embedded resources: the compiled string table and the folder of the Qt
+// resources that holds the bitmaps (bitmaps/<n>.bmp) and raw data blocks (rcdata/<n>.<ext>).
+#pragma once
+
+#include <span>
+
+#include "platform/embedded_module.h"
+
+namespace nb {
+
+std::span<const StringTableEntry> ProgramStringTable();
+inline constexpr const char* kProgramResourceRoot = ":/numbra";
+// Registers the embedded files; they live in a static library, so someone must ask for them.
+void InitProgramResources();
+
+}  // namespace nb

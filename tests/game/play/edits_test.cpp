@@ -1,0 +1,296 @@
+// The edit check at every warning level, the edit path, step counting and the reset.
+#include <gtest/gtest.h>
+
+#include "play_fixture.h"
+
+namespace nb::testing {
+namespace {
+
+constexpr CellMask M(std::initializer_list<int> digits) {
+  CellMask m = 0;
+  for (int d : digits) m = static_cast<CellMask>(m | (1u << d));
+  return m;
+}
+
+// Field 2 of the easy puzzle: row 0, column 2, block 0. Its units hold 3, 5, 6, 7, 8 and 9;
+// 1, 2 and 4 are free, and its solution is 4.
+constexpr int kField = 2;
+
+class EditTest : public PlayFixture {
+ protected:
+  void SetUp() override {
+    Load();
+    c->SelectCell(kField);
+  }
+};
+
+struct CheckCase {
+  const char* what;
+  int level;
+  TCellChangeOp op;
+  CellMask mask;
+  CellMask before;  // the field's content before the check
+  bool accepted;
+  int32_t error;  // 0: nothing shown
+};
+
+TEST_F(EditTest, CheckByWarningLevel) {
+  const CheckCase cases[] = {
+      {"level 0 takes a repeated digit", 0, ccSet, M({5}), 0, true, 0},
+      {"level 0 takes emptying", 0, ccRemove, M({4}), M({4}), true, 0},
+      {"rules: set a placed digit", 1, ccSet, M({5}), 0, false, 519},
+      {"rules: add a placed digit", 1, ccAdd, M({5}), M({1}), false, 519},
+      {"rules: set a free digit", 1, ccSet, M({1}), 0, true, 0},
+      {"rules: add a free digit", 1, ccAdd, M({2}), M({1}), true, 0},
+      {"rules: the same digit again", 1, ccSet, M({7}), M({7}), true, 0},
+      {"rules: another free digit over a digit", 1, ccSet, M({2}), M({7}), true, 0},
+      {"rules: paste with a placed digit", 1, ccReplace, M({1, 5}), 0, false, 520},
+      {"rules: paste tests only what it adds", 1, ccReplace, M({3, 4}), M({3}), true, 0},
+      {"rules: paste adding a placed digit", 1, ccReplace, M({3, 5}), M({3}), false, 520},
+      {"rules: fill with a placed digit is silent", 1, ccFill, M({5}), 0, false, 0},
+      {"rules: fill with free digits", 1, ccFill, M({1, 2}), 0, true, 0},
+      {"rules: remove leaving one digit", 1, ccRemove, M({1}), M({1, 4}), true, 0},
+      {"rules: remove emptying the field", 1, ccRemove, M({4}), M({4}), false, 0},
+      {"rules: clearing is a replace", 1, ccReplace, 0, M({1, 4}), true, 0},
+      {"solution: wrong digit", 2, ccSet, M({1}), 0, false, 521},
+      {"solution: right digit", 2, ccSet, M({4}), 0, true, 0},
+      {"solution: add the right digit", 2, ccAdd, M({4}), M({1}), true, 0},
+      {"solution: add a wrong digit", 2, ccAdd, M({2}), 0, false, 521},
+      {"solution: removal is not checked", 2, ccRemove, M({4}), M({4}), true, 0},
+      {"solution: paste is not checked", 2, ccReplace, M({1, 5}), 0, true, 0},
+      {"solution: fill is not checked", 2, ccFill, M({5}), 0, true, 0},
+      {"unknown level checks nothing", 3, ccSet, M({5}), 0, true, 0},
+  };
+  for (const CheckCase& k : cases) {
+    SCOPED_TRACE(k.what);
+    g.WarningLevel = k.level;
+    g.Board.Cells[kField] = k.before;
+    status.errors.clear();
+    EXPECT_EQ(c->ValidateCellChange(k.mask, k.op), k.accepted);
+    if (k.error)
+      EXPECT_EQ(status.errors, std::vector<int32_t>{k.error});
+    else
+      EXPECT_TRUE(status.errors.empty());
+    EXPECT_EQ(g.Board.Cells[kField], k.before);  // the check changes nothing
+  }
+}
+
+TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
+  for (int level = 0; level <= 2; ++level) {
+    SCOPED_TRACE(level);
+    g.WarningLevel = level;
+    Load();
+    auto expectRefused = [&](int32_t error, TCellChangeOp op = ccSet) {
+      status.errors.clear();
+      EXPECT_FALSE(c->ValidateCellChange(M({4}), op));
+      if (error && op != ccFill)
+        EXPECT_EQ(status.errors, std::vector<int32_t>{error});
+      else
+        EXPECT_TRUE(status.errors.empty());
+    };
+    c->SelectCell(0);  // a given
+    expectRefused(522);
+    expectRefused(522, ccFill);
+    c->SelectCell(-1);
+    expectRefused(0);
+    c->SelectCell(kField);
+    c->SetAutoMode(true);
+    expectRefused(537);
+    c->SetAutoMode(false);
+    c->SetStateBit(sw::kSolved, true);
+    expectRefused(518);
+    expectRefused(518, ccFill);
+    c->SetStateBit(sw::kSolved, false);
+    c->ResetGame();
+    c->SelectCell(kField);
+    expectRefused(523);
+  }
+}
+
+TEST_F(EditTest, FirstAttemptUnderALevelMarksTheGameHelped) {
+  g.WarningLevel = 1;
+  c->ResetGame();
+  Load();
+  c->SelectCell(0);
+  c->SetDigitInSelectedCell(4);  // a given: refused before the mark
+  EXPECT_EQ(c->SmileyState(), 1);
+  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
+  c->SelectCell(kField);
+  c->SetDigitInSelectedCell(5);  // refused by the rules, and still helped
+  EXPECT_EQ(status.LastError(), 519);
+  EXPECT_EQ(c->SmileyState(), 2);
+  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_EQ(g.Board.Cells[kField], 0);
+  EXPECT_EQ(c->GetStepCount(), 0);
+  EXPECT_EQ(c->UndoList().Count(), 1);
+}
+
+TEST_F(EditTest, StepDeltas) {
+  struct Case {
+    int before, after, delta;
+  };
+  const Case cases[] = {{0, 0, 0}, {0, 1, 1}, {5, 1, 1}, {1, 2, 1}, {9, 0, 9},
+                        {0, 9, 9}, {3, 3, 0}, {2, 5, 3}, {7, 4, 3}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.before << " -> " << k.after);
+    const int32_t steps = c->GetStepCount();
+    const int32_t entries = c->UndoList().Count();
+    c->AfterCellChange(k.before, k.after);
+    EXPECT_EQ(c->GetStepCount() - steps, k.delta);
+    EXPECT_EQ(c->UndoList().Count(), entries + 1);
+  }
+}
+
+TEST_F(EditTest, EditPathCountsAndRecords) {
+  c->AddDigitToSelectedCell(1);  // empty -> one candidate
+  EXPECT_EQ(c->GetStepCount(), 1);
+  EXPECT_TRUE(g.Board.Marked.Test(kField));
+  c->AddDigitToSelectedCell(2);
+  c->AddDigitToSelectedCell(4);  // a third candidate counts 1
+  EXPECT_EQ(c->GetStepCount(), 3);
+  c->SetDigitInSelectedCell(4);  // three candidates -> one digit counts 1
+  EXPECT_EQ(c->GetStepCount(), 4);
+  EXPECT_FALSE(g.Board.Marked.Test(kField));
+  EXPECT_EQ(c->UndoList().Count(), 5);
+  EXPECT_EQ(status.LastAction(), 1060);
+  EXPECT_EQ(c->InputMode(), 1);  // after a change the input goes on adding
+
+  // The same digit again: only a repaint.
+  const size_t paints = view.paints.size();
+  c->SetDigitInSelectedCell(4);
+  EXPECT_EQ(c->GetStepCount(), 4);
+  EXPECT_EQ(c->UndoList().Count(), 5);
+  ASSERT_EQ(view.paints.size(), paints + 1);
+  EXPECT_EQ(view.paints.back(), std::make_pair(45 + kField, false));
+
+  // Clearing nine candidates counts nine and leaves the mark alone.
+  g.Board.Cells[kField] = kAllCandidates;
+  g.Board.Marked.Set(kField);
+  c->ClearSelectedCell();
+  EXPECT_EQ(c->GetStepCount(), 13);
+  EXPECT_EQ(g.Board.Cells[kField], 0);
+  EXPECT_TRUE(g.Board.Marked.Test(kField));
+
+  c->AddDigitToSelectedCell(4);  // a single candidate into an empty field marks it
+  c->RemoveDigitFromSelectedCell(4);
+  EXPECT_FALSE(g.Board.Marked.Test(kField));
+  EXPECT_EQ(g.Board.Cells[kField], 0);
+}
+
+TEST_F(EditTest, LockedInputModeStaysAfterAChange) {
+  c->SetInputMode(4);
+  c->AddDigitToSelectedCell(1);
+  EXPECT_EQ(c->InputMode(), 2);
+  EXPECT_TRUE(c->TestStateBit(sw::kInputLocked));
+}
+
+TEST_F(EditTest, SolutionCheckUsesTheCurrentPuzzleBeforeItsClockStarts) {
+  Play(kField);  // the easy game starts its clock
+  c->LoadPuzzleString(kOtherPuzzle);
+  ASSERT_FALSE(c->ClockRunning());
+  g.WarningLevel = 2;
+  // A field open in both puzzles whose solution digits differ.
+  int field = -1;
+  for (int i = 0; i < 81 && field < 0; ++i)
+    if (kOtherPuzzle[i] == '0' && kEasyPuzzle[i] == '0' && kOtherSolution[i] != kEasySolution[i])
+      field = i;
+  ASSERT_GE(field, 0);
+  c->SelectCell(field);
+  EXPECT_FALSE(c->ValidateCellChange(M({kEasySolution[field] - '0'}), ccSet));
+  EXPECT_EQ(status.LastError(), 521);
+  EXPECT_TRUE(c->ValidateCellChange(M({kOtherSolution[field] - '0'}), ccSet));
+}
+
+TEST_F(EditTest, SolvingChangeStopsTheClock) {
+  SolveAllButLast();
+  EXPECT_TRUE(c->ClockRunning());
+  Play(LastOpenField());
+  EXPECT_TRUE(c->TestStateBit(sw::kSolved));
+  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_EQ(endOfGame, 1);
+  EXPECT_GT(view.indicatorDraws, 0);
+  c->SelectCell(kField);
+  c->ClearSelectedCell();
+  EXPECT_EQ(status.LastError(), 518);
+}
+
+TEST_F(EditTest, ResetGameEmptiesEverything) {
+  g.WarningLevel = 1;
+  Play(kField);
+  c->SetInputMode(3);
+  c->ResetGame();
+  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_FALSE(g.PuzzleActive);
+  EXPECT_EQ(c->UndoList().Count(), 0);
+  EXPECT_EQ(g.Board, TBoardRecord{});
+  EXPECT_FALSE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_TRUE(c->TestStateBit(sw::kNotStarted));
+  EXPECT_FALSE(c->TestStateBit(sw::kNoValidTime));
+  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_FALSE(c->TestStateBit(sw::kInputLocked));
+  EXPECT_FALSE(c->TestStateBit(sw::kSolved));
+  EXPECT_EQ(c->ElapsedMs(), 0u);
+  EXPECT_EQ(c->GetStepCount(), 0);
+  EXPECT_EQ(g.SelIndex, -1);
+  EXPECT_EQ(c->InputMode(), 0);
+  EXPECT_EQ(status.gameNumber, "");
+  EXPECT_EQ(status.LastAction(), 1057);
+  EXPECT_EQ(c->SmileyState(), 1);
+}
+
+TEST_F(EditTest, ConfirmAbortGameAsksOnlyWhileTheClockRuns) {
+  EXPECT_TRUE(c->ConfirmAbortGame());
+  EXPECT_TRUE(dialogs.asked.empty());
+  Play(kField);
+  dialogs.answers = {dlg::kResultNo};
+  EXPECT_FALSE(c->ConfirmAbortGame());
+  EXPECT_FALSE(engine->IsStopped());
+  dialogs.answers = {dlg::kResultYes};
+  EXPECT_TRUE(c->ConfirmAbortGame());
+  EXPECT_TRUE(engine->IsStopped());
+  EXPECT_EQ(dialogs.asked, (std::vector<int32_t>{1027, 1027}));
+  EXPECT_EQ(dialogs.styles[0].first, DlgKind::Confirmation);
+  EXPECT_EQ(dialogs.styles[0].second, dlg::kYes | dlg::kNo);
+}
+
+TEST_F(EditTest, ApplyCellsRepaintsWhatChanged) {
+  std::array<CellMask, kCellCount> cells = g.Board.Cells;
+  cells[kField] = M({4});
+  cells[3] = M({1, 2});
+  view.paints.clear();
+  c->ApplyCells(cells, 3, false);
+  EXPECT_EQ(g.Board.Cells, cells);
+  EXPECT_EQ(g.SelIndex, 3);
+  // The two changed fields, then the selection's old and new field.
+  EXPECT_EQ(view.LastPaint(45 + kField), 0);
+  EXPECT_EQ(view.LastPaint(45 + 3), 0);
+  EXPECT_EQ(view.LastPaint(45 + 4), -1);
+  view.paints.clear();
+  c->RepaintBoard();
+  EXPECT_EQ(view.paints.size(), 81u);
+  EXPECT_EQ(view.paints[0], std::make_pair(45, true));  // a given
+}
+
+TEST_F(EditTest, InputIsHeldBackDuringTheHiddenSolve) {
+  bool tried = false;
+  platform.onDispatch = [&] {
+    if (!c->BoardLocked()) return;
+    tried = true;
+    c->SelectCell(kField);
+    c->SetDigitInSelectedCell(4);
+    c->ChangeSelectedCell(M({1}));
+    c->SavePointButton(0);
+    c->LoadPuzzleString(kOtherPuzzle);
+  };
+  c->LoadPuzzleString(kEasyPuzzle);
+  platform.onDispatch = nullptr;
+  ASSERT_TRUE(tried) << "the hidden solve should have pumped messages";
+  EXPECT_FALSE(c->BoardLocked());
+  EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
+  EXPECT_EQ(c->GetStepCount(), 0);
+  EXPECT_EQ(c->UndoList().Count(), 1);
+  EXPECT_TRUE(c->IsSavePointEmpty(0));
+}
+
+}  // namespace
+}  // namespace nb::testing

@@ -1,0 +1,243 @@
+// The nine save points: store, recall, clear, and their place in the settings.
+#include <gtest/gtest.h>
+
+#include "play_fixture.h"
+
+namespace nb::testing {
+namespace {
+
+class SavePointTest : public PlayFixture {
+ protected:
+  // An easy game with Moves moves; history position Moves.
+  void StartGame(int moves) {
+    Load();
+    for (int i = 0, n = 0; n < moves; ++i)
+      if (kEasyPuzzle[i] == '0') {
+        Play(i);
+        ++n;
+      }
+  }
+  std::array<TSavePoint, kSavePointCount> StoredSlots() {
+    auto bytes = store->ReadBinary(kSettingsKey, "Memory");
+    EXPECT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->size(), 1872u);
+    MemoryBytes m{};
+    std::copy(bytes->begin(), bytes->end(), m.begin());
+    return DecodeSavePoints(m);
+  }
+};
+
+TEST_F(SavePointTest, StoreTakesTheBoardAndItsHistoryPosition) {
+  StartGame(4);
+  c->SelectCell(40);
+  c->SavePointButton(3);
+  EXPECT_TRUE(status.errors.empty());
+  const TSavePoint& slot = g.SavePoints[3];
+  EXPECT_EQ(slot.Board, g.Board);
+  EXPECT_EQ(slot.StepCount, 4);
+  EXPECT_EQ(slot.SelIndex, 40);
+  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));
+  EXPECT_EQ(view.LastPaint(27 + 3), 1);
+  EXPECT_EQ(g.SavePointIndex[3], 4);
+  EXPECT_EQ(StoredSlots(), g.SavePoints);
+  EXPECT_TRUE(view.Enabled(PlayAction::PopupMenu_Memory_Clear_All));
+}
+
+TEST_F(SavePointTest, StoreRefusals) {
+  Load();
+  c->SavePointButton(0);  // a new puzzle, not started
+  EXPECT_EQ(status.errors, std::vector<int32_t>{524});
+
+  StartGame(2);
+  c->SetAutoMode(true);
+  status.errors.clear();
+  c->StoreSavePoint(0);
+  EXPECT_EQ(status.errors, std::vector<int32_t>{525});
+  c->SetAutoMode(false);
+
+  c->SavePointButton(0);
+  status.errors.clear();
+  c->SetStepCount(77);  // the comparison covers the board only
+  c->SavePointButton(1);
+  EXPECT_EQ(status.errors, std::vector<int32_t>{526});
+  EXPECT_TRUE(c->IsSavePointEmpty(1));
+  EXPECT_FALSE(c->IsSavePointEmpty(0));
+
+  c->SavePointButton(9);  // no such slot
+  c->StoreSavePoint(-1);
+  EXPECT_EQ(status.errors.size(), 1u);
+}
+
+TEST_F(SavePointTest, RecallInsideTheHistoryIsAJump) {
+  StartGame(4);
+  c->SavePointButton(1);  // at position 4
+  c->UndoList().Undo();
+  c->UndoList().Undo();
+  const uint32_t start = c->StartTick();
+  c->SavePointButton(1);
+  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_EQ(c->UndoList().Position(), 4);
+  EXPECT_EQ(c->UndoList().Count(), 5);
+  EXPECT_EQ(g.Board, g.SavePoints[1].Board);
+  EXPECT_EQ(c->GetStepCount(), 4);
+  EXPECT_EQ(c->StartTick(), start);
+  EXPECT_FALSE(c->TestStateBit(sw::kNoValidTime));
+}
+
+TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
+  StartGame(5);
+  c->SavePointButton(3);  // at position 5
+  const TSavePoint slot = g.SavePoints[3];
+  c->UndoList().Undo();
+  c->UndoList().Undo();
+  Play(OpenField(kEasyPuzzle, 40));  // drops the tail the save point lay in
+  ASSERT_EQ(g.SavePointIndex[3], -1);
+  const TBoardRecord board = g.Board;
+
+  dialogs.answers = {dlg::kResultCancel};
+  c->SavePointButton(3);
+  EXPECT_EQ(dialogs.asked, std::vector<int32_t>{1070});
+  EXPECT_EQ(dialogs.styles[0].first, DlgKind::Warning);
+  EXPECT_EQ(dialogs.styles[0].second, dlg::kOk | dlg::kCancel);
+  EXPECT_EQ(g.Board, board);
+
+  dialogs.answers = {dlg::kResultOk};
+  c->SavePointButton(3);
+  EXPECT_EQ(g.Board, slot.Board);
+  EXPECT_EQ(c->GetStepCount(), 5);
+  ASSERT_EQ(c->UndoList().Count(), 2);
+  EXPECT_EQ(c->UndoList().Item(0).StepCount, 0);
+  EXPECT_EQ(c->UndoList().Item(0).Cells[OpenField()], 0);
+  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_TRUE(c->TestStateBit(sw::kNoValidTime));
+  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_EQ(c->GetElapsed(), kNoValidTime);
+  const std::string l = view.Lcd();
+  EXPECT_EQ(std::string({l[0], l[2], l[3], l[5], l[6], l[8]}), "------");
+  EXPECT_TRUE(c->ClockRunning());
+  for (int32_t link : g.SavePointIndex) EXPECT_EQ(link, -1);
+
+  // Without a valid time there is nothing to lose: the next restart asks nothing.
+  dialogs.asked.clear();
+  c->SavePointButton(3);
+  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_EQ(c->UndoList().Count(), 2);
+}
+
+TEST_F(SavePointTest, RestartFromASlotOfAnotherPuzzleChecksItsSolution) {
+  StartGame(3);
+  c->SavePointButton(0);
+  c->LoadPuzzleString(kOtherPuzzle);
+  g.SavePointIndex.fill(-1);
+  g.WarningLevel = 2;
+  c->SavePointButton(0);  // the other game's clock is not running: no question
+  EXPECT_TRUE(dialogs.asked.empty());
+  for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kEasySolution[i]);
+}
+
+TEST_F(SavePointTest, RecallRefusalsAndTheSubmenu) {
+  StartGame(2);
+  c->SavePointButton(0);
+  c->SetAutoMode(true);
+  status.errors.clear();
+  c->RecallSavePoint(0);
+  EXPECT_EQ(status.errors, std::vector<int32_t>{537});
+  c->SetAutoMode(false);
+  // An empty slot chosen from the submenu is stored into.
+  Play(OpenField(kEasyPuzzle, 30));
+  c->PopupMenu_Memory_SetReset_Click(5);
+  EXPECT_FALSE(c->IsSavePointEmpty(4));
+  c->RecallSavePoint(7);  // empty: nothing
+  EXPECT_EQ(c->UndoList().Position(), 3);
+}
+
+TEST_F(SavePointTest, SlotSelectionOutOfRangeIsNoSelection) {
+  StartGame(2);
+  g.SavePoints[6].Board = g.Board;
+  g.SavePoints[6].StepCount = 2;
+  g.SavePoints[6].SelIndex = 5000;
+  g.SavePointIndex[6] = -1;
+  c->SetStateBit(sw::kNoValidTime, true);  // no question
+  c->SavePointButton(6);
+  EXPECT_EQ(g.SelIndex, -1);
+}
+
+TEST_F(SavePointTest, ClearingByTag) {
+  StartGame(1);
+  struct Case {
+    int tag;
+    uint16_t cleared;  // bit n: slot n cleared
+  };
+  const Case cases[] = {{0, 0x1FF},  {1, 0x001},  {9, 0x100},   {5, 0x010},   {70, 0x03F},
+                        {65, 0x001}, {73, 0x1FF}, {131, 0x1FC}, {137, 0x100}, {129, 0x1FF},
+                        {10, 0},     {64, 0},     {138, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.tag);
+    for (int n = 0; n < 9; ++n) {
+      g.SavePoints[n].Board = g.Board;
+      g.SavePoints[n].Board.Cells[80] = static_cast<CellMask>((n + 1) << 1);  // nine boards
+    }
+    c->SetStateBit(sw::kSavePointUsed, true);
+    c->PopupMenu_ClearMemClick(k.tag);
+    for (int n = 0; n < 9; ++n) {
+      const bool cleared = (k.cleared >> n) & 1;
+      EXPECT_EQ(c->IsSavePointEmpty(n), cleared) << n;
+      if (cleared) {
+        EXPECT_EQ(g.SavePoints[n], TSavePoint{});
+        EXPECT_EQ(view.LastPaint(27 + n), 0);
+      }
+    }
+    EXPECT_EQ(c->TestStateBit(sw::kSavePointUsed), k.cleared != 0x1FF);
+    EXPECT_EQ(StoredSlots(), g.SavePoints);
+  }
+}
+
+TEST_F(SavePointTest, StartUpReadTakesShortDataAsFarAsItGoes) {
+  StartGame(2);
+  TSavePoint a, b;
+  a.Board = g.Board;
+  a.StepCount = 2;
+  b.Board = g.Board;
+  b.Board.SetName("9.9.9");
+  b.StepCount = 3;
+  const SavePointBytes ea = EncodeSavePoint(a), eb = EncodeSavePoint(b);
+  std::vector<uint8_t> memory(ea.begin(), ea.end());
+  memory.insert(memory.end(), eb.begin(), eb.end());
+  ASSERT_EQ(memory.size(), 416u);
+  store->WriteBinary(kSettingsKey, "Memory", memory);
+  view.paints.clear();
+  MakeController();
+  EXPECT_EQ(g.SavePoints[0], a);
+  EXPECT_EQ(g.SavePoints[1], b);
+  for (int n = 2; n < 9; ++n) EXPECT_TRUE(c->IsSavePointEmpty(n));
+  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));
+  EXPECT_EQ(view.LastPaint(27), 1);
+  EXPECT_EQ(view.LastPaint(28), 1);
+  EXPECT_EQ(view.LastPaint(29), 0);
+
+  store->WriteBinary(kSettingsKey, "Memory", std::vector<uint8_t>(1872));
+  MakeController();
+  EXPECT_FALSE(c->TestStateBit(sw::kSavePointUsed));
+}
+
+TEST_F(SavePointTest, FailedWriteIsReportedAndNotTakenAsDone) {
+  StartGame(2);
+  c->SavePointButton(0);
+  Play(OpenField(kEasyPuzzle, 30));
+  BreakStore();
+  EXPECT_THROW(c->SavePointButton(2), RegistryError);
+  EXPECT_TRUE(c->IsSavePointEmpty(2));
+  EXPECT_EQ(view.LastPaint(27 + 2), 0);
+  EXPECT_EQ(g.SavePointIndex[2], -1);
+  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));  // slot 0 still is
+
+  EXPECT_THROW(c->PopupMenu_ClearMemClick(0), RegistryError);
+  EXPECT_FALSE(c->IsSavePointEmpty(0));
+  EXPECT_EQ(view.LastPaint(27), 1);
+  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));
+  RepairStore();
+  EXPECT_EQ(StoredSlots(), g.SavePoints);
+}
+
+}  // namespace
+}  // namespace nb::testing

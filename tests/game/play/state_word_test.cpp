@@ -1,0 +1,217 @@
+// The state word's enabling, automatic mode, the smiley state and the input mode.
+#include <gtest/gtest.h>
+
+#include "play_fixture.h"
+
+namespace nb::testing {
+namespace {
+
+using A = PlayAction;
+
+class StateWordTest : public PlayFixture {};
+
+struct EnablingCase {
+  uint16_t word;
+  uint16_t buttons;  // bit b: menu button b enabled
+  bool clearItems;
+  bool helpItems;
+  bool save;
+};
+
+TEST_F(StateWordTest, EnablingTable) {
+  const EnablingCase cases[] = {
+      {0x0000, 0x01C3, false, false, false},  // not ready: only the always-enabled buttons
+      {0x0080, 0x01C3, false, false, false},  // loaded but not ready
+      {0x0081, 0x01FF, false, true, true},    // ready and loaded: everything
+      {0x00B1, 0x01C7, false, true, true},    // neither undo nor redo: Return off too
+      {0x0091, 0x01F7, false, true, true},    // no undo: redo and Return stay
+      {0x00A1, 0x01EF, false, true, true},    // no redo: undo and Return stay
+      {0x0089, 0x01C7, false, false, true},   // automatic run: Start stays to stop it
+      {0x0181, 0x01FB, false, false, true},   // solved: no Start, no help
+      {0x0041, 0x01C3, true, false, false},   // a save point without a puzzle
+      {0x0040, 0x01C3, false, false, false},  // a save point before ready
+      {0x01C9, 0x01C3, true, false, true},    // solved during a run, with save points
+  };
+  for (const EnablingCase& k : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << "word 0x" << k.word);
+    c->ApplyState(static_cast<uint16_t>(k.word ^ 0x8000));  // make sure the next one differs
+    c->ApplyState(k.word);
+    EXPECT_EQ(c->EnabledButtons(), k.buttons);
+    for (int b = 0; b < 9; ++b) {
+      const bool on = (k.buttons >> b) & 1;
+      EXPECT_EQ(view.Enabled(c->MenuButtonActions[b]), on) << "action of button " << b;
+      EXPECT_EQ(view.LastPaint(36 + b) == 1, !on) << "button " << b;
+    }
+    for (A a : {A::PopupMenu_Memory_Clear_All, A::PopupMenu_Memory_Clear_All_To,
+                A::PopupMenu_Memory_Clear_All_From, A::PopupMenu_Memory_ClearOnce})
+      EXPECT_EQ(view.Enabled(a), k.clearItems);
+    for (A a :
+         {A::Action_Help_OneStep, A::PopupMenu_Help_SetFieldsTo1upto9,
+          A::PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocks, A::PopupMenu_Help_AutoClean,
+          A::PopupMenu_Help_SeekUniqueValues, A::PopupMenu_Help_SeekUnmistakableValuesIn3x3Group,
+          A::PopupMenu_Help_SameNumSetInDiffFields, A::PopupMenu_Help_OneStep})
+      EXPECT_EQ(view.Enabled(a), k.helpItems);
+    EXPECT_EQ(view.Enabled(A::PopupMenu_Files_Save), k.save);
+    EXPECT_TRUE(view.Enabled(A::PopupMenu_Memory_SetGet));  // follows the flag, not the word
+  }
+}
+
+TEST_F(StateWordTest, SettingABitThatIsSetDoesNothing) {
+  Load();
+  const size_t paints = view.paints.size();
+  const int actions = view.actionCalls;
+  const int lcd = view.lcdDraws;
+  c->SetStateBit(sw::kPuzzleLoaded, true);
+  c->ApplyState(c->StateWord());
+  EXPECT_EQ(view.paints.size(), paints);
+  EXPECT_EQ(view.actionCalls, actions);
+  EXPECT_EQ(view.lcdDraws, lcd);
+}
+
+TEST_F(StateWordTest, UnchangedButtonIsNotRepaintedButItsActionFollows) {
+  const size_t paints = view.paints.size();
+  c->SetMenuButtonEnabled(0, true);
+  EXPECT_EQ(view.paints.size(), paints);
+  EXPECT_TRUE(view.Enabled(A::Action_Files));
+  c->SetMenuButtonEnabled(9, false);
+  EXPECT_EQ(view.paints.size(), paints);
+}
+
+TEST_F(StateWordTest, EditActionsFollowTheSelectedField) {
+  Load();  // field 0 is a given 5, field 2 is open
+  struct Case {
+    int32_t sel;
+    CellMask mask;  // written into an open field first
+    bool copy, paste, fill;
+  };
+  const Case cases[] = {
+      {0, 0, true, false, false},     // a given: copy only
+      {2, 0, false, true, false},     // empty open field: paste only
+      {2, 0x0006, true, true, true},  // open field with candidates: all
+      {-1, 0, false, false, false},   // nothing selected
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sel);
+    if (k.sel == 2) g.Board.Cells[2] = k.mask;
+    c->SelectCell(k.sel == 2 ? 3 : 2);
+    c->SelectCell(k.sel);
+    EXPECT_EQ(view.Enabled(A::Action_Edit_Copy), k.copy);
+    EXPECT_EQ(view.Enabled(A::Action_Edit_Paste), k.paste);
+    for (A a : {A::PopupMenu_Help_CopyTo, A::Action_PasteRight, A::Action_PasteBottom,
+                A::Action_PasteLeft, A::Action_PasteTop})
+      EXPECT_EQ(view.Enabled(a), k.fill);
+  }
+  // During an automatic run neither copy nor paste is offered.
+  c->SelectCell(0);
+  c->SetAutoMode(true);
+  EXPECT_FALSE(view.Enabled(A::Action_Edit_Copy));
+  EXPECT_FALSE(view.Enabled(A::Action_Edit_Paste));
+  c->SetAutoMode(false);
+}
+
+TEST_F(StateWordTest, AutomaticModeBracketsARun) {
+  Load();
+  engine->RequestStop();
+  g.AutoSteps = 55;
+  int stale = 0;
+  c->PendingAction = [&] { ++stale; };
+  c->SetAutoMode(true);
+  EXPECT_TRUE(c->AutoMode());
+  EXPECT_TRUE(c->TestStateBit(sw::kAutoRun));
+  EXPECT_FALSE(engine->IsStopped());
+  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_EQ(c->SmileyState(), 2);
+  EXPECT_EQ(status.smileyIcon, 2);
+  EXPECT_EQ(g.AutoSteps, 0);
+  EXPECT_TRUE(status.running);
+  EXPECT_FALSE(view.Enabled(A::PopupMenu_Memory_SetGet));
+  EXPECT_FALSE(c->PendingAction);  // a new run discards what an old one left
+  c->SetAutoMode(false);
+  EXPECT_EQ(stale, 0);
+  EXPECT_FALSE(c->TestStateBit(sw::kAutoRun));
+  EXPECT_FALSE(status.running);
+  EXPECT_TRUE(view.Enabled(A::PopupMenu_Memory_SetGet));
+  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));  // the game stays helped
+}
+
+TEST_F(StateWordTest, PendingActionRunsOnceEvenWhenItStartsAnotherRun) {
+  Load();
+  int runs = 0;
+  c->SetAutoMode(true);
+  c->PendingAction = [&] {
+    ++runs;
+    c->SetAutoMode(true);
+    c->SetAutoMode(false);
+  };
+  c->SetAutoMode(false);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(c->PendingAction);
+
+  // One that only ends automatic mode again does not call itself.
+  runs = 0;
+  c->SetAutoMode(true);
+  c->PendingAction = [&] {
+    ++runs;
+    c->SetAutoMode(false);
+  };
+  c->SetAutoMode(false);
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {
+  g.WarningLevel = 1;
+  c->ResetGame();
+  EXPECT_EQ(c->SmileyState(), 1);
+  const int actions = view.actionCalls;
+  c->SetSmileyState(2);
+  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_EQ(view.actionCalls, actions);  // bit 10 enables nothing
+  c->SetSmileyState(1);
+  c->SetSmileyState(0);
+  EXPECT_EQ(c->SmileyState(), 2);
+  EXPECT_EQ(status.smileyIcon, 2);
+  c->ResetGame();
+  EXPECT_EQ(c->SmileyState(), 1);
+  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
+  g.WarningLevel = 0;
+  c->ApplyWarningLevel();
+  EXPECT_EQ(status.smileyIcon, 0);
+}
+
+TEST_F(StateWordTest, InputModeFrames) {
+  c->SetInputMode(3);
+  EXPECT_EQ(c->InputMode(), 1);
+  EXPECT_TRUE(c->TestStateBit(sw::kInputLocked));
+  EXPECT_EQ(status.inputIcon, 3);
+  c->CtrlDown = true;
+  c->SetInputMode(c->InputMode());
+  EXPECT_EQ(status.inputIcon, 2);  // Ctrl turns add into remove
+  c->CtrlDown = false;
+  c->SetInputMode(c->InputMode());
+  EXPECT_EQ(status.inputIcon, 3);
+
+  c->SetInputMode(4);
+  EXPECT_EQ(c->InputMode(), 2);
+  EXPECT_EQ(status.inputIcon, 4);
+  c->CtrlDown = true;
+  c->SetInputMode(c->InputMode());
+  EXPECT_EQ(status.inputIcon, 1);
+  c->ShiftDown = true;  // both held: neither rule
+  c->SetInputMode(c->InputMode());
+  EXPECT_EQ(status.inputIcon, 4);
+  c->CtrlDown = false;
+  c->SetInputMode(c->InputMode());
+  EXPECT_EQ(status.inputIcon, 0);  // Shift means set
+  c->ShiftDown = false;
+
+  c->SetInputMode(0);  // the lock stays, set mode shows frame 0
+  EXPECT_TRUE(c->TestStateBit(sw::kInputLocked));
+  EXPECT_EQ(status.inputIcon, 0);
+  c->CtrlDown = true;
+  c->SetInputMode(0);
+  EXPECT_EQ(status.inputIcon, 2);  // Ctrl turns set into remove
+}
+
+}  // namespace
+}  // namespace nb::testing

@@ -1,0 +1,392 @@
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/platform/temp_dir.h"
+
+namespace nb {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kKey = "\\Software\\Kelvora\\Sudoku\\2.0";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = dir_.Path() + "/Kelvora/registry.reg";
+    SettingsStore::SetProblemReporter([this](const std::string& m) { reports_.push_back(m); });
+  }
+  void TearDown() override {
+    SettingsStore::SetProblemReporter(nullptr);
+    SettingsStore::SetBeforeReplaceHook(nullptr);
+  }
+
+  test::TempDir dir_;
+  std::string path_;
+  std::vector<std::string> reports_;
+};
+
+TEST(SettingsStorePath, FollowsXdgConfigHomeElseHomeConfig) {
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = oldXdg ? oldXdg : "";
+  ::setenv("XDG_CONFIG_HOME", "/tmp/numbra-xdg", 1);
+  EXPECT_EQ(SettingsStore().FilePath(), "/tmp/numbra-xdg/Kelvora/registry.reg");
+  ::unsetenv("XDG_CONFIG_HOME");
+  std::string home = std::getenv("HOME") ? std::getenv("HOME") : ".";
+  EXPECT_EQ(SettingsStore().FilePath(), home + "/.config/Kelvora/registry.reg");
+  if (oldXdg) {
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  }
+}
+
+TEST_F(SettingsStoreTest, ReadsOfAMissingStoreCreateNothing) {
+  SettingsStore s(path_);
+  EXPECT_FALSE(s.KeyExists(kKey));
+  EXPECT_FALSE(s.ReadInteger(kKey, "Velocity").has_value());
+  EXPECT_FALSE(s.ReadString(kKey, "LastSkinDLL").has_value());
+  EXPECT_FALSE(s.ReadBinary(kKey, "Memory").has_value());
+  EXPECT_TRUE(s.SubKeyNames(kKey).empty());
+  EXPECT_FALSE(s.DeleteKey(kKey));
+  EXPECT_FALSE(fs::exists(dir_.Path() + "/Kelvora"));
+}
+
+TEST_F(SettingsStoreTest, RoundTripOfAllThreeTypes) {
+  const std::vector<std::string> strings = {
+      "",
+      "plain",
+      "with \"quotes\"",
+      "back\\slash\\\\",
+      "Umlaute: äöüÄÖÜß €",
+      "C:\\Programme\\Numbra\\NbSkinNacht.dll",
+      "two\nlines\r\n",
+      "trailing backslash\\",
+  };
+  std::vector<std::vector<uint8_t>> blobs = {{}, {0xAB}, std::vector<uint8_t>(2000)};
+  for (size_t i = 0; i < blobs[2].size(); ++i) blobs[2][i] = static_cast<uint8_t>(i * 7 + 3);
+  const std::vector<int32_t> ints = {0, 1, -1, 42, INT_MIN, INT_MAX};
+  {
+    SettingsStore s(path_);
+    for (size_t i = 0; i < strings.size(); ++i)
+      s.WriteString(kKey, "S" + std::to_string(i), strings[i]);
+    for (size_t i = 0; i < blobs.size(); ++i)
+      s.WriteBinary(kKey, "B" + std::to_string(i), blobs[i]);
+    for (size_t i = 0; i < ints.size(); ++i) s.WriteInteger(kKey, "I" + std::to_string(i), ints[i]);
+  }
+  SettingsStore s(path_);  // a fresh store: everything comes from the file
+  for (size_t i = 0; i < strings.size(); ++i)
+    EXPECT_EQ(s.ReadString(kKey, "S" + std::to_string(i)), strings[i]) << i;
+  for (size_t i = 0; i < blobs.size(); ++i)
+    EXPECT_EQ(s.ReadBinary(kKey, "B" + std::to_string(i)), blobs[i]) << i;
+  for (size_t i = 0; i < ints.size(); ++i)
+    EXPECT_EQ(s.ReadInteger(kKey, "I" + std::to_string(i)), ints[i]) << i;
+  EXPECT_EQ(s.ValueType(kKey, "S0"), RegValueType::String);
+  EXPECT_EQ(s.ValueType(kKey, "B0"), RegValueType::Binary);
+  EXPECT_EQ(s.ValueType(kKey, "I0"), RegValueType::Integer);
+}
+
+TEST_F(SettingsStoreTest, FileIsARegeditExport) {
+  SettingsStore s(path_);
+  s.WriteInteger(kKey, "Velocity", 42);
+  s.WriteString(kKey, "LastSkinDLL", "a\"b\\c");
+  std::vector<uint8_t> memory(60);
+  for (size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<uint8_t>(i);
+  s.WriteBinary(kKey, "Memory", memory);
+
+  std::string text = ReadFile(path_);
+  EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n\n", 0), 0u);
+  // The parents are sections of their own, before the key.
+  size_t software = text.find("[HKEY_CURRENT_USER\\Software]\n");
+  size_t kelvora = text.find("[HKEY_CURRENT_USER\\Software\\Kelvora]\n");
+  size_t sudoku = text.find("[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku]\n");
+  size_t key = text.find("[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0]\n");
+  ASSERT_NE(key, std::string::npos);
+  EXPECT_LT(software, kelvora);
+  EXPECT_LT(kelvora, sudoku);
+  EXPECT_LT(sudoku, key);
+  EXPECT_NE(text.find("\"Velocity\"=dword:0000002a\n"), std::string::npos);
+  EXPECT_NE(text.find("\"LastSkinDLL\"=\"a\\\"b\\\\c\"\n"), std::string::npos);
+  EXPECT_NE(text.find("\"Memory\"=hex:00,01,02,"), std::string::npos);
+  // Long hex data is wrapped as regedit wraps it: ",\" and a continuation indented by two.
+  EXPECT_NE(text.find(",\\\n  "), std::string::npos);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST_F(SettingsStoreTest, ReadsAHandWrittenExport) {
+  WriteFile(path_,
+            "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
+            "; a comment\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0]\r\n"
+            "\"Velocity\"=dword:00000019\r\n"
+            "\"Neg\"=dword:ffffffff\r\n"
+            "@=\"default value\"\r\n"
+            "\"Data\"=hex:01,02,\\\r\n"
+            "  03,04\r\n"
+            "\"Empty\"=hex:\r\n"
+            "\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame]\r\n");
+  SettingsStore s(path_);
+  EXPECT_EQ(s.ReadInteger(kKey, "velocity"), 25);  // names ignore letter case
+  EXPECT_EQ(s.ReadInteger("software\\KELVORA\\sudoku\\2.0", "Neg"), -1);
+  EXPECT_EQ(s.ReadString(kKey, ""), "default value");
+  EXPECT_EQ(s.ReadBinary(kKey, "Data"), (std::vector<uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(s.ReadBinary(kKey, "Empty"), std::vector<uint8_t>{});
+  EXPECT_EQ(s.SubKeyNames(kKey), std::vector<std::string>{"Hall Of Fame"});
+  EXPECT_EQ(s.ValueNames(kKey), (std::vector<std::string>{"Velocity", "Neg", "", "Data", "Empty"}));
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(SettingsStoreTest, NamesKeepTheirFirstSpellingAndIgnoreCase) {
+  SettingsStore s(path_);
+  s.WriteInteger(kKey, "Velocity", 1);
+  s.WriteInteger("\\SOFTWARE\\kelvora\\SUDOKU\\2.0", "VELOCITY", 2);
+  s.WriteString(kKey, "Größe", "x");
+  s.WriteString(kKey, "GRÖSSE", "other");  // a different name: ß is not SS
+  s.WriteString(kKey, "GRÖßE", "y");       // the same name: Ö folds to ö
+  EXPECT_EQ(s.ReadInteger(kKey, "velocity"), 2);
+  EXPECT_EQ(s.ValueNames(kKey), (std::vector<std::string>{"Velocity", "Größe", "GRÖSSE"}));
+  EXPECT_EQ(s.ReadString(kKey, "größe"), "y");
+  EXPECT_EQ(s.SubKeyNames("\\Software"), std::vector<std::string>{"Kelvora"});
+}
+
+TEST_F(SettingsStoreTest, WritingAnotherTypeReplacesTheValue) {
+  SettingsStore s(path_);
+  s.WriteString(kKey, "V", "text");
+  s.WriteInteger(kKey, "V", 5);
+  EXPECT_EQ(s.ReadInteger(kKey, "V"), 5);
+  EXPECT_EQ(s.ValueNames(kKey).size(), 1u);
+}
+
+struct TypeCase {
+  const char* Label;
+  std::function<void(SettingsStore&)> Store;
+  std::function<void(const SettingsStore&)> Read;
+  const char* Message;  // nullptr: no error
+};
+void PrintTo(const TypeCase& c, std::ostream* os) {
+  *os << c.Label;
+}
+
+class SettingsStoreTypeTest : public SettingsStoreTest,
+                              public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(SettingsStoreTypeTest, ReadOfAnotherTypeIsAReadError) {
+  SettingsStore s(path_);
+  GetParam().Store(s);
+  if (!GetParam().Message) {
+    EXPECT_NO_THROW(GetParam().Read(s));
+    return;
+  }
+  try {
+    GetParam().Read(s);
+    FAIL() << "no read error";
+  } catch (const RegistryError& e) {
+    EXPECT_STREQ(e.what(), GetParam().Message);
+  }
+}
+
+const auto kWriteString = [](const char* v) {
+  return [v](SettingsStore& s) { s.WriteString(kKey, "X", v); };
+};
+const auto kWriteBinary = [](size_t n) {
+  return [n](SettingsStore& s) { s.WriteBinary(kKey, "X", std::vector<uint8_t>(n, 1)); };
+};
+const auto kWriteInteger = [](SettingsStore& s) { s.WriteInteger(kKey, "X", 7); };
+const auto kReadInteger = [](const SettingsStore& s) { (void)s.ReadInteger(kKey, "X"); };
+const auto kReadString = [](const SettingsStore& s) { (void)s.ReadString(kKey, "X"); };
+const auto kReadBinary = [](const SettingsStore& s) { (void)s.ReadBinary(kKey, "X"); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsStoreTypeTest,
+    ::testing::Values(
+        TypeCase{"IntegerAsInteger", kWriteInteger, kReadInteger, nullptr},
+        TypeCase{"ShortStringAsInteger", kWriteString("a"), kReadInteger,
+                 "Ungültiger Datentyp für 'X'"},
+        TypeCase{"LongStringAsInteger", kWriteString("abc"), kReadInteger,
+                 "Fehler beim Holen der Daten für 'X'"},
+        TypeCase{"FourBytesAsInteger", kWriteBinary(4), kReadInteger,
+                 "Ungültiger Datentyp für 'X'"},
+        TypeCase{"FiveBytesAsInteger", kWriteBinary(5), kReadInteger,
+                 "Fehler beim Holen der Daten für 'X'"},
+        TypeCase{"IntegerAsString", kWriteInteger, kReadString, "Ungültiger Datentyp für 'X'"},
+        TypeCase{"BinaryAsString", kWriteBinary(2), kReadString, "Ungültiger Datentyp für 'X'"},
+        TypeCase{"IntegerAsBinary", kWriteInteger, kReadBinary, "Ungültiger Datentyp für 'X'"},
+        TypeCase{"StringAsBinary", kWriteString("s"), kReadBinary, "Ungültiger Datentyp für 'X'"}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(SettingsStoreTest, DeleteKeyTakesEverythingBelowAndLeavesSiblings) {
+  SettingsStore s(path_);
+  s.WriteInteger(kKey, "Velocity", 3);
+  s.WriteString(std::string(kKey) + "\\Samples", "Sudoku 1", "123");
+  s.WriteBinary(std::string(kKey) + "\\Hall Of Fame\\Deep", "x", {1});
+  s.WriteInteger("\\Software\\Kelvora\\Maskwright\\1.0", "Keep", 1);
+
+  EXPECT_TRUE(s.DeleteKey(kKey));
+  EXPECT_FALSE(s.KeyExists(kKey));
+  EXPECT_FALSE(s.KeyExists(std::string(kKey) + "\\Samples"));
+  EXPECT_TRUE(s.KeyExists("\\Software\\Kelvora\\Sudoku"));
+  EXPECT_EQ(s.ReadInteger("\\Software\\Kelvora\\Maskwright\\1.0", "Keep"), 1);
+  EXPECT_EQ(ReadFile(path_).find("2.0"), std::string::npos);
+  EXPECT_FALSE(s.DeleteKey(kKey));  // nothing left to delete
+}
+
+TEST_F(SettingsStoreTest, DeleteKeyIfEmptyOnlyDeletesEmptyKeys) {
+  SettingsStore s(path_);
+  ASSERT_TRUE(s.CreateKey("\\Software\\Kelvora\\Empty"));
+  s.WriteInteger("\\Software\\Kelvora\\Full", "V", 1);
+  ASSERT_TRUE(s.CreateKey("\\Software\\Kelvora\\Parent\\Child"));
+  EXPECT_TRUE(s.DeleteKeyIfEmpty("\\Software\\Kelvora\\Empty"));
+  EXPECT_FALSE(s.DeleteKeyIfEmpty("\\Software\\Kelvora\\Full"));
+  EXPECT_FALSE(s.DeleteKeyIfEmpty("\\Software\\Kelvora\\Parent"));
+  EXPECT_FALSE(s.DeleteKeyIfEmpty("\\Software\\Kelvora\\Missing"));
+  EXPECT_EQ(s.SubKeyNames("\\Software\\Kelvora"), (std::vector<std::string>{"Full", "Parent"}));
+}
+
+TEST_F(SettingsStoreTest, AnUnparsableFileIsKeptByteForByteAndTheStoreTurnsReadOnly) {
+  const std::string broken =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n"
+      "\"Velocity\"=dword:zz\n";
+  WriteFile(path_, broken);
+  SettingsStore s(path_);
+  EXPECT_FALSE(s.ReadInteger("\\Software", "Velocity").has_value());
+  EXPECT_TRUE(s.ReadOnly());
+  try {
+    s.WriteInteger(kKey, "Velocity", 1);
+    FAIL() << "write reported as success";
+  } catch (const RegistryError& e) {
+    EXPECT_STREQ(e.what(), "Fehler beim Setzen der Daten für 'Velocity'");
+  }
+  EXPECT_THROW(s.WriteString(kKey, "LastSkinDLL", "x"), RegistryError);
+  EXPECT_FALSE(s.CreateKey(kKey));
+  EXPECT_FALSE(s.DeleteKey("\\Software"));
+  EXPECT_EQ(ReadFile(path_), broken);
+  ASSERT_EQ(reports_.size(), 1u);  // reported once
+  EXPECT_NE(reports_[0].find("Einstellungsdatei"), std::string::npos);
+  EXPECT_NE(reports_[0].find("Zeile 4"), std::string::npos);
+  EXPECT_NE(reports_[0].find(path_), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, AFirstWriteOnAnUnparsableFileFailsToo) {
+  const std::string broken = "not a registry file\n";
+  WriteFile(path_, broken);
+  SettingsStore s(path_);
+  EXPECT_THROW(s.WriteInteger(kKey, "Velocity", 1), RegistryError);
+  EXPECT_TRUE(s.ReadOnly());
+  EXPECT_EQ(ReadFile(path_), broken);
+  EXPECT_EQ(reports_.size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, AnEmptyFileIsAnEmptyStore) {
+  WriteFile(path_, "");
+  SettingsStore s(path_);
+  EXPECT_FALSE(s.KeyExists(kKey));
+  s.WriteInteger(kKey, "Velocity", 4);
+  EXPECT_EQ(s.ReadInteger(kKey, "Velocity"), 4);
+  EXPECT_TRUE(reports_.empty());
+}
+
+// Writes Count values named Prefix0.. in a child process; returns its pid.
+pid_t WriteInChild(const std::string& path, const std::string& prefix, int count) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 0;
+    try {
+      SettingsStore s(path);
+      for (int i = 0; i < count; ++i) s.WriteInteger(kKey, prefix + std::to_string(i), i);
+    } catch (...) {
+      rc = 1;
+    }
+    ::_exit(rc);
+  }
+  return pid;
+}
+
+TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kCount = 150;
+  pid_t a = WriteInChild(path_, "A", kCount);
+  pid_t b = WriteInChild(path_, "B", kCount);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  for (pid_t pid : {a, b}) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  SettingsStore s(path_);
+  EXPECT_EQ(s.ValueNames(kKey).size(), 2u * kCount);
+  for (int i = 0; i < kCount; ++i) {
+    EXPECT_EQ(s.ReadInteger(kKey, "A" + std::to_string(i)), i);
+    EXPECT_EQ(s.ReadInteger(kKey, "B" + std::to_string(i)), i);
+  }
+}
+
+TEST_F(SettingsStoreTest, ACrashBeforeTheRenameLeavesTheOldFile) {
+  SettingsStore s(path_);
+  s.WriteInteger(kKey, "Velocity", 7);
+  const std::string before = ReadFile(path_);
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    SettingsStore::SetBeforeReplaceHook([](const std::string&) { ::_exit(3); });
+    try {
+      SettingsStore(path_).WriteInteger(kKey, "Velocity", 8);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 3) << "the child did not die before the rename";
+
+  EXPECT_EQ(ReadFile(path_), before);
+  EXPECT_EQ(s.ReadInteger(kKey, "Velocity"), 7);
+  size_t strays = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(path_).parent_path()))
+    if (e.path().filename().string().find(".tmp.") != std::string::npos) ++strays;
+  EXPECT_EQ(strays, 1u);
+
+  // The next write works and clears the dead writer's temporary file.
+  s.WriteInteger(kKey, "Velocity", 9);
+  EXPECT_EQ(s.ReadInteger(kKey, "Velocity"), 9);
+  strays = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(path_).parent_path()))
+    if (e.path().filename().string().find(".tmp.") != std::string::npos) ++strays;
+  EXPECT_EQ(strays, 0u);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(SettingsStoreTest, NoCacheAcrossCalls) {
+  SettingsStore a(path_), b(path_);
+  a.WriteInteger(kKey, "V", 1);
+  EXPECT_EQ(b.ReadInteger(kKey, "V"), 1);
+  b.WriteInteger(kKey, "V", 2);
+  EXPECT_EQ(a.ReadInteger(kKey, "V"), 2);
+  EXPECT_TRUE(b.DeleteKey(kKey));
+  EXPECT_FALSE(a.KeyExists(kKey));
+}
+
+}  // namespace
+}  // namespace nb
