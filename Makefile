@@ -22,7 +22,7 @@ run: build
 	@bash tools/run.sh $(BUILD)
 
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # Benchmarks need an optimised build without sanitizers.
 bench: deps

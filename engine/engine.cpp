@@ -30,38 +30,65 @@ constexpr UnitTable kUnits = MakeUnitTable();
 
 // A set of cells as two words: cells 0..63 and 64..80.
 struct CellBits {
-  uint64_t lo = 0, hi = 0;
-  constexpr void Add(int cell) {
-    if (cell < 64) {
-      lo |= uint64_t{1} << cell;
-    } else {
-      hi |= uint64_t{1} << (cell - 64);
-    }
-  }
+  uint64_t w[2] = {0, 0};
+  constexpr void Add(int cell) { w[cell >> 6] |= uint64_t{1} << (cell & 63); }
+  constexpr void Flip(int cell) { w[cell >> 6] ^= uint64_t{1} << (cell & 63); }
+  constexpr bool Test(int cell) const { return (w[cell >> 6] >> (cell & 63)) & 1; }
   constexpr CellBits& operator|=(const CellBits& o) {
-    lo |= o.lo;
-    hi |= o.hi;
+    w[0] |= o.w[0];
+    w[1] |= o.w[1];
     return *this;
+  }
+  constexpr CellBits operator&(const CellBits& o) const {
+    CellBits r;
+    r.w[0] = w[0] & o.w[0];
+    r.w[1] = w[1] & o.w[1];
+    return r;
   }
   // Calls f(cell) in ascending cell order.
   template <typename F>
   void ForEach(F&& f) const {
-    for (uint64_t w = lo; w; w &= w - 1) f(__builtin_ctzll(w));
-    for (uint64_t w = hi; w; w &= w - 1) f(64 + __builtin_ctzll(w));
+    for (uint64_t x = w[0]; x; x &= x - 1) f(__builtin_ctzll(x));
+    for (uint64_t x = w[1]; x; x &= x - 1) f(64 + __builtin_ctzll(x));
   }
 };
 
-struct UnitBitsTable {
-  CellBits unit[kUnitCount];
+// The 20 other cells of each cell's row, column and block.
+struct PeerTable {
+  CellBits of[kCellCount];
 };
 
-constexpr UnitBitsTable MakeUnitBits() {
-  UnitBitsTable t{};
-  for (int u = 0; u < kUnitCount; ++u)
-    for (int p = 0; p < 9; ++p) t.unit[u].Add(kUnits.cell[u][p]);
+constexpr PeerTable MakePeers() {
+  PeerTable t{};
+  for (int i = 0; i < kCellCount; ++i)
+    for (int j = 0; j < kCellCount; ++j)
+      if (j != i && (RowOf(j) == RowOf(i) || ColOf(j) == ColOf(i) || BlockOf(j) == BlockOf(i)))
+        t.of[i].Add(j);
   return t;
 }
-constexpr UnitBitsTable kUnitBits = MakeUnitBits();
+constexpr PeerTable kPeers = MakePeers();
+
+// Column, row, block and position in the block of each cell.
+struct CellPlace {
+  uint8_t col, row, block, pos;
+};
+
+struct PlaceTable {
+  CellPlace of[kCellCount];
+};
+
+constexpr PlaceTable MakePlaces() {
+  PlaceTable t{};
+  for (int i = 0; i < kCellCount; ++i)
+    t.of[i] = CellPlace{static_cast<uint8_t>(ColOf(i)), static_cast<uint8_t>(RowOf(i)),
+                        static_cast<uint8_t>(BlockOf(i)), static_cast<uint8_t>(PosInBlock(i))};
+  return t;
+}
+constexpr PlaceTable kPlaces = MakePlaces();
+
+// The other two lines of a line's band or stack.
+constexpr uint8_t kOther1[9] = {1, 2, 0, 4, 5, 3, 7, 8, 6};
+constexpr uint8_t kOther2[9] = {2, 0, 1, 5, 3, 4, 8, 6, 7};
 
 constexpr int32_t kStatusBenachbarte = 1061;
 
@@ -208,11 +235,36 @@ void Engine::ShowText(int32_t id) {
 struct SummaryCache {
   TUnitInfo info{};
   bool stale = true;
-  // While clean is set, no cell that lacks a single digit shares a candidate with the placed
-  // digits of its units in cleanRef. Changes only remove candidates or place digits, so only
-  // units that gained a digit since can give cleaning new work.
-  TUnitInfo cleanRef{};
-  bool clean = false;
+  // Cleaning bookkeeping. A completed cleaning pass leaves no cell without a single digit that
+  // shares a candidate with a single digit of its units at the pass's start. Later changes only
+  // remove candidates or place digits, so only the peers of the cells that became single since
+  // (fresh) can give cleaning new work. Until the first pass every cell counts as fresh.
+  CellBits fresh;
+  bool allFresh = true;
+  // Per digit the cells that list it, the cells that hold a single digit and the clues, kept
+  // while candValid is set.
+  CellBits cand[10];
+  CellBits singleCells;
+  CellBits givenCells;
+  bool candValid = false;
+
+  void BuildCandidates(const TBoardRecord& b) {
+    CellBits full;
+    for (auto& c : cand) c = CellBits{};
+    singleCells = givenCells = CellBits{};
+    for (int i = 0; i < kCellCount; ++i) {
+      if (b.Given.Test(i)) givenCells.Add(i);
+      const unsigned m = b.Cells[i];
+      if (IsSingleDigit(m)) singleCells.Add(i);
+      if ((m & kAllCandidates) == kAllCandidates) {
+        full.Add(i);
+        continue;
+      }
+      for (unsigned x = m & kAllCandidates; x; x &= x - 1) cand[__builtin_ctz(x)].Add(i);
+    }
+    for (int d = 1; d <= 9; ++d) cand[d] |= full;
+    candValid = true;
+  }
 };
 
 void Engine::SetCell(int cell, CellMask value) {
@@ -229,28 +281,42 @@ inline void Engine::SilentWrite(int cell, CellMask value) {
   if (run_.stopped || b.Given.Test(cell)) return;
   const CellMask old = b.Cells[cell];
   if (old == value) return;
-  b.Cells[cell] = value;
+  SilentCommit(cell, old, value, StepDelta(old, value));
+}
+
+// Stores a change the caller has checked (run not stopped, no clue, a new value) with the step
+// units it counts. A fast pass may merge the changes it makes to one cell into one commit: the
+// bookkeeping below depends only on the values before and after.
+inline void Engine::SilentCommit(int cell, CellMask old, CellMask value, int delta,
+                                 bool candidatesDone) {
+  run_.board->Cells[cell] = value;
   ++run_.writes;
+  SummaryCache& sc = *run_.summary;
+  if (sc.candValid && !candidatesDone)
+    for (unsigned x = (old ^ value) & kAllCandidates; x; x &= x - 1)
+      sc.cand[__builtin_ctz(x)].Flip(cell);
   const bool wasSingle = IsSingleDigit(old);
   const bool isSingle = IsSingleDigit(value);
   if (wasSingle || isSingle) {
     ++run_.singles;
-    SummaryCache& sc = *run_.summary;
+    if (wasSingle != isSingle) sc.singleCells.Flip(cell);
     if (wasSingle) {
       sc.stale = true;
-      sc.clean = false;
     } else if (!sc.stale) {
-      const int r = RowOf(cell), c = ColOf(cell), blk = BlockOf(cell);
-      sc.info[c].Digits = static_cast<uint16_t>(sc.info[c].Digits | value);
-      sc.info[c].Positions = static_cast<uint16_t>(sc.info[c].Positions | (1u << r));
-      sc.info[9 + r].Digits = static_cast<uint16_t>(sc.info[9 + r].Digits | value);
-      sc.info[9 + r].Positions = static_cast<uint16_t>(sc.info[9 + r].Positions | (1u << c));
-      sc.info[18 + blk].Digits = static_cast<uint16_t>(sc.info[18 + blk].Digits | value);
-      sc.info[18 + blk].Positions =
-          static_cast<uint16_t>(sc.info[18 + blk].Positions | (1u << PosInBlock(cell)));
+      const CellPlace at = kPlaces.of[cell];
+      UnitEntry& col = sc.info[at.col];
+      UnitEntry& row = sc.info[9 + at.row];
+      UnitEntry& blk = sc.info[18 + at.block];
+      col.Digits = static_cast<uint16_t>(col.Digits | value);
+      col.Positions = static_cast<uint16_t>(col.Positions | (1u << at.row));
+      row.Digits = static_cast<uint16_t>(row.Digits | value);
+      row.Positions = static_cast<uint16_t>(row.Positions | (1u << at.col));
+      blk.Digits = static_cast<uint16_t>(blk.Digits | value);
+      blk.Positions = static_cast<uint16_t>(blk.Positions | (1u << at.pos));
     }
+    if (isSingle) sc.fresh.Add(cell);
   }
-  run_.steps = SatAdd(run_.steps, StepDelta(old, value));
+  run_.steps = SatAdd(run_.steps, delta);
   if (run_.steps > kSilentStepLimit) run_.stopped = true;
 }
 
@@ -364,9 +430,19 @@ void Engine::MakeHiddenSingleFlags(UnitCandidateCounts& t) const {
 struct Engine::AutoCleanTech {
   static constexpr int32_t kText[3] = {1040, 1041, 1042};
   TUnitInfo info;
+  CellBits fresh;  // silent runs: the cells that became single before this pass
+  bool allFresh = false;
   void Prepare(Engine& e) {
     TUnitInfo scratch;
     info = e.CurrentUnitInfo(scratch);
+    if (SummaryCache* sc = e.run_.silent ? e.run_.summary : nullptr) {
+      // Whatever becomes single from here on is new to the next pass.
+      fresh = sc->fresh;
+      allFresh = sc->allFresh;
+      sc->fresh = CellBits{};
+      sc->allFresh = false;
+      if (!sc->candValid) sc->BuildCandidates(*e.run_.board);
+    }
   }
   void Unit(Engine& e, int u) {
     const UnitEntry entry = info[u];
@@ -380,30 +456,49 @@ struct Engine::AutoCleanTech {
     }
   }
   // Each cell's changes depend only on the snapshot and on the cell itself, so the pass can go
-  // cell by cell: for each, its row, then its column, then its block, as the units would.
+  // cell by cell: for each, its row, then its column, then its block, as the units would. The
+  // three removals are committed as one change with the step units of all three.
   bool FastPass(Engine& e) {
-    auto& cells = e.run_.board->Cells;
-    SummaryCache& sc = *e.run_.summary;
-    auto clean = [&](int i) {
+    const TBoardRecord& b = *e.run_.board;
+    const auto& cells = b.Cells;
+    // Cell i, which held no single digit when the pass began and is no clue.
+    auto clean = [&](int i, bool candidatesDone) {
       const CellMask m = cells[i];
-      if (IsSingleDigit(m)) return;  // held a single digit when the pass began
-      const uint16_t row = info[9 + RowOf(i)].Digits, col = info[ColOf(i)].Digits,
-                     blk = info[18 + BlockOf(i)].Digits;
+      const CellPlace at = kPlaces.of[i];
+      const uint16_t row = info[9 + at.row].Digits, col = info[at.col].Digits,
+                     blk = info[18 + at.block].Digits;
       if (!(m & (row | col | blk))) return;
-      e.SilentWrite(i, static_cast<CellMask>(cells[i] & ~row));
-      e.SilentWrite(i, static_cast<CellMask>(cells[i] & ~col));
-      e.SilentWrite(i, static_cast<CellMask>(cells[i] & ~blk));
+      const CellMask v1 = static_cast<CellMask>(m & ~row);
+      const CellMask v2 = static_cast<CellMask>(v1 & ~col);
+      const CellMask v3 = static_cast<CellMask>(v2 & ~blk);
+      const int delta = (v1 != m ? StepDelta(m, v1) : 0) + (v2 != v1 ? StepDelta(v1, v2) : 0) +
+                        (v3 != v2 ? StepDelta(v2, v3) : 0);
+      e.SilentCommit(i, m, v3, delta, candidatesDone);
     };
-    if (sc.clean) {
-      CellBits visit;
-      for (int u = 0; u < kUnitCount; ++u)
-        if (info[u].Digits & ~sc.cleanRef[u].Digits) visit |= kUnitBits.unit[u];
-      visit.ForEach(clean);
-    } else {
-      for (int i = 0; i < kCellCount; ++i) clean(i);
+    if (allFresh) {
+      for (int i = 0; i < kCellCount; ++i)
+        if (!IsSingleDigit(cells[i]) && !b.Given.Test(i)) clean(i, false);
+      return true;
     }
-    sc.cleanRef = info;
-    sc.clean = true;
+    // Only a peer of a fresh single that still lists its digit can change, and it loses just
+    // the digits of its fresh peers: the others it lacks already. So the candidate sets can
+    // be brought up to date here, digit by digit.
+    SummaryCache& sc = *e.run_.summary;
+    CellBits open = sc.singleCells;
+    open |= sc.givenCells;
+    open.w[0] = ~open.w[0];
+    open.w[1] = ~open.w[1];
+    CellBits visit;
+    fresh.ForEach([&](int y) {
+      const CellMask d = cells[y];
+      if (!IsSingleDigit(d)) return;
+      CellBits& cand = sc.cand[__builtin_ctz(d)];
+      const CellBits lose = kPeers.of[y] & cand & open;
+      visit |= lose;
+      cand.w[0] &= ~lose.w[0];
+      cand.w[1] &= ~lose.w[1];
+    });
+    visit.ForEach([&](int i) { clean(i, true); });
     return true;
   }
 };
@@ -413,29 +508,60 @@ struct Engine::SeekUniqueTech {
   uint16_t flags[kUnitCount];
   void Prepare(Engine& e) {
     const auto& cells = e.run_.board->Cells;
+    // Digits seen at least once and at least twice per unit, three cells at a time.
     unsigned once[kUnitCount] = {}, twice[kUnitCount] = {};
-    for (int r = 0; r < 9; ++r) {
-      unsigned rowOnce = 0, rowTwice = 0;
-      for (int c = 0; c < 9; ++c) {
-        const unsigned m = cells[r * 9 + c] & kAllCandidates;
-        rowTwice |= rowOnce & m;
-        rowOnce |= m;
-        twice[c] |= once[c] & m;
-        once[c] |= m;
-        const int b = 18 + (r / 3) * 3 + c / 3;
-        twice[b] |= once[b] & m;
-        once[b] |= m;
+    for (int band = 0; band < 3; ++band) {
+      unsigned bo[3] = {}, bt[3] = {};
+      for (int r = 3 * band; r < 3 * band + 3; ++r) {
+        const CellMask* row = &cells[r * 9];
+        unsigned ro = 0, rt = 0;
+        for (int j = 0; j < 3; ++j) {
+          const unsigned a = row[3 * j], b = row[3 * j + 1], c = row[3 * j + 2];
+          const unsigned so = a | b | c, st = (a & b) | (c & (a | b));
+          rt |= (ro & so) | st;
+          ro |= so;
+          bt[j] |= (bo[j] & so) | st;
+          bo[j] |= so;
+          twice[3 * j] |= once[3 * j] & a;
+          once[3 * j] |= a;
+          twice[3 * j + 1] |= once[3 * j + 1] & b;
+          once[3 * j + 1] |= b;
+          twice[3 * j + 2] |= once[3 * j + 2] & c;
+          once[3 * j + 2] |= c;
+        }
+        once[9 + r] = ro;
+        twice[9 + r] = rt;
       }
-      once[9 + r] = rowOnce;
-      twice[9 + r] = rowTwice;
+      for (int j = 0; j < 3; ++j) {
+        once[18 + 3 * band + j] = bo[j];
+        twice[18 + 3 * band + j] = bt[j];
+      }
     }
     TUnitInfo scratch;
     const TUnitInfo& info = e.CurrentUnitInfo(scratch);
     // Exactly one cell allows the digit and no cell holds it alone.
     for (int u = 0; u < kUnitCount; ++u)
-      flags[u] = static_cast<uint16_t>(once[u] & ~twice[u] & ~info[u].Digits);
+      flags[u] = static_cast<uint16_t>(once[u] & ~twice[u] & ~info[u].Digits & kAllCandidates);
   }
-  bool FastPass(Engine&) { return false; }
+  // A flagged digit has one cell in its unit, and a placement takes candidates away only from
+  // its own cell. So a unit may be walked by position instead of by digit: each cell takes the
+  // lowest flagged digit it still lists, which is the one the walk by digit places there first.
+  bool FastPass(Engine& e) {
+    const auto& cells = e.run_.board->Cells;
+    auto unit = [&](int u) {
+      const unsigned f = flags[u];
+      if (!f) return;
+      for (int p = 0; p < 9; ++p) {
+        const int cell = kUnits.cell[u][p];
+        const unsigned t = cells[cell] & f;
+        if (t) e.SilentWrite(cell, static_cast<CellMask>(t & (0u - t)));
+      }
+    };
+    for (int r = 0; r < 9; ++r) unit(9 + r);
+    for (int c = 0; c < 9; ++c) unit(c);
+    for (int b = 0; b < 9; ++b) unit(18 + b);
+    return true;
+  }
   void Unit(Engine& e, int u) {
     unsigned f = flags[u];
     const auto& cells = e.run_.board->Cells;
@@ -462,7 +588,53 @@ struct Engine::SeekUnmistakableTech {
   uint16_t colQ[9][3];
   uint16_t blockColQ[9][3];
   uint16_t blockRowQ[9][3];
-  bool FastPass(Engine&) { return false; }
+
+  // Every change removes one candidate that is there, which counts one step unit; removals
+  // commute, so each cell takes all of its removals at once.
+  bool FastPass(Engine& e) {
+    unsigned any = 0;
+    for (int i = 0; i < 9; ++i)
+      for (int k = 0; k < 3; ++k) any |= rowQ[i][k] | colQ[i][k] | blockColQ[i][k] | blockRowQ[i][k];
+    if (!any) return true;
+    uint16_t remove[kCellCount] = {};
+    for (int line = 0; line < 9; ++line) {
+      for (int k = 0; k < 3; ++k) {
+        if (const uint16_t q = rowQ[line][k]) {
+          const int b = (line / 3) * 3 + k;
+          for (int p = 0; p < 9; ++p) {
+            const int cell = CellOfBlockPos(b, p);
+            if (RowOf(cell) != line) remove[cell] |= q;
+          }
+        }
+        if (const uint16_t q = colQ[line][k]) {
+          const int b = line / 3 + 3 * k;
+          for (int p = 0; p < 9; ++p) {
+            const int cell = CellOfBlockPos(b, p);
+            if (ColOf(cell) != line) remove[cell] |= q;
+          }
+        }
+      }
+    }
+    for (int b = 0; b < 9; ++b) {
+      const int r0 = (b / 3) * 3, c0 = (b % 3) * 3;
+      for (int k = 0; k < 3; ++k) {
+        if (const uint16_t q = blockColQ[b][k])
+          for (int i = 0; i < 9; ++i)
+            if (i < r0 || i >= r0 + 3) remove[CellIndex(c0 + k, i)] |= q;
+        if (const uint16_t q = blockRowQ[b][k])
+          for (int j = 0; j < 9; ++j)
+            if (j < c0 || j >= c0 + 3) remove[CellIndex(j, r0 + k)] |= q;
+      }
+    }
+    const TBoardRecord& board = *e.run_.board;
+    for (int i = 0; i < kCellCount; ++i) {
+      const CellMask m = board.Cells[i];
+      const unsigned gone = m & remove[i];
+      if (!gone || board.Given.Test(i)) continue;
+      e.SilentCommit(i, m, static_cast<CellMask>(m & ~gone), CountCandidates(static_cast<CellMask>(gone)));
+    }
+    return true;
+  }
 
   void Prepare(Engine& e) {
     const auto& cells = e.run_.board->Cells;
@@ -616,7 +788,6 @@ bool Engine::Drive(TechniqueScope scope) {
     if ((scope & 0x47) == 0x47 && FastPassAllowed() && tech.FastPass(*this)) {
       // done cell by cell
     } else if (scope & 64) {
-      if (run_.summary) run_.summary->clean = false;
       for (int r = 0; r < 9; ++r) {
         if (RunStopped()) return changed;
         if (scope & 1) {
@@ -743,6 +914,101 @@ bool Engine::BenachbarteSpaltenZeilenDesBlocks() {
   return changed;
 }
 
+// The drivers of a silent run with the solver's scope: what Drive and
+// BenachbarteSpaltenZeilenDesBlocks do with scope 199 on a silent record, without the parts
+// that only shown work needs.
+template <typename Tech>
+bool Engine::SilentDrive() {
+  bool changed = false;
+  Tech tech;
+  while (!run_.stopped) {
+    const uint32_t writesBefore = run_.writes;
+    tech.Prepare(*this);
+    if (!FastPassAllowed() || !tech.FastPass(*this)) {
+      for (int r = 0; r < 9; ++r) {
+        if (run_.stopped) return changed;
+        tech.Unit(*this, 9 + r);
+      }
+      for (int c = 0; c < 9; ++c) {
+        if (run_.stopped) return changed;
+        tech.Unit(*this, c);
+      }
+      for (int b = 0; b < 9; ++b) {
+        if (run_.stopped) return changed;
+        tech.Unit(*this, 18 + b);
+      }
+    }
+    if (run_.writes == writesBefore) return changed;
+    ProcessMessageOrSleep(0);
+    changed = true;
+  }
+  return changed;
+}
+
+// Each cell's placement depends only on the pass's unit summary, so the pass first finds all
+// of them and then writes them in row-major order, as the scan does.
+bool Engine::SilentBenachbarte() {
+  bool changed = false;
+  while (!run_.stopped) {
+    const uint32_t writesBefore = run_.writes;
+    TUnitInfo scratch;
+    const TUnitInfo& info = CurrentUnitInfo(scratch);
+    uint16_t rowBand[9], colBand[9];
+    for (int k = 0; k < 9; ++k) {
+      rowBand[k] = info[9 + kOther1[k]].Digits & info[9 + kOther2[k]].Digits;
+      colBand[k] = info[kOther1[k]].Digits & info[kOther2[k]].Digits;
+    }
+    CellBits rowHit, hit;
+    uint8_t digit[kCellCount];
+    // Row tests: row r inside the block of stack j.
+    for (int r = 0; r < 9; ++r) {
+      const uint16_t rowPos = info[9 + r].Positions;
+      for (int j = 0; j < 3; ++j) {
+        const uint16_t m = rowBand[r] & ~info[18 + (r / 3) * 3 + j].Digits;
+        if (!SingleBit(m)) continue;
+        auto excluded = [&](int col) {
+          return (info[col].Digits & m) || (info[col].Positions & (1u << r));
+        };
+        for (int t = 0; t < 3; ++t) {
+          const int c = 3 * j + t;
+          if (rowPos & (1u << c)) continue;  // holds a single digit
+          if (excluded(kOther1[c]) && excluded(kOther2[c])) {
+            const int cell = CellIndex(c, r);
+            rowHit.Add(cell);
+            digit[cell] = static_cast<uint8_t>(LowDigit(m));
+          }
+        }
+      }
+    }
+    hit = rowHit;
+    // Column tests, for the cells the row test did not take.
+    for (int c = 0; c < 9; ++c) {
+      const uint16_t colPos = info[c].Positions;
+      for (int j = 0; j < 3; ++j) {
+        const uint16_t m = colBand[c] & ~info[18 + j * 3 + c / 3].Digits;
+        if (!SingleBit(m)) continue;
+        auto excluded = [&](int row) {
+          return (info[9 + row].Digits & m) || (info[9 + row].Positions & (1u << c));
+        };
+        for (int t = 0; t < 3; ++t) {
+          const int r = 3 * j + t;
+          const int cell = CellIndex(c, r);
+          if ((colPos & (1u << r)) || rowHit.Test(cell)) continue;
+          if (excluded(kOther1[r]) && excluded(kOther2[r])) {
+            hit.Add(cell);
+            digit[cell] = static_cast<uint8_t>(LowDigit(m));
+          }
+        }
+      }
+    }
+    hit.ForEach([&](int cell) { SilentWrite(cell, static_cast<CellMask>(1u << digit[cell])); });
+    if (run_.writes == writesBefore) return changed;
+    ProcessMessageOrSleep(0);
+    changed = true;
+  }
+  return changed;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Solver loop and candidate filling
 
@@ -781,7 +1047,8 @@ bool Engine::SetFieldsTo1upto9(uint8_t mode) {
       ++run_.singles;
       if (run_.summary) {
         run_.summary->stale = true;
-        run_.summary->clean = false;
+        run_.summary->allFresh = true;
+        run_.summary->candValid = false;
       }
     }
   }
@@ -815,27 +1082,27 @@ void Engine::SilentSolverLoop() {
   uint32_t seen[5] = {kNever, kNever, kNever, kNever, kNever};
   while (!run_.stopped) {
     if (seen[0] != run_.singles) {
-      const bool changed = BenachbarteSpaltenZeilenDesBlocks();
+      const bool changed = SilentBenachbarte();
       seen[0] = run_.singles;
       if (changed) continue;
     }
     if (seen[1] != run_.singles) {
-      const bool changed = AutoClean(kSolverScope);
+      const bool changed = SilentDrive<AutoCleanTech>();
       seen[1] = run_.singles;
       if (changed) continue;
     }
     if (seen[2] != run_.writes) {
-      const bool changed = SeekUniqueValues(kSolverScope);
+      const bool changed = SilentDrive<SeekUniqueTech>();
       seen[2] = run_.writes;
       if (changed) continue;
     }
     if (seen[3] != run_.writes) {
-      const bool changed = SeekUnmistakableValuesIn3x3Group(kSolverScope);
+      const bool changed = SilentDrive<SeekUnmistakableTech>();
       seen[3] = run_.writes;
       if (changed) continue;
     }
     if (seen[4] != run_.writes) {
-      const bool changed = SameNumSetInDiffFields(kSolverScope);
+      const bool changed = SilentDrive<SameNumSetTech>();
       seen[4] = run_.writes;
       if (changed) continue;
     }

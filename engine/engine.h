@@ -115,10 +115,15 @@ class Engine {
   void ShowText(int32_t id);
   void ShownSetCell(int cell, CellMask value);
   void SilentWrite(int cell, CellMask value);
+  void SilentCommit(int cell, CellMask old, CellMask value, int delta,
+                    bool candidatesDone = false);
   const TUnitInfo& CurrentUnitInfo(TUnitInfo& scratch);
   bool FastPassAllowed() const;
   template <typename Tech>
   bool Drive(TechniqueScope scope);
+  template <typename Tech>
+  bool SilentDrive();
+  bool SilentBenachbarte();
   void SolverLoop();
   void SilentSolverLoop();
   bool SilentSolve(TBoardRecord& b, int32_t& steps);

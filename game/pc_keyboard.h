@@ -1,4 +1,5 @@
-// Scan codes of a PC keyboard for the keypad keys, as the keypad digit table needs them:
+// The engine's keyboard layer: scan codes of a PC keyboard for the keypad keys, as the keypad
+// digit table needs them, from the key translator:
 // a keypad digit's scan code, and the navigation key the same scan code gives without NumLock.
 #pragma once
 

@@ -514,7 +514,7 @@ void RemoveStaleTempFiles(const std::string& dir, const std::string& prefix) {
 // over the old one, and the folder synced, so a crash leaves either the old or the new file.
 bool ReplaceFile(const std::string& path, const std::string& data) {
   std::string dir = DirOf(path);
-  std::string prefix = "." + BaseOf(path) + ".tmp.";
+  std::string prefix = std::string(".").append(BaseOf(path)).append(".tmp.");
   RemoveStaleTempFiles(dir, prefix);
   std::string tmpl = dir + "/" + prefix + "XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());

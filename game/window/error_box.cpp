@@ -25,6 +25,8 @@ void ShowErrorBox(const QString& text, QWidget* parent) {
   box.exec();
 }
 
-void SetErrorBoxHook(ErrorBoxHook hook) { Hook() = std::move(hook); }
+void SetErrorBoxHook(ErrorBoxHook hook) {
+  Hook() = std::move(hook);
+}
 
 }  // namespace nb

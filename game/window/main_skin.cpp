@@ -31,10 +31,17 @@ constexpr int32_t kIndicatorsSize = 240;
 constexpr int kLcdRectCount = 26;
 constexpr int kUnitsPerKind = 9;
 
-enum LcdColor { kLcdBackground = 0, kCandidateColor = 1, kGivenColor = 2, kSingleColor = 3,
-                kFrameColor = 4 };
+enum LcdColor {
+  kLcdBackground = 0,
+  kCandidateColor = 1,
+  kGivenColor = 2,
+  kSingleColor = 3,
+  kFrameColor = 4
+};
 
-bool IsField(int index) { return index >= element::kField && index < element::kField + kCellCount; }
+bool IsField(int index) {
+  return index >= element::kField && index < element::kField + kCellCount;
+}
 
 // A string resource as the skin reads it: cut to 99 characters, without a half surrogate pair.
 QString SkinText(const ResourceModule& module, uint32_t id) {
@@ -96,7 +103,9 @@ void MainSkin::LoadLastSkin() {
   LoadSkinLibrary(name);
 }
 
-std::string MainSkin::ReadLastSkinName() { return registry_.ReadRegString(reg::kLastSkinDLL, ""); }
+std::string MainSkin::ReadLastSkinName() {
+  return registry_.ReadRegString(reg::kLastSkinDLL, "");
+}
 
 bool MainSkin::LoadSkinLibrary(std::string name) {
   bool result = true;
@@ -171,9 +180,8 @@ void MainSkin::LoadSkinFromModule(const ResourceModule* module) {
   MainImage = ImageNormState.copy();
 
   for (int i = 0; i < kElementCount; ++i)
-    g_.SkinColorKeys[static_cast<size_t>(i)] =
-        static_cast<uint16_t>(keys[2 * static_cast<size_t>(i)] |
-                              keys[2 * static_cast<size_t>(i) + 1] << 8);
+    g_.SkinColorKeys[static_cast<size_t>(i)] = static_cast<uint16_t>(
+        keys[2 * static_cast<size_t>(i)] | keys[2 * static_cast<size_t>(i) + 1] << 8);
   g_.ElementRects = elementRects;
   std::copy_n(lcdRects.begin(), 12, g_.LcdLayout.Positions.begin());
   std::copy_n(lcdRects.begin() + 12, 14, g_.LcdLayout.Glyphs.begin());
@@ -195,7 +203,8 @@ void MainSkin::LoadSkinFromModule(const ResourceModule* module) {
 
   const QRegion whole(0, 0, w, h);
   QRegion shape = CreateRegionFromRCData(*module, skinres::kWndMaskAdd).value_or(whole);
-  if (auto sub = CreateRegionFromRCData(*module, skinres::kWndMaskSub)) shape = shape.subtracted(*sub);
+  if (auto sub = CreateRegionFromRCData(*module, skinres::kWndMaskSub))
+    shape = shape.subtracted(*sub);
   // An empty shape would make the window invisible for good.
   if (shape.isEmpty()) shape = whole;
   shape_ = shape;
@@ -356,7 +365,8 @@ void MainSkin::DrawCompletionIndicators(const TUnitInfo& info) {
       const QRect picture = ToQRect(g_.IndicatorRects[static_cast<size_t>(27 + kind)]);
       for (int k = 0; k < kUnitsPerKind; ++k) {
         if (!(sets[static_cast<size_t>(kind)] & (1u << k))) continue;
-        const QRect place = ToQRect(g_.IndicatorRects[static_cast<size_t>(kind * kUnitsPerKind + k)]);
+        const QRect place =
+            ToQRect(g_.IndicatorRects[static_cast<size_t>(kind * kUnitsPerKind + k)]);
         if (!place.isEmpty() && !picture.isEmpty()) tp.drawImage(place, ImageExtState, picture);
       }
     }

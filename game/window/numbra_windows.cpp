@@ -4,8 +4,8 @@ namespace nb {
 
 NumbraWindows::NumbraWindows(const MainFormContext& context)
     : mainForm_(std::make_unique<TSudokuMainForm>(context)) {
-  stateWnd_ = std::make_unique<TStateWnd>(mainForm_->Status(), *mainForm_, context.State,
-                                          context.Registry);
+  stateWnd_ =
+      std::make_unique<TStateWnd>(mainForm_->Status(), *mainForm_, context.State, context.Registry);
 }
 
 NumbraWindows::~NumbraWindows() {

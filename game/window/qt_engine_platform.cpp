@@ -17,7 +17,8 @@ QtEnginePlatform::~QtEnginePlatform() {
 }
 
 bool QtEnginePlatform::DispatchOneMessage() {
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread());
+  QAbstractEventDispatcher* dispatcher =
+      QAbstractEventDispatcher::instance(QThread::currentThread());
   if (!dispatcher) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return false;
@@ -31,7 +32,9 @@ uint32_t QtEnginePlatform::TickCount() {
   return static_cast<uint32_t>(ms.count());
 }
 
-void QtEnginePlatform::Sleep(uint32_t ms) { QThread::msleep(ms); }
+void QtEnginePlatform::Sleep(uint32_t ms) {
+  QThread::msleep(ms);
+}
 
 uint32_t QtEnginePlatform::StartTimer(uint32_t periodMs, TimerCallback callback, void* context) {
   const uint32_t id = nextId_++;
@@ -54,8 +57,8 @@ void QtEnginePlatform::StopTimer(uint32_t id) {
 }
 
 void QtEnginePlatform::Randomize() {
-  rng_.Seed(static_cast<uint64_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  rng_.Seed(
+      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
 
 }  // namespace nb

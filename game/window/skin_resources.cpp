@@ -41,8 +41,8 @@ QImage LoadImageBitmap(const ResourceModule& module, uint32_t resId) {
   const auto dib = module.LoadBitmapDib(resId);
   if (!dib) throw TextIdError(kTextSkinBitmap);
   const auto decoded = DecodeDib(*dib);
-  if (!decoded || decoded->Width <= 0 || decoded->Height <= 0 ||
-      decoded->Width > kMaxBitmapSide || decoded->Height > kMaxBitmapSide)
+  if (!decoded || decoded->Width <= 0 || decoded->Height <= 0 || decoded->Width > kMaxBitmapSide ||
+      decoded->Height > kMaxBitmapSide)
     throw TextIdError(kTextSkinBitmap);
   QImage image(decoded->Width, decoded->Height, QImage::Format_RGB32);
   if (image.isNull()) throw TextIdError(kTextSkinBitmap);

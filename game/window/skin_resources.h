@@ -45,7 +45,9 @@ SmallRect SmallRectAt(std::span<const uint8_t> data, int index);
 void SmallRectsToRects(std::span<TRect> dest, std::span<const uint8_t> src, int count);
 
 // The same rectangle in Qt's form (its right() and bottom() are the last pixels inside).
-inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+inline QRect ToQRect(const TRect& r) {
+  return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
 inline TRect ToTRect(const QRect& r) {
   return TRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }

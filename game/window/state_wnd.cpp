@@ -26,7 +26,9 @@ constexpr int32_t kTextGameNumber = 1069;
 constexpr int kMinVisible = 20;
 constexpr size_t kMaxUnrecordedMoves = 16;
 
-QString Text(int32_t id) { return QString::fromStdString(LoadStr(id)); }
+QString Text(int32_t id) {
+  return QString::fromStdString(LoadStr(id));
+}
 
 QMovie* AttachMovie(QLabel* label, const QString& file, QObject* owner) {
   auto* movie = new QMovie(file, QByteArray(), owner);
@@ -56,7 +58,9 @@ void StateRoutines::StateShowLastAction(const QString& text) {
   SetStatusLine(Text(kTextLastAction), text);
 }
 
-void StateRoutines::StateShowLastActionId(int32_t id) { StateShowLastAction(Text(id)); }
+void StateRoutines::StateShowLastActionId(int32_t id) {
+  StateShowLastAction(Text(id));
+}
 
 void StateRoutines::StateShowError(const QString& text) {
   if (wnd_) SetStatusLine(Text(kTextError), text);
@@ -67,7 +71,9 @@ void StateRoutines::StateShowErrorId(int32_t id) {
   if (id != 0) StateShowError(Text(id));
 }
 
-void StateRoutines::StateShowGameNumber() { StateShowGameNumber(g_.Board.Name()); }
+void StateRoutines::StateShowGameNumber() {
+  StateShowGameNumber(g_.Board.Name());
+}
 
 void StateRoutines::StateShowGameNumber(const std::string& boardName) {
   if (!wnd_) return;
@@ -213,17 +219,37 @@ void TStateWnd::SetGameNumberText(const QString& text) {
   ui_->Label_StatusLine_GameNumber2->setText(text);
 }
 
-QString TStateWnd::StatusLineText() const { return ui_->Label_StatusLine_LastAction2->text(); }
-QString TStateWnd::GameNumberText() const { return ui_->Label_StatusLine_GameNumber2->text(); }
+QString TStateWnd::StatusLineText() const {
+  return ui_->Label_StatusLine_LastAction2->text();
+}
+QString TStateWnd::GameNumberText() const {
+  return ui_->Label_StatusLine_GameNumber2->text();
+}
 
-void TStateWnd::AnimateStarted(bool on) { Animate(started_, on); }
-void TStateWnd::AnimateRunning(bool on) { Animate(running_, on); }
-bool TStateWnd::StartedAnimating() const { return started_->state() == QMovie::Running; }
-bool TStateWnd::RunningAnimating() const { return running_->state() == QMovie::Running; }
-void TStateWnd::SetInputModeFrame(int frame) { inputMode_->jumpToFrame(frame); }
-void TStateWnd::SetSmileyFrame(int frame) { smilies_->jumpToFrame(frame); }
-int TStateWnd::InputModeFrame() const { return inputMode_->currentFrameNumber(); }
-int TStateWnd::SmileyFrame() const { return smilies_->currentFrameNumber(); }
+void TStateWnd::AnimateStarted(bool on) {
+  Animate(started_, on);
+}
+void TStateWnd::AnimateRunning(bool on) {
+  Animate(running_, on);
+}
+bool TStateWnd::StartedAnimating() const {
+  return started_->state() == QMovie::Running;
+}
+bool TStateWnd::RunningAnimating() const {
+  return running_->state() == QMovie::Running;
+}
+void TStateWnd::SetInputModeFrame(int frame) {
+  inputMode_->jumpToFrame(frame);
+}
+void TStateWnd::SetSmileyFrame(int frame) {
+  smilies_->jumpToFrame(frame);
+}
+int TStateWnd::InputModeFrame() const {
+  return inputMode_->currentFrameNumber();
+}
+int TStateWnd::SmileyFrame() const {
+  return smilies_->currentFrameNumber();
+}
 
 void TStateWnd::StateWndFollow(int x, int y) {
   moving_ = true;

@@ -13,8 +13,8 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 

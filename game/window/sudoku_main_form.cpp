@@ -75,8 +75,8 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   ui_->setupUi(this);
   ui_->MainImage->SetPicture(&skin_.MainImage);
 
-  controller_ = std::make_unique<PlayController>(g_, engine_, platform_, registry_, *this,
-                                                 status_, *this, *this);
+  controller_ = std::make_unique<PlayController>(g_, engine_, platform_, registry_, *this, status_,
+                                                 *this, *this);
   status_.SetBeep([this] {
     if (beep_) beep_();
   });
@@ -94,11 +94,12 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   popupMenuHelpAboutSkin_->setObjectName(QStringLiteral("PopupMenu_Help_AboutSkin"));
   popupMenuClearMem_ = new QMenu(this);
   popupMenuClearMem_->setObjectName(QStringLiteral("PopupMenu_ClearMem"));
-  popupMenuMemorySetGet_ = popupMenuClearMem_->addMenu(QStringLiteral("Speicherpunkt setzen/abr&ufen"));
+  popupMenuMemorySetGet_ =
+      popupMenuClearMem_->addMenu(QStringLiteral("Speicherpunkt setzen/abr&ufen"));
   popupMenuMemorySetGet_->setObjectName(QStringLiteral("PopupMenu_Memory_SetGet"));
   for (int n = 0; n < kSavePointCount; ++n) {
-    QAction* item = popupMenuMemorySetGet_->addAction(
-        QString::fromStdString(FormatId(1077, {int64_t{n + 1}})));
+    QAction* item =
+        popupMenuMemorySetGet_->addAction(QString::fromStdString(FormatId(1077, {int64_t{n + 1}})));
     item->setObjectName(QStringLiteral("PopupMenu_Memory_SetGet_%1").arg(n + 1));
     item->setCheckable(true);
     popupMenuMemorySetGetItems_[static_cast<size_t>(n)] = item;
@@ -159,7 +160,9 @@ bool TSudokuMainForm::ActionEnabled(PlayAction action) const {
   return actionEnabled_[static_cast<size_t>(action)];
 }
 
-bool TSudokuMainForm::MainClockRunning() const { return controller_->ClockRunning(); }
+bool TSudokuMainForm::MainClockRunning() const {
+  return controller_->ClockRunning();
+}
 
 // ---- Input ----
 
@@ -186,6 +189,7 @@ void TSudokuMainForm::MainWinProcHookHandledWindow(const TOldWinProc&, QWidget*,
       if (e->button() != Qt::LeftButton) return;
       consume();
       mouseDown_ = true;
+      pressGlobal_ = e->globalPosition().toPoint();
       TElementKind kind;
       int32_t value;
       const QPoint p = e->position().toPoint();
@@ -343,7 +347,7 @@ void TSudokuMainForm::DispatchElement(TElementKind kind, int32_t value) {
       else if (value == 1)
         showMinimized();
       else if (value == 2)
-        StartWindowMove(QCursor::pos());
+        StartWindowMove(pressGlobal_);
       return;
   }
 }
@@ -430,8 +434,12 @@ void TSudokuMainForm::Action_StartExecute() {
   c.SetAutoMode(false);
 }
 
-void TSudokuMainForm::Action_UndoExecute() { controller_->UndoList().Undo(); }
-void TSudokuMainForm::Action_RedoExecute() { controller_->UndoList().Redo(); }
+void TSudokuMainForm::Action_UndoExecute() {
+  controller_->UndoList().Undo();
+}
+void TSudokuMainForm::Action_RedoExecute() {
+  controller_->UndoList().Redo();
+}
 
 void TSudokuMainForm::Action_ReturnExecute() {
   PlayController& c = *controller_;
@@ -489,21 +497,31 @@ void TSudokuMainForm::SetWindowGeometry(const QRect& r) {
   move(r.topLeft());
 }
 
-void TSudokuMainForm::SetWindowShape(const QRegion& shape) { setMask(shape); }
+void TSudokuMainForm::SetWindowShape(const QRegion& shape) {
+  setMask(shape);
+}
 
-void TSudokuMainForm::ImageChanged(const QRect& r) { ui_->MainImage->update(r); }
+void TSudokuMainForm::ImageChanged(const QRect& r) {
+  ui_->MainImage->update(r);
+}
 
 void TSudokuMainForm::ShowErrorBox(const std::string& text) {
   nb::ShowErrorBox(text, isVisible() ? this : nullptr);
 }
 
 void TSudokuMainForm::TerminateApplication() {
+  EndMainLoop(1);
+}
+
+void TSudokuMainForm::EndMainLoop(int exitCode) {
   if (onTerminate_) {
     onTerminate_();
     return;
   }
-  // Also before the main loop has started: it ends at its first turn.
-  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  // Also before the main loop has started: it ends at its first turn. Not quit(), which would
+  // ask every window to close and stop at the status window, which never closes by itself.
+  QMetaObject::invokeMethod(
+      qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
 
 void TSudokuMainForm::AboutSkinCaptionChanged(const QString& caption) {
@@ -541,7 +559,7 @@ void TSudokuMainForm::closeEvent(QCloseEvent* event) {
     nb::ShowErrorBox(e.what());
   }
   event->accept();
-  TerminateApplication();
+  EndMainLoop(0);
 }
 
 }  // namespace nb

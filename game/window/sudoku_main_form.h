@@ -142,6 +142,8 @@ class TSudokuMainForm : public QWidget,
 
  private:
   void FormCreate();
+  // The main loop ends at its next turn with ExitCode.
+  void EndMainLoop(int exitCode);
   void KeyDown(QKeyEvent* e, bool& handled);
   void StartWindowMove(QPoint globalPos);
   void ApplicationStateChanged(Qt::ApplicationState state);
@@ -176,6 +178,8 @@ class TSudokuMainForm : public QWidget,
   // Moving the window by hand where the window system cannot move it itself.
   bool dragging_ = false;
   QPoint dragOffset_;
+  // Where the last left press was, on the screen.
+  QPoint pressGlobal_;
   std::string pendingPuzzle_;
   std::string pendingName_;
 };

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -65,6 +64,36 @@ std::string ReadAll(std::istream& in) {
   return ss.str();
 }
 
+// Standard input in large blocks: a stream read goes through the C library character by
+// character, which costs more than solving a puzzle.
+std::string ReadStdin() {
+  std::string text;
+  constexpr size_t kBlock = size_t{1} << 20;
+  size_t used = 0;
+  for (;;) {
+    text.resize(used + kBlock);
+    const size_t n = std::fread(text.data() + used, 1, kBlock, stdin);
+    used += n;
+    if (n < kBlock) break;
+  }
+  text.resize(used);
+  return text;
+}
+
+// Calls f(line) for every line of a text, with the rules of SplitLines.
+template <typename F>
+void ForEachLine(std::string_view text, F&& f) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    f(line);
+    pos = end + 1;
+  }
+}
+
 std::string BoardText(const TBoardRecord& b) {
   std::string s(kCellCount, '0');
   for (int i = 0; i < kCellCount; ++i) s[static_cast<size_t>(i)] = DigitChar(b.Cells[i]);
@@ -74,11 +103,23 @@ std::string BoardText(const TBoardRecord& b) {
 // Output is collected and written in large pieces: the tool is run over big corpora.
 class Output {
  public:
+  Output() { buf_.reserve(kFlushAt + 256); }
   ~Output() { Flush(); }
   void Line(std::string_view s) {
     buf_.append(s);
+    EndLine();
+  }
+  // A line built piece by piece: Append, then EndLine.
+  void Append(std::string_view s) { buf_.append(s); }
+  void Append(char c) { buf_.push_back(c); }
+  void AppendNumber(int64_t v) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+    buf_.append(digits, end);
+  }
+  void EndLine() {
     buf_.push_back('\n');
-    if (buf_.size() > (1u << 16)) Flush();
+    if (buf_.size() > kFlushAt) Flush();
   }
   void Flush() {
     std::fwrite(buf_.data(), 1, buf_.size(), stdout);
@@ -87,6 +128,7 @@ class Output {
   }
 
  private:
+  static constexpr size_t kFlushAt = size_t{1} << 16;
   std::string buf_;
 };
 
@@ -140,20 +182,26 @@ int Solve() {
   HeadlessPlatform platform;
   Engine engine(g, platform, nullptr);
   Output out;
-  std::string line;
-  for (const std::string& p : SplitLines(ReadAll(std::cin))) {
+  const std::string input = ReadStdin();
+  ForEachLine(input, [&](std::string_view p) {
     if (!IsValidSudokuString(p)) {
       out.Line("error");
-      continue;
+      return;
     }
     TBoardRecord b;
     SudokuToRecord(b, p);
     const bool solved = engine.SolveBoard(b);
-    line = BoardText(b);
-    line += ' ';
-    line += solved ? std::to_string(g.SolverSteps) : "?";
-    out.Line(line);
-  }
+    char text[kCellCount + 1];
+    for (int i = 0; i < kCellCount; ++i) text[i] = DigitChar(b.Cells[i]);
+    text[kCellCount] = ' ';
+    out.Append(std::string_view(text, sizeof text));
+    if (solved) {
+      out.AppendNumber(g.SolverSteps);
+    } else {
+      out.Append('?');
+    }
+    out.EndLine();
+  });
   return 0;
 }
 
@@ -237,7 +285,7 @@ int Transform(std::string_view dirText, std::string_view shiftText) {
   auto shift = ParseNumber<int32_t>(shiftText);
   if (!dir || *dir < 0 || *dir >= kDirectionCount || !shift) return Usage();
   Output out;
-  for (const std::string& p : SplitLines(ReadAll(std::cin))) {
+  for (const std::string& p : SplitLines(ReadStdin())) {
     if (!IsValidSudokuString(p)) {
       out.Line("error");
       continue;
@@ -255,7 +303,7 @@ int Find(const std::string& file) {
   }
   const std::vector<std::string> list = SplitLines(ReadAll(in));
   Output out;
-  for (const std::string& p : SplitLines(ReadAll(std::cin))) {
+  for (const std::string& p : SplitLines(ReadStdin())) {
     if (!IsValidSudokuString(p)) {
       out.Line("error");
       continue;

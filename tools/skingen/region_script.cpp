@@ -5,7 +5,8 @@ namespace skingen {
 std::string RegionScript(const std::vector<Polygon>& add, const std::vector<Polygon>& sub) {
   const std::string nl = "\r\n";
   std::string s;
-  s += "/" + std::string(79, '*') + nl;
+  s += '/';
+  s += std::string(79, '*') + nl;
   s += nl;
   s += std::string(26, ' ') + "Region Ressource File" + nl;
   s += nl;

@@ -1,0 +1,28 @@
+// What the play commands need of the main window: its popup menus, the options window, the
+// help dialog, the samples dialog and the application's error box.
+#pragma once
+
+#include <string>
+
+#include "engine/types.h"
+
+namespace nb {
+
+enum class PopupMenuId { Files, ClearMem, Help };
+
+class CommandHost {
+ public:
+  virtual ~CommandHost() = default;
+  // Pops the menu up with its top-left corner at the bottom-left corner of R, given in the
+  // main window's client coordinates.
+  virtual void PopupUnderElement(PopupMenuId menu, const TRect& r) = 0;
+  virtual void ShowOptionsWindow() = 0;
+  // Opens the help dialog on the named page.
+  virtual void ShowHelpPage(const std::string& page) = 0;
+  // The samples dialog, shown modally: True with the chosen puzzle text and its number text
+  // ("%d.%d.%d") when it was closed with OK.
+  virtual bool ChooseSample(std::string& puzzle, std::string& number) = 0;
+  virtual void ShowErrorBox(const std::string& text) = 0;
+};
+
+}  // namespace nb

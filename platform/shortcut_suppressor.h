@@ -1,0 +1,38 @@
+// While the engine pumps messages itself (a solver or technique run), the program's action
+// shortcuts must not act: the key then goes to the focused window as an ordinary key, as a
+// message dispatched without the platform's shortcut processing would. Dialogs opened during
+// such a run (they run their own loop) keep their shortcuts.
+#pragma once
+
+#include <QObject>
+
+namespace nb {
+
+class ShortcutSuppressor : public QObject {
+  Q_OBJECT
+
+ public:
+  // Installs itself as an event filter of the application.
+  explicit ShortcutSuppressor(QObject* parent = nullptr);
+  ~ShortcutSuppressor() override;
+
+  // Marks the engine's own message pumping; pumps may nest.
+  class PumpScope {
+   public:
+    PumpScope() { ++depth_; }
+    ~PumpScope() { --depth_; }
+    PumpScope(const PumpScope&) = delete;
+    PumpScope& operator=(const PumpScope&) = delete;
+  };
+  static bool Pumping() { return depth_ > 0; }
+  // True while shortcuts are held back: during the pump, outside a modal dialog.
+  static bool Suppressing();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  static inline int depth_ = 0;
+};
+
+}  // namespace nb

@@ -1,0 +1,303 @@
+// The main window offscreen: its creation, playing with mouse and keys, the menu buttons,
+// closing and the status window docked to it.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QTest>
+#include <QWindow>
+
+#include "game/play/stored_layouts.h"
+#include "game/texts.h"
+#include "game/window/error_box.h"
+#include "game/window/numbra_windows.h"
+#include "game/window/qt_engine_platform.h"
+#include "game/window/skin_resources.h"
+#include "tests/game/window/window_test_support.h"
+
+namespace nb {
+namespace {
+
+using testing::TempSettings;
+
+// Puzzle 120 starts with: field 0 empty, field 1 a given 4, field 2 empty.
+constexpr int kEmptyField = 2;
+
+class MainForm : public ::testing::Test {
+ protected:
+  MainForm() {
+    testing::QtApp();
+    SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
+    settings.g.DockingStateWnd = true;
+    settings.g.ShowStateWnd = true;
+    settings.g.ShowInvNumBlock = true;
+  }
+  ~MainForm() override { SetErrorBoxHook(nullptr); }
+
+  MainFormContext Context() {
+    return MainFormContext{settings.g,      settings.registry,   platform,
+                           ProgramModule(), [this] { ++beeps; }, [] { return QSize(1280, 1024); },
+                           settings.Path()};
+  }
+  void Make() {
+    form = std::make_unique<TSudokuMainForm>(Context());
+    form->SetOnTerminate([this] { ++terminated; });
+  }
+  void Show() {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  }
+  QPoint Centre(int element) { return ToQRect(settings.g.ElementRects[element]).center(); }
+  void Click(int element) {
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, Centre(element));
+    QCoreApplication::processEvents();
+  }
+  PlayController& C() { return form->Controller(); }
+  CellMask Cell(int i) { return settings.g.Board.Cells[i]; }
+
+  TempSettings settings;
+  QtEnginePlatform platform;
+  std::unique_ptr<TSudokuMainForm> form;
+  std::vector<std::string> errors;
+  int beeps = 0;
+  int terminated = 0;
+};
+
+TEST_F(MainForm, CreationSetsUpTheWindow) {
+  Make();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(form->size(), QSize(1012, 695));
+  EXPECT_EQ(form->pos(), QPoint(134, 164));
+  EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(form->windowTitle(), "Sudoku");
+  EXPECT_EQ(form->mask(), QRegion(testing::BuiltInOutline(), Qt::WindingFill));
+  EXPECT_FALSE(form->ImageBkgnd().isNull());
+  EXPECT_EQ(form->PopupMenu_Help_AboutSkin()->text(), "&Über Skin: Standard-Skin");
+  EXPECT_EQ(form->PressedElement(), -1);
+  EXPECT_TRUE(C().TestStateBit(0));
+  EXPECT_TRUE(C().TestStateBit(1));
+  EXPECT_FALSE(C().TestStateBit(7));
+  EXPECT_EQ(settings.g.SelIndex, -1);
+  // No puzzle: Start, Undo, Redo and Return are drawn disabled, the others enabled.
+  for (int b = 0; b < 9; ++b)
+    EXPECT_EQ(settings.g.ElementStates[36 + b], b >= 2 && b <= 5) << "button " << b;
+  EXPECT_EQ(settings.LastSkin(), "");
+}
+
+TEST_F(MainForm, RememberedPositionIsClampedToTheScreen) {
+  settings.g.RememberWndPos = true;
+  settings.registry.WriteRegInteger("MainWndPosX", 5000);
+  settings.registry.WriteRegInteger("MainWndPosY", 10);
+  Make();
+  EXPECT_EQ(form->pos(), QPoint(1280 - 1012, 10));
+
+  settings.g.RememberWndPos = false;
+  Make();
+  EXPECT_EQ(form->pos(), QPoint(134, 164));
+}
+
+TEST_F(MainForm, AMissingSkinIsReportedAndTheBuiltInOneShows) {
+  settings.registry.WriteRegString("LastSkinDLL", "NbSkinWeg.dll");
+  Make();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], LoadStr(533));
+  EXPECT_EQ(form->Skin().SkinName, "Standard-Skin");
+  EXPECT_EQ(settings.LastSkin(), "");
+}
+
+TEST_F(MainForm, PlayingWithMouseAndKeys) {
+  Make();
+  Show();
+  // A field click without a puzzle is refused.
+  Click(45 + kEmptyField);
+  EXPECT_EQ(beeps, 1);
+
+  Click(37);  // Samples: the first built-in puzzle
+  EXPECT_TRUE(C().TestStateBit(7));
+  EXPECT_EQ(C().GetBoardName(), "1.1.1");
+  EXPECT_EQ(settings.g.SelIndex, 0);
+
+  Click(45 + kEmptyField);
+  EXPECT_EQ(settings.g.SelIndex, kEmptyField);
+  QTest::keyClick(form.get(), Qt::Key_5);
+  EXPECT_EQ(Cell(kEmptyField), 1 << 5);
+  EXPECT_EQ(C().GetStepCount(), 1);
+  // After a change the keys add candidates.
+  QTest::keyClick(form.get(), Qt::Key_7);
+  EXPECT_EQ(Cell(kEmptyField), (1 << 5) | (1 << 7));
+
+  // The set-digit button 3 acts when released over it.
+  QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, Centre(18 + 2));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(settings.g.ElementStates[18 + 2]);
+  EXPECT_EQ(Cell(kEmptyField), (1 << 5) | (1 << 7));
+  QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, Centre(18 + 2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Cell(kEmptyField), 1 << 3);
+  EXPECT_FALSE(settings.g.ElementStates[18 + 2]);
+  EXPECT_EQ(form->PressedElement(), -1);
+
+  // Pressed on a digit button and released over a field: nothing, and the button is normal.
+  QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, Centre(0 + 3));
+  QTest::mouseMove(form->windowHandle(), Centre(45 + 10));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(settings.g.ElementStates[3]);
+  QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, Centre(45 + 10));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Cell(kEmptyField), 1 << 3);
+  EXPECT_EQ(settings.g.SelIndex, kEmptyField);
+
+  // Pressed on a field (selects it) and released over remove-digit 3: that acts.
+  QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, Centre(45 + kEmptyField));
+  QTest::mouseMove(form->windowHandle(), Centre(0 + 2));
+  QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, Centre(0 + 2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Cell(kEmptyField), 0);
+
+  // Editing a given is refused with a beep.
+  const int before = beeps;
+  Click(45 + 1);
+  QTest::keyClick(form.get(), Qt::Key_9);
+  EXPECT_EQ(Cell(1), 1 << 4);
+  EXPECT_EQ(beeps, before + 1);
+
+  // Undo and redo buttons.
+  const CellMask now = Cell(kEmptyField);
+  Click(39);
+  EXPECT_NE(Cell(kEmptyField), now);
+  Click(40);
+  EXPECT_EQ(Cell(kEmptyField), now);
+}
+
+TEST_F(MainForm, TheMoveBarDragsTheWindow) {
+  Make();
+  Show();
+  const QPoint start = form->pos();
+  QWindow* w = form->windowHandle();
+  QTest::mousePress(w, Qt::LeftButton, {}, Centre(128));
+  QTest::mouseMove(w, Centre(128) + QPoint(-30, 45));
+  QCoreApplication::processEvents();
+  QTest::mouseRelease(w, Qt::LeftButton, {}, Centre(128));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->pos(), start + QPoint(-30, 45));
+  // Released: further moves leave the window where it is.
+  QTest::mouseMove(w, Centre(128) + QPoint(50, 50));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->pos(), start + QPoint(-30, 45));
+}
+
+TEST_F(MainForm, CursorKeysWrapAroundTheBoard) {
+  Make();
+  form->Action_SamplesExecute();
+  struct Case {
+    int from;
+    int key;
+    int to;
+  } cases[] = {{80, Qt::Key_Right, 0}, {80, Qt::Key_Down, 0}, {0, Qt::Key_Left, 80},
+               {0, Qt::Key_Up, 80},    {8, Qt::Key_Right, 9}, {40, Qt::Key_Down, 49}};
+  for (const Case& c : cases) {
+    C().SelectCell(c.from);
+    QTest::keyClick(form.get(), static_cast<Qt::Key>(c.key));
+    EXPECT_EQ(settings.g.SelIndex, c.to) << c.from;
+  }
+  C().SelectCell(-1);
+  QTest::keyClick(form.get(), Qt::Key_Right);
+  EXPECT_EQ(settings.g.SelIndex, 0);
+
+  C().SelectCell(kEmptyField);
+  QTest::keyClick(form.get(), Qt::Key_6);
+  ASSERT_EQ(Cell(kEmptyField), 1 << 6);
+  QTest::keyClick(form.get(), Qt::Key_Delete);
+  EXPECT_EQ(Cell(kEmptyField), 0);
+  QTest::keyClick(form.get(), Qt::Key_2);
+  QTest::keyClick(form.get(), Qt::Key_Space);
+  EXPECT_EQ(Cell(kEmptyField), 0);
+}
+
+TEST_F(MainForm, MenuButtonsFollowTheirEnabling) {
+  Make();
+  Show();
+  Click(39);  // Undo, disabled without a puzzle
+  EXPECT_FALSE(C().TestStateBit(7));
+  Click(38);  // Start, disabled
+  EXPECT_FALSE(C().TestStateBit(8));
+
+  Click(37);
+  Click(38);  // Start solves the board
+  EXPECT_TRUE(C().TestStateBit(8));
+  EXPECT_FALSE(C().AutoMode());
+  EXPECT_TRUE(C().TestStateBit(10));  // helped
+
+  // Return from the end of the history goes back to the start position.
+  Click(41);
+  EXPECT_EQ(C().UndoList().Position(), 0);
+  EXPECT_FALSE(C().TestStateBit(8));
+  // At position 0 it restarts from the givens, and the game is no longer helped.
+  form->Action_ReturnExecute();
+  EXPECT_EQ(C().UndoList().Count(), 1);
+  EXPECT_EQ(C().GetStepCount(), 0);
+  EXPECT_FALSE(C().TestStateBit(10));
+  EXPECT_EQ(C().GetBoardName(), "1.1.1");
+}
+
+TEST_F(MainForm, SavePointButtonStores) {
+  Make();
+  Show();
+  Click(37);
+  Click(45 + kEmptyField);
+  QTest::keyClick(form.get(), Qt::Key_8);
+  Click(27 + 4);
+  EXPECT_FALSE(C().IsSavePointEmpty(4));
+  EXPECT_TRUE(settings.g.ElementStates[27 + 4]);
+  EXPECT_EQ(form->PopupMenu_Memory_SetGet()->actions()[4]->text(), "Speicherpunkt &5 abrufen");
+}
+
+TEST_F(MainForm, ClosingStoresTheGameForTheNextStart) {
+  Make();
+  form->Action_SamplesExecute();
+  C().SelectCell(kEmptyField);
+  C().SetDigitInSelectedCell(8);
+  form->move(200, 100);
+  form->close();
+  EXPECT_EQ(terminated, 1);
+  auto stored = settings.store.ReadBinary(kSettingsKey, "SaveLastGame");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->size(), 220u);
+  form.reset();
+  EXPECT_EQ(settings.store.ReadInteger(kSettingsKey, "MainWndPosX"), 200);
+  EXPECT_EQ(settings.store.ReadInteger(kSettingsKey, "MainWndPosY"), 100);
+
+  Make();
+  EXPECT_EQ(C().GetBoardName(), "1.1.1");
+  EXPECT_EQ(Cell(kEmptyField), 1 << 8);
+  EXPECT_TRUE(C().TestStateBit(7));
+}
+
+TEST_F(MainForm, StatusWindowDocksAndClosesTheProgram) {
+  auto windows = std::make_unique<NumbraWindows>(Context());
+  TSudokuMainForm& main = windows->MainForm();
+  main.SetOnTerminate([this] { ++terminated; });
+  TStateWnd& state = windows->StateWnd();
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(state.isVisible());
+  EXPECT_EQ(state.pos(), main.pos() + QPoint(0, 695));
+  EXPECT_EQ(state.GameNumberText(), "Sudoku Nr.: -----");
+
+  main.Action_SamplesExecute();
+  EXPECT_EQ(state.GameNumberText(), "Sudoku Nr.: 1.1.1");
+
+  main.move(main.pos() + QPoint(-40, 25));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(state.pos(), main.pos() + QPoint(0, 695));
+
+  EXPECT_FALSE(state.close());
+  EXPECT_FALSE(main.isVisible());
+  EXPECT_EQ(terminated, 1);
+  EXPECT_TRUE(settings.store.ReadBinary(kSettingsKey, "SaveLastGame"));
+  windows.reset();
+  EXPECT_EQ(settings.store.ReadInteger(kSettingsKey, "OffsStateWndY"), 695);
+}
+
+}  // namespace
+}  // namespace nb

@@ -1,0 +1,262 @@
+// The status window: its routines with and without the window, placing, docking, dragging
+// and closing.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMovie>
+#include <QTest>
+#include <QWindow>
+
+#include "game/texts.h"
+#include "game/window/state_wnd.h"
+#include "tests/game/window/window_test_support.h"
+
+namespace nb {
+namespace {
+
+using testing::TempSettings;
+
+class FakeOwner : public StateWndOwner {
+ public:
+  QRect main{100, 50, 1012, 695};
+  bool clockRunning = false;
+  int closes = 0;
+  QRect MainWindowGeometry() const override { return main; }
+  QPixmap DialogTexture() const override {
+    QPixmap p(16, 16);
+    p.fill(Qt::gray);
+    return p;
+  }
+  bool MainClockRunning() const override { return clockRunning; }
+  QSize ScreenSize() const override { return QSize(1280, 1024); }
+  void CloseMainWindow() override { ++closes; }
+};
+
+class StateWindow : public ::testing::Test {
+ protected:
+  StateWindow() {
+    testing::QtApp();
+    routines.SetBeep([this] { ++beeps; });
+    routines.SetApplyWarningLevel([this] { ++warningLevels; });
+  }
+  GameState& g() { return settings.g; }
+  std::unique_ptr<TStateWnd> Create() {
+    return std::make_unique<TStateWnd>(routines, owner, settings.g, settings.registry);
+  }
+  static QString LabelText(TStateWnd& w, const char* name) {
+    return w.findChild<QLabel*>(name)->text();
+  }
+  std::optional<int32_t> Stored(const char* name) {
+    return settings.store.ReadInteger(kSettingsKey, name);
+  }
+
+  TempSettings settings;
+  FakeOwner owner;
+  StateRoutines routines{settings.g};
+  int beeps = 0;
+  int warningLevels = 0;
+};
+
+TEST_F(StateWindow, RoutinesWithoutTheWindowOnlyBeep) {
+  routines.StateShowLastActionId(1057);
+  routines.StateShowGameNumber();
+  routines.StateAnimateStarted(true);
+  routines.StateSetInputModeIcon(3);
+  routines.StateWndFollow(10, 10);
+  routines.SetStatusLine("a", "b");
+  EXPECT_EQ(beeps, 0);
+  routines.StateShowErrorId(518);
+  EXPECT_EQ(beeps, 1);
+  routines.StateShowErrorId(0);
+  EXPECT_EQ(beeps, 1);
+  routines.ApplyWarningLevel();
+  EXPECT_EQ(warningLevels, 1);
+}
+
+TEST_F(StateWindow, CreationShowsIdleNumberAndSmiley) {
+  g().ShowSteps = true;
+  auto w = Create();
+  EXPECT_EQ(routines.StateWnd(), w.get());
+  EXPECT_TRUE(w->Created());
+  EXPECT_EQ(w->size(), QSize(681, 34));
+  EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(LabelText(*w, "Label_StatusLine_LastAction1"), "Letzte Aktion: Ruhezustand");
+  EXPECT_EQ(LabelText(*w, "Label_StatusLine_LastAction2"), "Letzte Aktion: Ruhezustand");
+  EXPECT_EQ(LabelText(*w, "Label_StatusLine_GameNumber1"), "Sudoku Nr.: -----");
+  EXPECT_EQ(LabelText(*w, "Label_StatusLine_GameNumber2"), "Sudoku Nr.: -----");
+  EXPECT_EQ(warningLevels, 1);
+  EXPECT_EQ(w->InputModeFrame(), 0);
+  w.reset();
+  EXPECT_EQ(routines.StateWnd(), nullptr);
+}
+
+TEST_F(StateWindow, WithoutShownStepsTheDesignTextStays) {
+  g().ShowSteps = false;
+  auto w = Create();
+  EXPECT_EQ(w->StatusLineText(), "Letzte Aktion:");
+  routines.StateShowLastActionId(1062);
+  EXPECT_EQ(w->StatusLineText(), "Letzte Aktion:");
+  routines.StateShowErrorId(522);
+  EXPECT_EQ(w->StatusLineText(), "Fehler: Die vorgegebenen Zahlen können nicht geändert werden.");
+}
+
+TEST_F(StateWindow, ErrorsAndLastActionsReplaceEachOther) {
+  auto w = Create();
+  routines.StateShowErrorId(537);
+  EXPECT_EQ(w->StatusLineText(), "Fehler: Bitte zuerst die automatische Berechnung stoppen.");
+  EXPECT_EQ(LabelText(*w, "Label_StatusLine_LastAction1"), w->StatusLineText());
+  EXPECT_EQ(beeps, 1);
+  routines.StateShowErrorId(0);
+  EXPECT_EQ(w->StatusLineText(), "Fehler: Bitte zuerst die automatische Berechnung stoppen.");
+  EXPECT_EQ(beeps, 1);
+  routines.StateShowLastActionId(1063);
+  EXPECT_EQ(w->StatusLineText(), "Letzte Aktion: Einen Schritt wiederholt");
+}
+
+TEST_F(StateWindow, GameNumberOfTheBoardName) {
+  auto w = Create();
+  g().Board.SetName("12.3.5");
+  routines.StateShowGameNumber();
+  EXPECT_EQ(w->GameNumberText(), "Sudoku Nr.: 12.3.5");
+  routines.StateShowGameNumber("");
+  EXPECT_EQ(w->GameNumberText(), "Sudoku Nr.: -----");
+}
+
+TEST_F(StateWindow, IconsAnimateAndShowFrames) {
+  owner.clockRunning = true;
+  auto w = Create();
+  EXPECT_TRUE(w->StartedAnimating());
+  EXPECT_FALSE(w->RunningAnimating());
+  const std::pair<const char*, int> frames[] = {{"RxGIFAnimator_Started", 3},
+                                                {"RxGIFAnimator_Running", 12},
+                                                {"RxGIFAnimator_InputMode", 5},
+                                                {"RxGIFAnimator_Smilies", 3}};
+  for (auto [name, count] : frames) {
+    QLabel* icon = w->findChild<QLabel*>(name);
+    ASSERT_TRUE(icon && icon->movie()) << name;
+    EXPECT_TRUE(icon->movie()->isValid()) << name;
+    EXPECT_EQ(icon->movie()->frameCount(), count) << name;
+    EXPECT_EQ(icon->geometry().size(), QSize(22, 22));
+  }
+  EXPECT_EQ(w->findChild<QLabel*>("RxGIFAnimator_Started")->movie()->nextFrameDelay(), 100);
+
+  routines.StateAnimateStarted(false);
+  EXPECT_FALSE(w->StartedAnimating());
+  routines.StateAnimateRunning(true);
+  EXPECT_TRUE(w->RunningAnimating());
+  routines.StateSetInputModeIcon(3);
+  EXPECT_EQ(w->InputModeFrame(), 3);
+  routines.StateSetSmileyIcon(2);
+  EXPECT_EQ(w->SmileyFrame(), 2);
+  routines.StateSetSmileyIcon(0);
+  EXPECT_EQ(w->SmileyFrame(), 0);
+}
+
+TEST_F(StateWindow, Placing) {
+  struct Case {
+    const char* what;
+    bool docking, remember;
+    std::optional<std::pair<int, int>> storedOffset, storedPos;
+    QPoint expected;
+  } cases[] = {
+      {"docked at the stored offset", true, false, std::pair{30, 700}, std::nullopt,
+       QPoint(130, 750)},
+      {"docked without an offset: under the main window", true, true, std::nullopt, std::pair{5, 5},
+       QPoint(100, 745)},
+      {"neither docked nor remembered: under the main window", false, false, std::pair{30, 700},
+       std::pair{5, 5}, QPoint(100, 745)},
+      {"remembered", false, true, std::nullopt, std::pair{300, 400}, QPoint(300, 400)},
+      {"remembered far left", false, true, std::nullopt, std::pair{-5000, 5000},
+       QPoint(20 - 681, 1024 - 20)},
+      {"remembered far right", false, true, std::nullopt, std::pair{5000, -5000},
+       QPoint(1280 - 20, 20 - 34)},
+  };
+  for (const Case& c : cases) {
+    TempSettings s;
+    s.g.DockingStateWnd = c.docking;
+    s.g.RememberWndPos = c.remember;
+    if (c.storedOffset) {
+      s.registry.WriteRegInteger("OffsStateWndX", c.storedOffset->first);
+      s.registry.WriteRegInteger("OffsStateWndY", c.storedOffset->second);
+      s.g.OffsStateWndX = c.storedOffset->first;
+      s.g.OffsStateWndY = c.storedOffset->second;
+    }
+    if (c.storedPos) {
+      s.registry.WriteRegInteger("StateWndPosX", c.storedPos->first);
+      s.registry.WriteRegInteger("StateWndPosY", c.storedPos->second);
+    }
+    StateRoutines r(s.g);
+    TStateWnd w(r, owner, s.g, s.registry);
+    EXPECT_EQ(w.pos(), c.expected) << c.what;
+  }
+}
+
+TEST_F(StateWindow, DockingFollowsAndKeepsTheUsersOffset) {
+  g().DockingStateWnd = true;
+  g().ShowStateWnd = true;
+  settings.registry.WriteRegInteger("OffsStateWndX", 0);
+  settings.registry.WriteRegInteger("OffsStateWndY", 695);
+  g().OffsStateWndY = 695;
+  auto w = Create();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->pos(), QPoint(100, 745));
+  EXPECT_EQ(g().OffsStateWndX, 0);
+
+  // The user drags the bar 30 pixels to the right.
+  w->move(w->pos() + QPoint(30, 0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(g().OffsStateWndX, 30);
+  EXPECT_EQ(g().OffsStateWndY, 695);
+
+  // The main window moves on before the window system reports the bar's follow: that late
+  // report is no move of the user's either.
+  owner.main.moveTo(200, 80);
+  routines.StateWndFollow(200, 80);
+  owner.main.moveTo(300, 80);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->pos(), QPoint(230, 775));
+  EXPECT_EQ(g().OffsStateWndX, 30);
+  EXPECT_EQ(g().OffsStateWndY, 695);
+
+  w.reset();
+  EXPECT_EQ(Stored("OffsStateWndX"), 30);
+  EXPECT_EQ(Stored("OffsStateWndY"), 695);
+  EXPECT_EQ(Stored("StateWndPosX"), 230);
+  EXPECT_EQ(Stored("StateWndPosY"), 775);
+}
+
+TEST_F(StateWindow, NothingIsWrittenAfterAllSettingsWereDeleted) {
+  auto w = Create();
+  g().RegistryWriteProtect = true;
+  w.reset();
+  EXPECT_FALSE(Stored("StateWndPosX"));
+}
+
+TEST_F(StateWindow, ALeftPressAnywhereDragsTheBar) {
+  g().DockingStateWnd = false;
+  g().ShowStateWnd = true;
+  auto w = Create();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  const QPoint start = w->pos();
+  QWindow* win = w->windowHandle();
+  // Over the status text label: the press still reaches the panel.
+  QTest::mousePress(win, Qt::LeftButton, {}, QPoint(100, 15));
+  QTest::mouseMove(win, QPoint(140, 25));
+  QCoreApplication::processEvents();
+  // The pointer stays where it went; the window moved under it.
+  QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(100, 15));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->pos(), start + QPoint(40, 10));
+  EXPECT_EQ(g().OffsStateWndX, w->x() - owner.main.x());
+}
+
+TEST_F(StateWindow, ClosingClosesTheMainWindowInstead) {
+  g().ShowStateWnd = true;
+  auto w = Create();
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(owner.closes, 1);
+}
+
+}  // namespace
+}  // namespace nb

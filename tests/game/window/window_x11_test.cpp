@@ -1,0 +1,199 @@
+// The main window on a real X server: its true shape on the screen, and the program started
+// and closed like a player would. The tests start their own Xvfb unless NUMBRA_TEST_DISPLAY
+// names a display; without an X server they are skipped.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "game/window/error_box.h"
+#include "game/window/numbra_windows.h"
+#include "game/window/qt_engine_platform.h"
+#include "game/window/skin_resources.h"
+#include "tests/game/window/window_test_support.h"
+
+namespace nb {
+namespace {
+
+pid_t g_xvfb = 0;
+bool g_haveDisplay = false;
+
+// Starts Xvfb on a display it chooses itself and returns its number, or -1.
+int StartXvfb() {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+           "tcp", "-br", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  g_xvfb = pid;
+  return std::atoi(number.c_str());
+}
+
+class X11Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!g_haveDisplay) GTEST_SKIP() << "no X server could be started";
+  }
+};
+
+TEST_F(X11Window, TheWindowHasTheSkinsShape) {
+  testing::TempSettings settings;
+  settings.g.DockingStateWnd = true;
+  settings.g.ShowStateWnd = true;
+  QtEnginePlatform platform;
+  SetErrorBoxHook([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+  NumbraWindows windows(MainFormContext{
+      settings.g, settings.registry, platform, ProgramModule(), [] {}, {}, settings.Path()});
+  TSudokuMainForm& form = windows.MainForm();
+  form.Action_SamplesExecute();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  const QImage& picture = form.Skin().MainImage;
+  const QRegion shape = form.Skin().Shape();
+  const QRect frame(form.pos(), form.size());
+  QScreen* screen = QGuiApplication::primaryScreen();
+  // Wait until the server shows the window's picture.
+  QImage shot;
+  QElapsedTimer timer;
+  timer.start();
+  const QPoint probe(500, 300);
+  do {
+    QCoreApplication::processEvents();
+    shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  } while (shot.pixel(frame.topLeft() + probe) != picture.pixel(probe) && timer.elapsed() < 10000);
+  shot.save(QDir::tempPath() + "/numbra-window-x11.png");
+
+  int inside = 0, outside = 0;
+  for (int y = 0; y < frame.height(); y += 3) {
+    for (int x = 0; x < frame.width(); x += 3) {
+      const QRgb own = picture.pixel(x, y);
+      const QRgb seen = shot.pixel(frame.x() + x, frame.y() + y);
+      if (shape.contains(QPoint(x, y))) {
+        ++inside;
+        ASSERT_EQ(seen, own) << "inside at " << x << "," << y;
+      } else if (own != qRgb(0, 0, 0)) {
+        ++outside;
+        ASSERT_EQ(seen, qRgb(0, 0, 0)) << "outside at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(inside, 70000);
+  EXPECT_GT(outside, 40);  // the corners and the notches of the top edge
+
+  // The status bar sits docked under the window.
+  const QRect bar(windows.StateWnd().pos(), windows.StateWnd().size());
+  EXPECT_EQ(bar.topLeft(), frame.bottomLeft() + QPoint(0, 1));
+  SetErrorBoxHook(nullptr);
+}
+
+// Runs a command and returns its standard output, or nothing when it fails.
+std::optional<QString> RunTool(const QString& program, const QStringList& args,
+                               const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return std::nullopt;
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(X11Window, TheProgramStartsAndEndsByItsCloseButton) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
+  QTemporaryDir config;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("XDG_CONFIG_HOME", config.path());
+  env.insert("LSAN_OPTIONS", "suppressions=" NUMBRA_LSAN_SUPPRESSIONS);
+
+  QProcess numbra;
+  numbra.setProcessEnvironment(env);
+  numbra.start(QCoreApplication::applicationDirPath() + "/numbra", {});
+  ASSERT_TRUE(numbra.waitForStarted());
+  const auto id =
+      RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Sudoku$"}, env);
+  ASSERT_TRUE(id && !id->isEmpty());
+  const QString window = id->split('\n').first();
+  const auto geometry = RunTool("xdotool", {"getwindowgeometry", "--shell", window}, env);
+  ASSERT_TRUE(geometry);
+  int x = 0, y = 0;
+  for (const QString& line : geometry->split('\n')) {
+    if (line.startsWith("X=")) x = line.mid(2).toInt();
+    if (line.startsWith("Y=")) y = line.mid(2).toInt();
+  }
+  EXPECT_EQ(QPoint(x, y), QPoint((1280 - 1012) / 2, (1024 - 695) / 2));
+  // The close button.
+  ASSERT_TRUE(RunTool("xdotool",
+                      {"mousemove", QString::number(x + 20), QString::number(y + 20), "click", "1"},
+                      env));
+  ASSERT_TRUE(numbra.waitForFinished(30000)) << "the program did not end";
+  EXPECT_EQ(numbra.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(numbra.exitCode(), 0) << numbra.readAllStandardError().toStdString();
+
+  SettingsStore store((config.path() + "/Kelvora/registry.reg").toStdString());
+  const auto last = store.ReadBinary(kSettingsKey, "SaveLastGame");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->size(), 220u);
+  EXPECT_EQ(store.ReadInteger(kSettingsKey, "MainWndPosX"), x);
+  EXPECT_EQ(store.ReadString(kSettingsKey, "LastSkinDLL"), "");
+}
+
+}  // namespace
+}  // namespace nb
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  QByteArray display = qgetenv("NUMBRA_TEST_DISPLAY");
+  if (display.isEmpty()) {
+    const int number = nb::StartXvfb();
+    if (number >= 0) display = ":" + QByteArray::number(number);
+  }
+  nb::g_haveDisplay = !display.isEmpty();
+  if (nb::g_haveDisplay) {
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  } else {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  int result = 1;
+  {
+    int qtArgc = 1;
+    char name[] = "numbra-window-x11-test";
+    char* qtArgv[] = {name, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    result = RUN_ALL_TESTS();
+  }
+  if (nb::g_xvfb > 0) {
+    kill(nb::g_xvfb, SIGTERM);
+    waitpid(nb::g_xvfb, nullptr, 0);
+  }
+  return result;
+}

@@ -1,0 +1,233 @@
+// The system clipboard through Qt, the single-instance lock and hand-over, and the shortcut
+// suppression while the engine pumps messages.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLocalSocket>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/qt_clipboard.h"
+#include "platform/shortcut_suppressor.h"
+#include "platform/single_instance.h"
+#include "tests/platform/qt_test_app.h"
+#include "tests/platform/temp_dir.h"
+
+namespace nb {
+namespace {
+
+TEST(QtClipboard, TextGoesInAndOut) {
+  test::QtApp();
+  QtClipboard clip;
+  ASSERT_TRUE(clip.Open());
+  ASSERT_TRUE(clip.Empty());
+  EXPECT_FALSE(clip.IsTextAvailable());
+  ASSERT_TRUE(clip.SetText("2,3,9"));
+  clip.Close();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2,3,9"));
+  EXPECT_TRUE(clip.IsTextAvailable());
+  std::string text;
+  ASSERT_TRUE(clip.Open());
+  ASSERT_TRUE(clip.GetText(text));
+  clip.Close();
+  EXPECT_EQ(text, "2,3,9");
+  // Another program's text, in any script.
+  QGuiApplication::clipboard()->setText(QStringLiteral("Zahl 5 äö"));
+  ASSERT_TRUE(clip.Open());
+  ASSERT_TRUE(clip.GetText(text));
+  clip.Close();
+  EXPECT_EQ(text, "Zahl 5 äö");
+  // Not opened: nothing is handed over.
+  EXPECT_FALSE(clip.SetText("7"));
+  EXPECT_FALSE(clip.GetText(text));
+}
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  SingleInstanceTest() { test::QtApp(); }
+  QString Folder() const { return QString::fromStdString(dir.Path()) + "/run"; }
+  QStringList Files() const { return QDir(Folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot); }
+  // Runs Send in another thread, as a second process would, while this one serves.
+  bool SendFromAnotherCopy(int timeoutMs) {
+    std::atomic<int> result{-1};
+    std::thread second([&] {
+      SingleInstance copy("VADIRUDODED", "TSudokuMainForm", Folder());
+      result = copy.SendActivate(timeoutMs) ? 1 : 0;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (result < 0 && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    second.join();
+    return result == 1;
+  }
+  test::TempDir dir;
+};
+
+TEST_F(SingleInstanceTest, TheSecondCopyFindsTheLockTaken) {
+  SingleInstance first("VADIRUDODED", "TSudokuMainForm", Folder());
+  EXPECT_EQ(first.CreateMutex(), SingleInstance::MutexResult::Created);
+  EXPECT_TRUE(QFile::exists(first.LockPath()));
+  EXPECT_TRUE(first.LockPath().contains("VADIRUDODED"));
+  EXPECT_TRUE(first.SocketPath().contains("TSudokuMainForm"));
+  const QStringList before = Files();
+  {
+    SingleInstance second("VADIRUDODED", "TSudokuMainForm", Folder());
+    EXPECT_EQ(second.CreateMutex(), SingleInstance::MutexResult::AlreadyExists);
+    EXPECT_FALSE(second.HoldsMutex());
+  }
+  EXPECT_EQ(Files(), before);  // the second copy wrote nothing
+  first.CloseHandle();
+  SingleInstance third("VADIRUDODED", "TSudokuMainForm", Folder());
+  EXPECT_EQ(third.CreateMutex(), SingleInstance::MutexResult::Created);
+}
+
+TEST_F(SingleInstanceTest, TheHandOverWaitsUntilTheRunningCopyHasHandledIt) {
+  SingleInstance first("VADIRUDODED", "TSudokuMainForm", Folder());
+  ASSERT_EQ(first.CreateMutex(), SingleInstance::MutexResult::Created);
+  int activations = 0;
+  ASSERT_TRUE(first.Listen([&] { ++activations; }));
+  EXPECT_TRUE(SendFromAnotherCopy(10000));
+  EXPECT_EQ(activations, 1);
+  EXPECT_TRUE(SendFromAnotherCopy(10000));
+  EXPECT_EQ(activations, 2);
+}
+
+TEST_F(SingleInstanceTest, WithoutAWindowTheSecondCopyEndsAnyway) {
+  SingleInstance first("VADIRUDODED", "TSudokuMainForm", Folder());
+  ASSERT_EQ(first.CreateMutex(), SingleInstance::MutexResult::Created);
+  // Locked, but the window is not there yet: nobody answers.
+  SingleInstance second("VADIRUDODED", "TSudokuMainForm", Folder());
+  EXPECT_FALSE(second.SendActivate(2000));
+}
+
+TEST_F(SingleInstanceTest, ASocketLeftBehindIsTakenOver) {
+  QDir().mkpath(Folder());
+  SingleInstance first("VADIRUDODED", "TSudokuMainForm", Folder());
+  QFile stale(first.SocketPath());
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.close();
+  ASSERT_EQ(first.CreateMutex(), SingleInstance::MutexResult::Created);
+  int activations = 0;
+  ASSERT_TRUE(first.Listen([&] { ++activations; }));
+  EXPECT_TRUE(SendFromAnotherCopy(10000));
+  EXPECT_EQ(activations, 1);
+}
+
+TEST_F(SingleInstanceTest, NothingButTheRequestIsAnswered) {
+  SingleInstance first("VADIRUDODED", "TSudokuMainForm", Folder());
+  ASSERT_EQ(first.CreateMutex(), SingleInstance::MutexResult::Created);
+  int activations = 0;
+  ASSERT_TRUE(first.Listen([&] { ++activations; }));
+  for (const QByteArray& request : {QByteArray("WM_USER 1024 1 0\n"), QByteArray(200, 'x')}) {
+    std::atomic<bool> done{false};
+    QByteArray reply;
+    std::thread other([&] {
+      QLocalSocket s;
+      s.connectToServer(first.SocketPath());
+      if (s.waitForConnected(5000)) {
+        s.write(request);
+        s.waitForBytesWritten(5000);
+        while (s.waitForReadyRead(2000)) reply += s.readAll();
+      }
+      done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    other.join();
+    EXPECT_TRUE(reply.isEmpty());
+  }
+  EXPECT_EQ(activations, 0);
+}
+
+class ShortcutSuppressorTest : public ::testing::Test {
+ protected:
+  ShortcutSuppressorTest() {
+    window.resize(100, 100);
+    action = new QAction(&window);
+    action->setShortcut(QKeySequence(Qt::Key_F5));
+    action->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(action);
+    QObject::connect(action, &QAction::triggered, [this] { ++triggered; });
+    window.installEventFilter(&keys);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  // The application exists before the widgets below.
+  struct App {
+    App() { test::QtApp(); }
+  } app_;
+  class KeyCounter : public QObject {
+   public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5)
+        ++presses;
+      return false;
+    }
+  } keys;
+  ShortcutSuppressor suppressor;
+  QWidget window;
+  QAction* action = nullptr;
+  int triggered = 0;
+};
+
+TEST_F(ShortcutSuppressorTest, ShortcutsActOutsideTheEnginesPump) {
+  QTest::keyClick(&window, Qt::Key_F5);
+  EXPECT_EQ(triggered, 1);
+  EXPECT_EQ(keys.presses, 0);
+}
+
+TEST_F(ShortcutSuppressorTest, DuringThePumpTheKeyReachesTheWindowInstead) {
+  {
+    ShortcutSuppressor::PumpScope pump;
+    ShortcutSuppressor::PumpScope nested;
+    EXPECT_TRUE(ShortcutSuppressor::Suppressing());
+    QTest::keyClick(&window, Qt::Key_F5);
+  }
+  EXPECT_EQ(triggered, 0);
+  EXPECT_EQ(keys.presses, 1);
+  EXPECT_FALSE(ShortcutSuppressor::Pumping());
+  QTest::keyClick(&window, Qt::Key_F5);
+  EXPECT_EQ(triggered, 1);
+}
+
+TEST_F(ShortcutSuppressorTest, ADialogOpenedDuringThePumpKeepsItsShortcuts) {
+  ShortcutSuppressor::PumpScope pump;
+  QDialog dialog(&window);
+  auto* accept = new QAction(&dialog);
+  accept->setShortcut(QKeySequence(Qt::ALT | Qt::Key_J));
+  dialog.addAction(accept);
+  QObject::connect(accept, &QAction::triggered, &dialog, &QDialog::accept);
+  bool modal = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    modal = QApplication::activeModalWidget() == &dialog;
+    EXPECT_FALSE(ShortcutSuppressor::Suppressing());
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_J, Qt::AltModifier);
+    if (dialog.isVisible()) dialog.reject();
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_TRUE(modal);
+  // Back in the pump after the dialog: held back again.
+  EXPECT_TRUE(ShortcutSuppressor::Suppressing());
+}
+
+}  // namespace
+}  // namespace nb
