@@ -45,6 +45,11 @@ struct CellBits {
     r.w[1] = w[1] & o.w[1];
     return r;
   }
+  // The lowest cell, or -1 for the empty set.
+  int First() const {
+    if (w[0]) return __builtin_ctzll(w[0]);
+    return w[1] ? 64 + __builtin_ctzll(w[1]) : -1;
+  }
   // Calls f(cell) in ascending cell order.
   template <typename F>
   void ForEach(F&& f) const {
@@ -67,6 +72,26 @@ constexpr PeerTable MakePeers() {
   return t;
 }
 constexpr PeerTable kPeers = MakePeers();
+
+// The cells of each unit, and the units of each cell as bits in unit order.
+struct UnitCellsTable {
+  CellBits of[kUnitCount];
+  uint32_t unitsOf[kCellCount];
+};
+
+constexpr UnitCellsTable MakeUnitCells() {
+  UnitCellsTable t{};
+  for (int u = 0; u < kUnitCount; ++u)
+    for (int p = 0; p < 9; ++p) {
+      const int cell = kUnits.cell[u][p];
+      t.of[u].Add(cell);
+      t.unitsOf[cell] |= uint32_t{1} << u;
+    }
+  return t;
+}
+constexpr UnitCellsTable kUnitCells = MakeUnitCells();
+constexpr uint32_t kAllUnits = (uint32_t{1} << kUnitCount) - 1;
+constexpr CellBits kAllCells{{~uint64_t{0}, (uint64_t{1} << (kCellCount - 64)) - 1}};
 
 // Column, row, block and position in the block of each cell.
 struct CellPlace {
@@ -111,6 +136,12 @@ inline bool SingleBit(uint16_t m) {
 // The mask is exactly one digit 1..9 (what the unit summary counts as placed).
 inline bool IsSingleDigit(unsigned m) {
   return m >= 2 && m <= 0x0200 && (m & (m - 1)) == 0;
+}
+// Step units of the change from A to B, where B is A or a subset of it, without branches.
+inline int RemovalDelta(CellMask a, CellMask b) {
+  const int pb = CountDigits(b), s = CountDigits(a) - pb;
+  const int t = pb == 1 ? 1 : s;
+  return s > 0 ? t : 0;
 }
 inline int LowDigit(uint16_t m) {
   return __builtin_ctz(m);
@@ -230,40 +261,69 @@ void Engine::ShowText(int32_t id) {
   if (!run_.silent && g_.ShowSteps && window_) window_->StateShowLastActionId(id);
 }
 
-// The unit summary of a silent run's record, updated with every change that places a digit.
-// Unmaking a single digit (only contradictions do that) marks it for a rebuild.
+// What a silent run keeps up to date about its record, so that its passes need not rebuild it.
 struct SummaryCache {
+  // The unit summary, updated with every change that places a digit. Unmaking a single digit
+  // (only contradictions do that) marks it for a rebuild.
   TUnitInfo info{};
   bool stale = true;
+  // Per digit the cells that list it; the cells that hold a single digit; the clues.
+  CellBits cand[10];
+  CellBits singleCells;
+  CellBits givenCells;
   // Cleaning bookkeeping. A completed cleaning pass leaves no cell without a single digit that
   // shares a candidate with a single digit of its units at the pass's start. Later changes only
   // remove candidates or place digits, so only the peers of the cells that became single since
   // (fresh) can give cleaning new work. Until the first pass every cell counts as fresh.
   CellBits fresh;
   bool allFresh = true;
-  // Per digit the cells that list it, the cells that hold a single digit and the clues, kept
-  // while candValid is set.
-  CellBits cand[10];
-  CellBits singleCells;
-  CellBits givenCells;
-  bool candValid = false;
+  // Hidden singles: per unit the digits that one cell allows and none holds alone, as of the
+  // last fast pass; the units changed since then are in dirtyUnits.
+  uint16_t unique[kUnitCount] = {};
+  uint32_t dirtyUnits = kAllUnits;
 
-  void BuildCandidates(const TBoardRecord& b) {
-    CellBits full;
-    for (auto& c : cand) c = CellBits{};
+  // Everything from the record B, after it changed as a whole. The cells outside LOOK are
+  // known to be no clues and to list every candidate.
+  void Rebuild(const TBoardRecord& b, const CellBits& look = kAllCells) {
+    info = TUnitInfo{};
+    stale = false;
+    CellBits rest;
+    rest.w[0] = kAllCells.w[0] & ~look.w[0];
+    rest.w[1] = kAllCells.w[1] & ~look.w[1];
+    for (auto& c : cand) c = rest;
     singleCells = givenCells = CellBits{};
-    for (int i = 0; i < kCellCount; ++i) {
+    look.ForEach([&](int i) {
+      const CellMask m = b.Cells[i];
       if (b.Given.Test(i)) givenCells.Add(i);
-      const unsigned m = b.Cells[i];
-      if (IsSingleDigit(m)) singleCells.Add(i);
-      if ((m & kAllCandidates) == kAllCandidates) {
-        full.Add(i);
-        continue;
-      }
       for (unsigned x = m & kAllCandidates; x; x &= x - 1) cand[__builtin_ctz(x)].Add(i);
+      if (!IsSingleDigit(m)) return;
+      singleCells.Add(i);
+      AddToInfo(i, m);
+    });
+    fresh = CellBits{};
+    allFresh = true;
+    dirtyUnits = kAllUnits;
+  }
+  // The unit summary of B, the record kept here.
+  TUnitInfo& Info(const TBoardRecord& b) {
+    if (stale) {
+      BuildUnitInfo(b, info);
+      stale = false;
     }
-    for (int d = 1; d <= 9; ++d) cand[d] |= full;
-    candValid = true;
+    return info;
+  }
+  // Enters the single digit D of CELL into the unit summary.
+  void AddToInfo(int cell, CellMask d) {
+    const CellPlace at = kPlaces.of[cell];
+    UnitEntry& col = info[at.col];
+    UnitEntry& row = info[9 + at.row];
+    UnitEntry& blk = info[18 + at.block];
+    col.Digits = static_cast<uint16_t>(col.Digits | d);
+    col.Positions = static_cast<uint16_t>(col.Positions | (1u << at.row));
+    row.Digits = static_cast<uint16_t>(row.Digits | d);
+    row.Positions = static_cast<uint16_t>(row.Positions | (1u << at.col));
+    blk.Digits = static_cast<uint16_t>(blk.Digits | d);
+    blk.Positions = static_cast<uint16_t>(blk.Positions | (1u << at.pos));
   }
 };
 
@@ -287,14 +347,13 @@ inline void Engine::SilentWrite(int cell, CellMask value) {
 // Stores a change the caller has checked (run not stopped, no clue, a new value) with the step
 // units it counts. A fast pass may merge the changes it makes to one cell into one commit: the
 // bookkeeping below depends only on the values before and after.
-inline void Engine::SilentCommit(int cell, CellMask old, CellMask value, int delta,
-                                 bool candidatesDone) {
+inline void Engine::SilentCommit(int cell, CellMask old, CellMask value, int delta) {
   run_.board->Cells[cell] = value;
   ++run_.writes;
   SummaryCache& sc = *run_.summary;
-  if (sc.candValid && !candidatesDone)
-    for (unsigned x = (old ^ value) & kAllCandidates; x; x &= x - 1)
-      sc.cand[__builtin_ctz(x)].Flip(cell);
+  sc.dirtyUnits |= kUnitCells.unitsOf[cell];
+  for (unsigned x = (old ^ value) & kAllCandidates; x; x &= x - 1)
+    sc.cand[__builtin_ctz(x)].Flip(cell);
   const bool wasSingle = IsSingleDigit(old);
   const bool isSingle = IsSingleDigit(value);
   if (wasSingle || isSingle) {
@@ -303,16 +362,7 @@ inline void Engine::SilentCommit(int cell, CellMask old, CellMask value, int del
     if (wasSingle) {
       sc.stale = true;
     } else if (!sc.stale) {
-      const CellPlace at = kPlaces.of[cell];
-      UnitEntry& col = sc.info[at.col];
-      UnitEntry& row = sc.info[9 + at.row];
-      UnitEntry& blk = sc.info[18 + at.block];
-      col.Digits = static_cast<uint16_t>(col.Digits | value);
-      col.Positions = static_cast<uint16_t>(col.Positions | (1u << at.row));
-      row.Digits = static_cast<uint16_t>(row.Digits | value);
-      row.Positions = static_cast<uint16_t>(row.Positions | (1u << at.col));
-      blk.Digits = static_cast<uint16_t>(blk.Digits | value);
-      blk.Positions = static_cast<uint16_t>(blk.Positions | (1u << at.pos));
+      sc.AddToInfo(cell, value);
     }
     if (isSingle) sc.fresh.Add(cell);
   }
@@ -322,13 +372,7 @@ inline void Engine::SilentCommit(int cell, CellMask old, CellMask value, int del
 
 // The unit summary of the board being worked on, as it is now.
 const TUnitInfo& Engine::CurrentUnitInfo(TUnitInfo& scratch) {
-  if (SummaryCache* sc = run_.silent ? run_.summary : nullptr) {
-    if (sc->stale) {
-      BuildUnitInfo(*run_.board, sc->info);
-      sc->stale = false;
-    }
-    return sc->info;
-  }
+  if (SummaryCache* sc = run_.silent ? run_.summary : nullptr) return sc->Info(*run_.board);
   BuildUnitInfo(*run_.board, scratch);
   return scratch;
 }
@@ -430,18 +474,13 @@ void Engine::MakeHiddenSingleFlags(UnitCandidateCounts& t) const {
 struct Engine::AutoCleanTech {
   static constexpr int32_t kText[3] = {1040, 1041, 1042};
   TUnitInfo info;
-  CellBits fresh;  // silent runs: the cells that became single before this pass
-  bool allFresh = false;
   void Prepare(Engine& e) {
     TUnitInfo scratch;
     info = e.CurrentUnitInfo(scratch);
+    // The pass cleans every cell; what becomes single from here on is new to the next one.
     if (SummaryCache* sc = e.run_.silent ? e.run_.summary : nullptr) {
-      // Whatever becomes single from here on is new to the next pass.
-      fresh = sc->fresh;
-      allFresh = sc->allFresh;
       sc->fresh = CellBits{};
       sc->allFresh = false;
-      if (!sc->candValid) sc->BuildCandidates(*e.run_.board);
     }
   }
   void Unit(Engine& e, int u) {
@@ -456,34 +495,17 @@ struct Engine::AutoCleanTech {
     }
   }
   // Each cell's changes depend only on the snapshot and on the cell itself, so the pass can go
-  // cell by cell: for each, its row, then its column, then its block, as the units would. The
-  // three removals are committed as one change with the step units of all three.
-  bool FastPass(Engine& e) {
-    const TBoardRecord& b = *e.run_.board;
-    const auto& cells = b.Cells;
-    // Cell i, which held no single digit when the pass began and is no clue.
-    auto clean = [&](int i, bool candidatesDone) {
-      const CellMask m = cells[i];
-      const CellPlace at = kPlaces.of[i];
-      const uint16_t row = info[9 + at.row].Digits, col = info[at.col].Digits,
-                     blk = info[18 + at.block].Digits;
-      if (!(m & (row | col | blk))) return;
-      const CellMask v1 = static_cast<CellMask>(m & ~row);
-      const CellMask v2 = static_cast<CellMask>(v1 & ~col);
-      const CellMask v3 = static_cast<CellMask>(v2 & ~blk);
-      const int delta = (v1 != m ? StepDelta(m, v1) : 0) + (v2 != v1 ? StepDelta(v1, v2) : 0) +
-                        (v3 != v2 ? StepDelta(v2, v3) : 0);
-      e.SilentCommit(i, m, v3, delta, candidatesDone);
-    };
-    if (allFresh) {
-      for (int i = 0; i < kCellCount; ++i)
-        if (!IsSingleDigit(cells[i]) && !b.Given.Test(i)) clean(i, false);
-      return true;
-    }
-    // Only a peer of a fresh single that still lists its digit can change, and it loses just
-    // the digits of its fresh peers: the others it lacks already. So the candidate sets can
-    // be brought up to date here, digit by digit.
+  // cell by cell: for each, its row, then its column, then its block, as the units would.
+  void FastPass(Engine& e) {
     SummaryCache& sc = *e.run_.summary;
+    auto& cells = e.run_.board->Cells;
+    const TUnitInfo& now = sc.Info(*e.run_.board);
+    const CellBits fresh = sc.allFresh ? sc.singleCells : sc.fresh;
+    sc.fresh = CellBits{};
+    sc.allFresh = false;
+    // Only a cell that is open (no single digit, no clue) and lists the digit of a fresh peer
+    // can change, and it loses just the digits of its fresh peers: the others it lacks
+    // already. So the candidate sets can be brought up to date here, digit by digit.
     CellBits open = sc.singleCells;
     open |= sc.givenCells;
     open.w[0] = ~open.w[0];
@@ -498,8 +520,32 @@ struct Engine::AutoCleanTech {
       cand.w[0] &= ~lose.w[0];
       cand.w[1] &= ~lose.w[1];
     });
-    visit.ForEach([&](int i) { clean(i, true); });
-    return true;
+    // Each visited cell changes. Its three removals make one change with the step units of
+    // all three; none unmakes a single digit, so the bookkeeping needs no branches. The unit
+    // summary takes the new single digits after the loop: the pass reads it as it began.
+    int32_t steps = 0;
+    uint32_t writes = 0, singles = 0;
+    visit.ForEach([&](int i) {
+      const CellMask m = cells[i];
+      const CellPlace at = kPlaces.of[i];
+      const CellMask v1 = static_cast<CellMask>(m & ~now[9 + at.row].Digits);
+      const CellMask v2 = static_cast<CellMask>(v1 & ~now[at.col].Digits);
+      const CellMask v3 = static_cast<CellMask>(v2 & ~now[18 + at.block].Digits);
+      cells[i] = v3;
+      steps += RemovalDelta(m, v1) + RemovalDelta(v1, v2) + RemovalDelta(v2, v3);
+      ++writes;
+      const unsigned single = IsSingleDigit(v3);
+      singles += single;
+      const uint64_t bit = uint64_t{single} << (i & 63);
+      sc.fresh.w[i >> 6] |= bit;
+      sc.singleCells.w[i >> 6] |= bit;
+      sc.dirtyUnits |= kUnitCells.unitsOf[i];
+    });
+    sc.fresh.ForEach([&](int i) { sc.AddToInfo(i, cells[i]); });
+    e.run_.writes += writes;
+    e.run_.singles += singles;
+    e.run_.steps = SatAdd(e.run_.steps, steps);
+    if (e.run_.steps > kSilentStepLimit) e.run_.stopped = true;
   }
 };
 
@@ -543,24 +589,35 @@ struct Engine::SeekUniqueTech {
     for (int u = 0; u < kUnitCount; ++u)
       flags[u] = static_cast<uint16_t>(once[u] & ~twice[u] & ~info[u].Digits & kAllCandidates);
   }
-  // A flagged digit has one cell in its unit, and a placement takes candidates away only from
-  // its own cell. So a unit may be walked by position instead of by digit: each cell takes the
-  // lowest flagged digit it still lists, which is the one the walk by digit places there first.
-  bool FastPass(Engine& e) {
+  // The same pass from the kept flags: only the units changed since the last one are counted
+  // again. The first cell of a unit that still lists a flagged digit is the first of the unit
+  // in its candidate set, since positions run in cell order in every unit.
+  void FastPass(Engine& e) {
+    SummaryCache& sc = *e.run_.summary;
     const auto& cells = e.run_.board->Cells;
-    auto unit = [&](int u) {
-      const unsigned f = flags[u];
-      if (!f) return;
+    const TUnitInfo& info = sc.Info(*e.run_.board);
+    for (uint32_t x = sc.dirtyUnits; x; x &= x - 1) {
+      const int u = __builtin_ctz(x);
+      const uint8_t* unit = kUnits.cell[u];
+      unsigned once = 0, twice = 0;
       for (int p = 0; p < 9; ++p) {
-        const int cell = kUnits.cell[u][p];
-        const unsigned t = cells[cell] & f;
-        if (t) e.SilentWrite(cell, static_cast<CellMask>(t & (0u - t)));
+        const unsigned m = cells[unit[p]];
+        twice |= once & m;
+        once |= m;
+      }
+      sc.unique[u] = static_cast<uint16_t>(once & ~twice & ~info[u].Digits & kAllCandidates);
+    }
+    sc.dirtyUnits = 0;
+    auto unit = [&](int u) {
+      for (unsigned f = sc.unique[u]; f; f &= f - 1) {
+        const int d = __builtin_ctz(f);
+        const int cell = (sc.cand[d] & kUnitCells.of[u]).First();
+        if (cell >= 0) e.SilentWrite(cell, static_cast<CellMask>(1u << d));
       }
     };
     for (int r = 0; r < 9; ++r) unit(9 + r);
     for (int c = 0; c < 9; ++c) unit(c);
     for (int b = 0; b < 9; ++b) unit(18 + b);
-    return true;
   }
   void Unit(Engine& e, int u) {
     unsigned f = flags[u];
@@ -591,11 +648,13 @@ struct Engine::SeekUnmistakableTech {
 
   // Every change removes one candidate that is there, which counts one step unit; removals
   // commute, so each cell takes all of its removals at once.
-  bool FastPass(Engine& e) {
+  void FastPass(Engine& e) {
+    Prepare(e);
     unsigned any = 0;
     for (int i = 0; i < 9; ++i)
-      for (int k = 0; k < 3; ++k) any |= rowQ[i][k] | colQ[i][k] | blockColQ[i][k] | blockRowQ[i][k];
-    if (!any) return true;
+      for (int k = 0; k < 3; ++k)
+        any |= rowQ[i][k] | colQ[i][k] | blockColQ[i][k] | blockRowQ[i][k];
+    if (!any) return;
     uint16_t remove[kCellCount] = {};
     for (int line = 0; line < 9; ++line) {
       for (int k = 0; k < 3; ++k) {
@@ -631,9 +690,9 @@ struct Engine::SeekUnmistakableTech {
       const CellMask m = board.Cells[i];
       const unsigned gone = m & remove[i];
       if (!gone || board.Given.Test(i)) continue;
-      e.SilentCommit(i, m, static_cast<CellMask>(m & ~gone), CountCandidates(static_cast<CellMask>(gone)));
+      e.SilentCommit(i, m, static_cast<CellMask>(m & ~gone),
+                     CountCandidates(static_cast<CellMask>(gone)));
     }
-    return true;
   }
 
   void Prepare(Engine& e) {
@@ -750,7 +809,12 @@ struct Engine::SeekUnmistakableTech {
 struct Engine::SameNumSetTech {
   static constexpr int32_t kText[3] = {1031, 1032, 1033};
   void Prepare(Engine&) {}
-  bool FastPass(Engine&) { return false; }
+  // Reads and writes live cells only, so it keeps its order; the run cannot stop on the way.
+  void FastPass(Engine& e) {
+    for (int r = 0; r < 9; ++r) Unit(e, 9 + r);
+    for (int c = 0; c < 9; ++c) Unit(e, c);
+    for (int b = 0; b < 9; ++b) Unit(e, 18 + b);
+  }
   void Unit(Engine& e, int u) {
     const auto& cells = e.run_.board->Cells;
     const uint8_t* unit = kUnits.cell[u];
@@ -785,9 +849,7 @@ bool Engine::Drive(TechniqueScope scope) {
     std::array<CellMask, kCellCount> snapshot{};
     if (!run_.silent) snapshot = run_.board->Cells;
     tech.Prepare(*this);
-    if ((scope & 0x47) == 0x47 && FastPassAllowed() && tech.FastPass(*this)) {
-      // done cell by cell
-    } else if (scope & 64) {
+    if (scope & 64) {
       for (int r = 0; r < 9; ++r) {
         if (RunStopped()) return changed;
         if (scope & 1) {
@@ -923,8 +985,10 @@ bool Engine::SilentDrive() {
   Tech tech;
   while (!run_.stopped) {
     const uint32_t writesBefore = run_.writes;
-    tech.Prepare(*this);
-    if (!FastPassAllowed() || !tech.FastPass(*this)) {
+    if (FastPassAllowed()) {
+      tech.FastPass(*this);
+    } else {
+      tech.Prepare(*this);
       for (int r = 0; r < 9; ++r) {
         if (run_.stopped) return changed;
         tech.Unit(*this, 9 + r);
@@ -945,60 +1009,92 @@ bool Engine::SilentDrive() {
   return changed;
 }
 
+namespace {
+
+// Three 16-bit lanes of a word, each a mask of digits 1..9: bit 15 of lane j is set when lane j
+// holds exactly one digit. Lanes cannot carry into each other: no lane exceeds 0x03FE.
+inline uint64_t SingleDigitLanes(uint64_t x) {
+  constexpr uint64_t kOne = 0x0000000100010001, kHigh = kOne << 15, kLow = kHigh - kOne;
+  const uint64_t nonZero = (x + kLow) & kHigh;
+  const uint64_t rest = ((x | kHigh) - kOne) & x;  // each lane without its lowest digit
+  return nonZero & ~((rest + kLow) & kHigh);
+}
+inline uint32_t LaneBits(uint64_t lanes) {
+  return static_cast<uint32_t>(((lanes >> 15) & 1) | ((lanes >> 30) & 2) | ((lanes >> 45) & 4));
+}
+inline uint64_t Lanes(uint16_t a, uint16_t b, uint16_t c) {
+  return a | (uint64_t{b} << 16) | (uint64_t{c} << 32);
+}
+// Of three cells of a line segment, those whose two partners are both excluded.
+constexpr uint8_t kBothPartners[8] = {0, 0, 0, 4, 0, 2, 1, 7};
+constexpr uint8_t kDiv3[27] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4,
+                               4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8};
+
+}  // namespace
+
 // Each cell's placement depends only on the pass's unit summary, so the pass first finds all
 // of them and then writes them in row-major order, as the scan does.
 bool Engine::SilentBenachbarte() {
   bool changed = false;
   while (!run_.stopped) {
     const uint32_t writesBefore = run_.writes;
-    TUnitInfo scratch;
-    const TUnitInfo& info = CurrentUnitInfo(scratch);
+    const TUnitInfo& info = run_.summary->Info(*run_.board);
+    auto digits = [&](int u) { return info[u].Digits; };
+    auto positions = [&](int u) { return info[u].Positions; };
     uint16_t rowBand[9], colBand[9];
     for (int k = 0; k < 9; ++k) {
-      rowBand[k] = info[9 + kOther1[k]].Digits & info[9 + kOther2[k]].Digits;
-      colBand[k] = info[kOther1[k]].Digits & info[kOther2[k]].Digits;
+      rowBand[k] = digits(9 + kOther1[k]) & digits(9 + kOther2[k]);
+      colBand[k] = digits(kOther1[k]) & digits(kOther2[k]);
     }
+    // The line segments inside one block for which the band leaves exactly one digit: bit
+    // 3 * line + j for the block in stack j (rows) or band j (columns).
+    constexpr uint64_t kBroadcast = 0x0000000100010001;
+    uint32_t rowSegs = 0, colSegs = 0;
+    for (int k = 0; k < 3; ++k) {
+      const uint64_t bandBlocks =
+          ~Lanes(digits(18 + 3 * k), digits(19 + 3 * k), digits(20 + 3 * k));
+      const uint64_t stackBlocks = ~Lanes(digits(18 + k), digits(21 + k), digits(24 + k));
+      for (int t = 3 * k; t < 3 * k + 3; ++t) {
+        rowSegs |= LaneBits(SingleDigitLanes(rowBand[t] * kBroadcast & bandBlocks)) << (3 * t);
+        colSegs |= LaneBits(SingleDigitLanes(colBand[t] * kBroadcast & stackBlocks)) << (3 * t);
+      }
+    }
+    if (!(rowSegs | colSegs)) return changed;
     CellBits rowHit, hit;
     uint8_t digit[kCellCount];
-    // Row tests: row r inside the block of stack j.
-    for (int r = 0; r < 9; ++r) {
-      const uint16_t rowPos = info[9 + r].Positions;
-      for (int j = 0; j < 3; ++j) {
-        const uint16_t m = rowBand[r] & ~info[18 + (r / 3) * 3 + j].Digits;
-        if (!SingleBit(m)) continue;
-        auto excluded = [&](int col) {
-          return (info[col].Digits & m) || (info[col].Positions & (1u << r));
-        };
-        for (int t = 0; t < 3; ++t) {
-          const int c = 3 * j + t;
-          if (rowPos & (1u << c)) continue;  // holds a single digit
-          if (excluded(kOther1[c]) && excluded(kOther2[c])) {
-            const int cell = CellIndex(c, r);
-            rowHit.Add(cell);
-            digit[cell] = static_cast<uint8_t>(LowDigit(m));
-          }
-        }
+    // Row tests: a partner column is excluded by the digit or by a single digit in this row.
+    for (uint32_t x = rowSegs; x; x &= x - 1) {
+      const int bit = __builtin_ctz(x), r = kDiv3[bit], j = bit - 3 * r, c0 = 3 * j;
+      const uint16_t m = rowBand[r] & ~digits(18 + (r / 3) * 3 + j);
+      unsigned excluded = 0;
+      for (int t = 0; t < 3; ++t)
+        excluded |=
+            static_cast<unsigned>(((digits(c0 + t) & m) != 0) | ((positions(c0 + t) >> r) & 1))
+            << t;
+      const unsigned open = ~(positions(9 + r) >> c0) & 7;
+      for (unsigned y = kBothPartners[excluded] & open; y; y &= y - 1) {
+        const int cell = CellIndex(c0 + __builtin_ctz(y), r);
+        rowHit.Add(cell);
+        digit[cell] = static_cast<uint8_t>(LowDigit(m));
       }
     }
     hit = rowHit;
     // Column tests, for the cells the row test did not take.
-    for (int c = 0; c < 9; ++c) {
-      const uint16_t colPos = info[c].Positions;
-      for (int j = 0; j < 3; ++j) {
-        const uint16_t m = colBand[c] & ~info[18 + j * 3 + c / 3].Digits;
-        if (!SingleBit(m)) continue;
-        auto excluded = [&](int row) {
-          return (info[9 + row].Digits & m) || (info[9 + row].Positions & (1u << c));
-        };
-        for (int t = 0; t < 3; ++t) {
-          const int r = 3 * j + t;
-          const int cell = CellIndex(c, r);
-          if ((colPos & (1u << r)) || rowHit.Test(cell)) continue;
-          if (excluded(kOther1[r]) && excluded(kOther2[r])) {
-            hit.Add(cell);
-            digit[cell] = static_cast<uint8_t>(LowDigit(m));
-          }
-        }
+    for (uint32_t x = colSegs; x; x &= x - 1) {
+      const int bit = __builtin_ctz(x), c = kDiv3[bit], j = bit - 3 * c, r0 = 3 * j;
+      const uint16_t m = colBand[c] & ~digits(18 + j * 3 + c / 3);
+      unsigned excluded = 0, taken = 0;
+      for (int t = 0; t < 3; ++t) {
+        excluded |= static_cast<unsigned>(((digits(9 + r0 + t) & m) != 0) |
+                                          ((positions(9 + r0 + t) >> c) & 1))
+                    << t;
+        taken |= static_cast<unsigned>(rowHit.Test(CellIndex(c, r0 + t))) << t;
+      }
+      const unsigned open = ~(positions(c) >> r0) & ~taken & 7;
+      for (unsigned y = kBothPartners[excluded] & open; y; y &= y - 1) {
+        const int cell = CellIndex(c, r0 + __builtin_ctz(y));
+        hit.Add(cell);
+        digit[cell] = static_cast<uint8_t>(LowDigit(m));
       }
     }
     hit.ForEach([&](int cell) { SilentWrite(cell, static_cast<CellMask>(1u << digit[cell])); });
@@ -1045,11 +1141,7 @@ bool Engine::SetFieldsTo1upto9(uint8_t mode) {
     if (run_.silent) {
       ++run_.writes;
       ++run_.singles;
-      if (run_.summary) {
-        run_.summary->stale = true;
-        run_.summary->allFresh = true;
-        run_.summary->candValid = false;
-      }
+      if (run_.summary) run_.summary->Rebuild(board);
     }
   }
   // The whole filling is one step.
@@ -1110,6 +1202,27 @@ void Engine::SilentSolverLoop() {
   }
 }
 
+// SetFieldsTo1upto9(1) on a silent record, which also sets up the record's summary.
+void Engine::SilentFill() {
+  TBoardRecord& b = *run_.board;
+  bool changed = false;
+  for (int i = 0; i < kCellCount; ++i) {
+    const bool given = b.Given.Test(i);
+    changed |= !given & (b.Cells[i] != kAllCandidates);
+    b.Cells[i] = given ? b.Cells[i] : kAllCandidates;
+  }
+  if (changed) {
+    ++run_.writes;
+    ++run_.singles;
+    run_.steps = SatAdd(run_.steps, 1);
+  }
+  // All cells but the clues now list every candidate.
+  CellBits clues;
+  for (int k = 0; k < 11; ++k) clues.w[k >> 3] |= uint64_t{b.Given.bytes[k]} << (8 * (k & 7));
+  clues = clues & kAllCells;
+  run_.summary->Rebuild(b, clues);
+}
+
 bool Engine::SilentSolve(TBoardRecord& b, int32_t& steps) {
   SummaryCache summary;
   RunContext ctx;
@@ -1117,7 +1230,7 @@ bool Engine::SilentSolve(TBoardRecord& b, int32_t& steps) {
   ctx.silent = true;
   ctx.summary = &summary;
   ContextScope scope(*this, ctx);
-  SetFieldsTo1upto9(1);
+  SilentFill();
   SolverLoop();
   steps = run_.steps;
   // A run stopped by the step limit was cycling on a contradiction.

@@ -98,8 +98,8 @@ class Engine {
     bool stopped = false;  // silent runs only; shown work uses stopped_
     int32_t steps = 0;     // silent runs only; shown work counts in the game state
     uint32_t writes = 0;   // silent runs: changes so far
-    uint32_t singles = 0;  // silent runs: changes that made or unmade a single digit
-    struct SummaryCache* summary = nullptr;  // silent runs: the unit summary, kept up to date
+    uint32_t singles = 0;  // silent runs: changes from or to a single digit
+    struct SummaryCache* summary = nullptr;  // silent runs: what is kept up to date of the record
   };
   class ContextScope;
   class MainOpScope;
@@ -115,8 +115,8 @@ class Engine {
   void ShowText(int32_t id);
   void ShownSetCell(int cell, CellMask value);
   void SilentWrite(int cell, CellMask value);
-  void SilentCommit(int cell, CellMask old, CellMask value, int delta,
-                    bool candidatesDone = false);
+  void SilentCommit(int cell, CellMask old, CellMask value, int delta);
+  void SilentFill();
   const TUnitInfo& CurrentUnitInfo(TUnitInfo& scratch);
   bool FastPassAllowed() const;
   template <typename Tech>

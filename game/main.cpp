@@ -6,21 +6,52 @@
 #include "game/window/numbra_windows.h"
 #include "game/window/option_settings.h"
 #include "game/window/qt_engine_platform.h"
+#include "platform/shortcut_suppressor.h"
+#include "platform/single_instance.h"
+
+namespace {
+
+// How long a second copy waits for the running one to answer.
+constexpr int kHandOverTimeoutMs = 10000;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The modules start up, in every copy.
   nb::NumbraApp numbra(app);
   numbra.InitModules();
   nb::LoadOptionSettings(numbra.Registry(), numbra.State());
 
+  // One copy at a time: a second one brings the running copy to the front and ends, having
+  // created no window and written nothing.
+  nb::SingleInstance instance(QStringLiteral("VADIRUDODED"), QStringLiteral("TSudokuMainForm"),
+                              nb::SingleInstance::DefaultFolder(),
+                              nb::SingleInstance::DefaultScope());
+  if (instance.CreateMutex() == nb::SingleInstance::MutexResult::AlreadyExists) {
+    instance.SendActivate(kHandOverTimeoutMs);
+    return 0;
+  }
+
+  nb::ShortcutSuppressor suppressor;
   nb::QtEnginePlatform platform;
-  nb::NumbraWindows windows(nb::MainFormContext{numbra.State(),
-                                                numbra.Registry(),
-                                                platform,
-                                                nb::ProgramModule(),
-                                                [] { QApplication::beep(); },
-                                                {},
-                                                {}});
-  windows.MainForm().show();
-  return app.exec();
+  int result = 0;
+  {
+    // The start-up windows, destroyed in the reverse order when the run is over.
+    nb::NumbraWindows windows(nb::MainFormContext{numbra.State(),
+                                                  numbra.Registry(),
+                                                  platform,
+                                                  nb::ProgramModule(),
+                                                  [] { QApplication::beep(); },
+                                                  {},
+                                                  {}});
+    nb::TSudokuMainForm& form = windows.MainForm();
+    // The options window's place: it sets the speed of the automatic runs.
+    nb::ApplyStartupVelocity(numbra.Registry(), numbra.State());
+    instance.Listen([&form] { form.ActivateFromSecondInstance(); });
+    form.show();
+    result = app.exec();
+    instance.CloseHandle();
+  }
+  return result;
 }

@@ -185,7 +185,8 @@ int32_t VkOfScanCode(int32_t scan) {
 }
 
 uint32_t FixedCharOfVk(int32_t v) {
-  if (v >= vk::kNumpad0 && v <= vk::kNumpad0 + 9) return static_cast<uint32_t>('0' + v - vk::kNumpad0);
+  if (v >= vk::kNumpad0 && v <= vk::kNumpad0 + 9)
+    return static_cast<uint32_t>('0' + v - vk::kNumpad0);
   switch (v) {
     case vk::kMultiply:
       return '*';

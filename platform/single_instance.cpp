@@ -1,5 +1,6 @@
 #include "platform/single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -24,11 +25,12 @@ constexpr qsizetype kMaxRequest = 64;
 }  // namespace
 
 SingleInstance::SingleInstance(QString mutexName, QString windowClass, QString folder,
-                               QObject* parent)
+                               QString scope, QObject* parent)
     : QObject(parent),
       mutexName_(std::move(mutexName)),
       windowClass_(std::move(windowClass)),
-      folder_(folder.isEmpty() ? DefaultFolder() : std::move(folder)) {}
+      folder_(folder.isEmpty() ? DefaultFolder() : std::move(folder)),
+      suffix_(scope.isEmpty() ? QString() : QStringLiteral("-") + scope) {}
 
 SingleInstance::~SingleInstance() {
   CloseHandle();
@@ -41,12 +43,21 @@ QString SingleInstance::DefaultFolder() {
   return QFileInfo(QString::fromStdString(SettingsStore::DefaultFilePath())).absolutePath();
 }
 
+QString SingleInstance::DefaultScope() {
+  const QString store =
+      QFileInfo(QString::fromStdString(SettingsStore::DefaultFilePath())).absoluteFilePath();
+  return QString::fromLatin1(
+      QCryptographicHash::hash(QFile::encodeName(store), QCryptographicHash::Sha1)
+          .toHex()
+          .left(12));
+}
+
 QString SingleInstance::LockPath() const {
-  return folder_ + QStringLiteral("/Kelvora.") + mutexName_ + QStringLiteral(".lock");
+  return folder_ + QStringLiteral("/Kelvora.") + mutexName_ + suffix_ + QStringLiteral(".lock");
 }
 
 QString SingleInstance::SocketPath() const {
-  return folder_ + QStringLiteral("/Kelvora.") + windowClass_;
+  return folder_ + QStringLiteral("/Kelvora.") + windowClass_ + suffix_;
 }
 
 SingleInstance::MutexResult SingleInstance::CreateMutex() {

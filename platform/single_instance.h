@@ -24,13 +24,16 @@ class SingleInstance : public QObject {
     Failed,         // no lock could be made; the copy goes on as the first
   };
 
-  // Folder: where the lock and the socket live; empty is DefaultFolder().
-  SingleInstance(QString mutexName, QString windowClass, QString folder = {},
+  // Folder: where the lock and the socket live; empty is DefaultFolder(). Scope, when given,
+  // is added to both names, so that copies on other settings stores do not meet.
+  SingleInstance(QString mutexName, QString windowClass, QString folder = {}, QString scope = {},
                  QObject* parent = nullptr);
   ~SingleInstance() override;
 
   // $XDG_RUNTIME_DIR, or the settings folder when there is none.
   static QString DefaultFolder();
+  // A short name of the settings store in use: one running copy per store.
+  static QString DefaultScope();
   QString LockPath() const;
   QString SocketPath() const;
 
@@ -51,6 +54,7 @@ class SingleInstance : public QObject {
   QString mutexName_;
   QString windowClass_;
   QString folder_;
+  QString suffix_;
   int lockFd_ = -1;
   QLocalServer* server_ = nullptr;
   std::function<void()> onActivate_;

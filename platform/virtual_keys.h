@@ -51,11 +51,11 @@ inline constexpr int32_t kOemPeriod = 0xBE;
 
 // One key going down or up, in the terms of a PC keyboard.
 struct TranslatedKey {
-  int32_t Vk = 0;         // virtual key; 0 when the key has none
-  int32_t Scan = 0;       // PC scan code (set 1), 0 when unknown
-  bool Extended = false;  // a key of the extended block: the separate cursor and edit keys,
-                          // right Ctrl and Alt, keypad Enter and divide
-  bool NumLock = true;    // NumLock is toggled on
+  int32_t Vk = 0;              // virtual key; 0 when the key has none
+  int32_t Scan = 0;            // PC scan code (set 1), 0 when unknown
+  bool Extended = false;       // a key of the extended block: the separate cursor and edit keys,
+                               // right Ctrl and Alt, keypad Enter and divide
+  bool NumLock = true;         // NumLock is toggled on
   uint32_t UnshiftedChar = 0;  // the layout's character of the key without modifiers (UTF-32)
   friend bool operator==(const TranslatedKey&, const TranslatedKey&) = default;
 };

@@ -27,17 +27,16 @@ class XkbKeyboardLayout : public KeyboardLayout {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection()) return false;
     connection_ = x11->connection();
-    if (!xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                     XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                     nullptr, nullptr))
+    if (!xkb_x11_setup_xkb_extension(
+            connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
       return false;
     device_ = xkb_x11_get_core_keyboard_device_id(connection_);
     if (device_ < 0) return false;
     context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     if (!context_) return false;
-    keymap_ = xkb_x11_keymap_new_from_device(context_, connection_, device_,
-                                             XKB_KEYMAP_COMPILE_NO_FLAGS);
+    keymap_ =
+        xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
     return keymap_ != nullptr;
   }
 

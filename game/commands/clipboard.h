@@ -9,10 +9,10 @@
 
 namespace nb {
 
-inline constexpr int32_t kTextClipboardBusy = 41001;     // "Zwischenablage wird von ..."
+inline constexpr int32_t kTextClipboardBusy = 41001;  // "Zwischenablage wird von ..."
 inline constexpr int32_t kTextClipboardNotEmptied = 41002;
 inline constexpr int32_t kTextClipboardNoMemory = 41003;
-inline constexpr int32_t kTextClipboardNoText = 41004;   // "Kein Text in der Zwischenablage ..."
+inline constexpr int32_t kTextClipboardNoText = 41004;  // "Kein Text in der Zwischenablage ..."
 
 // Text none or empty: nothing. Otherwise the clipboard holds exactly Text afterwards. The
 // clipboard is closed again in every case.

@@ -35,13 +35,13 @@ class InputHost {
 // One event of the main window, as the hook hands it on.
 enum class InputMsg {
   Other,
-  Move,           // the window moved; X, Y its new left and top
-  KillFocus,      // the window lost the keyboard focus
-  LButtonDown,    // X, Y in client coordinates
+  Move,         // the window moved; X, Y its new left and top
+  KillFocus,    // the window lost the keyboard focus
+  LButtonDown,  // X, Y in client coordinates
   LButtonDblClk,
   LButtonUp,
-  MouseMove,      // LeftButton: the left button is held
-  KeyDown,        // Key
+  MouseMove,  // LeftButton: the left button is held
+  KeyDown,    // Key
   KeyUp,
 };
 
@@ -55,8 +55,8 @@ struct InputMessage {
 
 class MainInput {
  public:
-  MainInput(GameState& g, PlayController& controller, PlayCommands& commands,
-            PlayStatus& status, InputHost& host);
+  MainInput(GameState& g, PlayController& controller, PlayCommands& commands, PlayStatus& status,
+            InputHost& host);
 
   // True when the event is consumed; the others go on to the window's normal handling.
   bool MainWinProcHookHandledWindow(const InputMessage& msg);

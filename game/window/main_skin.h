@@ -17,36 +17,12 @@
 
 #include "engine/game_state.h"
 #include "engine/types.h"
+#include "game/play/elements.h"
 
 namespace nb {
 
 class NbRegistry;
 class ResourceModule;
-
-// What an element is, as the hit test reports it.
-enum TElementKind : uint8_t {
-  ekNone = 0,
-  ekRemoveDigit = 1,
-  ekAddDigit = 2,
-  ekSetDigit = 3,
-  ekSavePoint = 4,
-  ekMenuButton = 5,
-  ekField = 6,
-  ekWindowButton = 7,
-};
-
-// First element of each group.
-namespace element {
-inline constexpr int kRemoveDigit = 0;
-inline constexpr int kAddDigit = 9;
-inline constexpr int kSetDigit = 18;
-inline constexpr int kSavePoint = 27;
-inline constexpr int kMenuButton = 36;
-inline constexpr int kField = 45;
-inline constexpr int kClose = 126;
-inline constexpr int kMinimize = 127;
-inline constexpr int kMoveBar = 128;
-}  // namespace element
 
 // Skin resource numbers.
 namespace skinres {

@@ -1,5 +1,7 @@
 #include "game/window/option_settings.h"
 
+#include <cmath>
+
 #include "engine/game_state.h"
 #include "game/nb_registry.h"
 
@@ -15,6 +17,24 @@ void LoadOptionSettings(NbRegistry& registry, GameState& g) {
   g.OffsStateWndX = registry.ReadRegInteger(reg::kOffsStateWndX);
   g.OffsStateWndY = registry.ReadRegInteger(reg::kOffsStateWndY);
   g.ShowInvNumBlock = registry.ReadRegBool(reg::kShowInvNumBlock);
+}
+
+}  // namespace nb
+
+namespace nb {
+
+uint32_t StepDelayOfVelocity(int32_t position) {
+  constexpr int32_t kMax = 25;
+  if (position <= 0) return 0;
+  if (position > kMax) position = kMax;
+  const long double base = 1.33L;
+  const long double delay = 4950.0L * std::pow(base, position - 1) / std::pow(base, kMax - 1);
+  return static_cast<uint32_t>(std::llround(delay)) + 50;
+}
+
+void ApplyStartupVelocity(NbRegistry& registry, GameState& g) {
+  StartupReads startup(registry);
+  g.StepDelayMs = StepDelayOfVelocity(registry.ReadRegInteger(reg::kVelocity));
 }
 
 }  // namespace nb

@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "platform/shortcut_suppressor.h"
+
 namespace nb {
 
 QtEnginePlatform::QtEnginePlatform(QObject* parent)
@@ -17,6 +19,8 @@ QtEnginePlatform::~QtEnginePlatform() {
 }
 
 bool QtEnginePlatform::DispatchOneMessage() {
+  // What the engine dispatches itself goes past the action shortcuts.
+  ShortcutSuppressor::PumpScope pump;
   QAbstractEventDispatcher* dispatcher =
       QAbstractEventDispatcher::instance(QThread::currentThread());
   if (!dispatcher) {

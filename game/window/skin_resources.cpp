@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "game/play/elements.h"
 #include "game/play/text_id_error.h"
 #include "platform/dib.h"
 #include "platform/resource_module.h"
@@ -108,28 +109,8 @@ std::optional<QRegion> CreateRegionFromRCData(const ResourceModule& module, uint
 }
 
 QPoint WrapCursor(int x, int y) {
-  QPoint p(x, y);
-  if (p.x() > 8) {
-    p.setX(0);
-    p.setY(p.y() + 1);
-    if (p.y() > 8) p.setY(0);
-  }
-  if (p.x() < 0) {
-    p.setX(8);
-    p.setY(p.y() - 1);
-    if (p.y() < 0) p.setY(8);
-  }
-  if (p.y() > 8) {
-    p.setY(0);
-    p.setX(p.x() + 1);
-    if (p.x() > 8) p.setX(0);
-  }
-  if (p.y() < 0) {
-    p.setY(8);
-    p.setX(p.x() - 1);
-    if (p.x() < 0) p.setX(8);
-  }
-  return p;
+  const GridPos p = WrapGridPos(x, y);
+  return QPoint(p.X, p.Y);
 }
 
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {

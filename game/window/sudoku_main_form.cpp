@@ -20,6 +20,7 @@
 #include "game/texts.h"
 #include "game/window/error_box.h"
 #include "game/window/skin_resources.h"
+#include "platform/key_translator.h"
 #include "ui_sudoku_main_form.h"
 
 namespace nb {
@@ -30,18 +31,9 @@ constexpr uint32_t kDialogTexture = 120;
 constexpr int32_t kTextIdle = 1057;
 constexpr int kBlinkIntervalMs = 500;
 constexpr int kKeyIntervalMs = 100;
-// Until the samples dialog exists the Samples button starts the first built-in puzzle.
+// Until the samples dialog exists the Samples command starts the first built-in puzzle.
 constexpr int32_t kFirstBuiltInPuzzle = 120;
 constexpr const char* kFirstBuiltInPuzzleName = "1.1.1";
-
-// Elements that act when the left button goes down: save points, menu buttons, fields and the
-// move bar. The others (digit buttons, close, minimise) act when it comes up.
-bool ActsOnButtonDown(int32_t e) {
-  return (e >= element::kSavePoint && e < element::kClose) || e == element::kMoveBar;
-}
-bool ActsOnButtonUp(int32_t e) {
-  return (e >= 0 && e < element::kSavePoint) || e == element::kClose || e == element::kMinimize;
-}
 
 MsgDlgType ToMsgDlgType(DlgKind kind) {
   switch (kind) {
@@ -85,25 +77,11 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   blinkTimer_.setInterval(kBlinkIntervalMs);
   connect(&blinkTimer_, &QTimer::timeout, this, [this] { controller_->BlinkTimerTimer(); });
   keyTimer_.setInterval(kKeyIntervalMs);
-  connect(&keyTimer_, &QTimer::timeout, this, [this] { KeyTimerTimer(); });
+  connect(&keyTimer_, &QTimer::timeout, this, [this] { input_->KeyTimerTimer(); });
 
-  // The menus the painting keeps up to date; their commands come with the play commands.
-  popupMenuHelp_ = new QMenu(this);
-  popupMenuHelp_->setObjectName(QStringLiteral("PopupMenu_Help"));
-  popupMenuHelpAboutSkin_ = popupMenuHelp_->addAction(QStringLiteral("&Über Skin"));
-  popupMenuHelpAboutSkin_->setObjectName(QStringLiteral("PopupMenu_Help_AboutSkin"));
-  popupMenuClearMem_ = new QMenu(this);
-  popupMenuClearMem_->setObjectName(QStringLiteral("PopupMenu_ClearMem"));
-  popupMenuMemorySetGet_ =
-      popupMenuClearMem_->addMenu(QStringLiteral("Speicherpunkt setzen/abr&ufen"));
-  popupMenuMemorySetGet_->setObjectName(QStringLiteral("PopupMenu_Memory_SetGet"));
-  for (int n = 0; n < kSavePointCount; ++n) {
-    QAction* item =
-        popupMenuMemorySetGet_->addAction(QString::fromStdString(FormatId(1077, {int64_t{n + 1}})));
-    item->setObjectName(QStringLiteral("PopupMenu_Memory_SetGet_%1").arg(n + 1));
-    item->setCheckable(true);
-    popupMenuMemorySetGetItems_[static_cast<size_t>(n)] = item;
-  }
+  commands_ = std::make_unique<PlayCommands>(g_, engine_, *controller_, status_, *this, clipboard_);
+  input_ = std::make_unique<MainInput>(g_, *controller_, *commands_, status_, *this);
+  CreateActions();
 
   mainWinProcHook_.SetOnHandledWindow(
       [this](const TOldWinProc& old, QWidget* handle, TMessage& msg, bool& handled) {
@@ -127,7 +105,6 @@ TSudokuMainForm::~TSudokuMainForm() {
 }
 
 void TSudokuMainForm::FormCreate() {
-  pressedElement_ = -1;
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { ApplicationStateChanged(state); });
   try {
@@ -168,186 +145,101 @@ bool TSudokuMainForm::MainClockRunning() const {
 
 void TSudokuMainForm::MainWinProcHookHandledWindow(const TOldWinProc&, QWidget*, TMessage& msg,
                                                    bool& handled) {
-  auto consume = [&] {
-    handled = true;
-    msg.Result = 0;
-  };
+  InputMessage in;
   switch (msg.Msg) {
     case QEvent::Move: {
       const QPoint p = static_cast<QMoveEvent*>(msg.Event)->pos();
-      if (controller_->TestStateBit(sw::kReady) && g_.DockingStateWnd)
-        status_.StateWndFollow(p.x(), p.y());
-      return;
+      in.Msg = InputMsg::Move;
+      in.X = p.x();
+      in.Y = p.y();
+      break;
     }
     case QEvent::FocusOut:
     case QEvent::WindowDeactivate:
-      mouseDown_ = false;
-      return;
+      in.Msg = InputMsg::KillFocus;
+      break;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-      auto* e = static_cast<QMouseEvent*>(msg.Event);
-      if (e->button() != Qt::LeftButton) return;
-      consume();
-      mouseDown_ = true;
-      pressGlobal_ = e->globalPosition().toPoint();
-      TElementKind kind;
-      int32_t value;
-      const QPoint p = e->position().toPoint();
-      const int32_t el = skin_.HitTestElement(p.x(), p.y(), kind, value);
-      TrackPressedElement(el);
-      if (ActsOnButtonDown(el)) DispatchElement(kind, value);
-      return;
-    }
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: {
       auto* e = static_cast<QMouseEvent*>(msg.Event);
       if (e->button() != Qt::LeftButton) return;
-      consume();
-      mouseDown_ = false;
-      dragging_ = false;
-      TElementKind kind;
-      int32_t value;
       const QPoint p = e->position().toPoint();
-      const int32_t el = skin_.HitTestElement(p.x(), p.y(), kind, value);
-      if (ActsOnButtonUp(el)) DispatchElement(kind, value);
-      TrackPressedElement(-1);
-      return;
+      in.X = p.x();
+      in.Y = p.y();
+      if (msg.Msg == QEvent::MouseButtonRelease) {
+        in.Msg = InputMsg::LButtonUp;
+        dragging_ = false;
+      } else {
+        in.Msg =
+            msg.Msg == QEvent::MouseButtonPress ? InputMsg::LButtonDown : InputMsg::LButtonDblClk;
+        pressGlobal_ = e->globalPosition().toPoint();
+      }
+      break;
     }
     case QEvent::MouseMove: {
       auto* e = static_cast<QMouseEvent*>(msg.Event);
-      consume();
+      in.LeftButton = e->buttons() & Qt::LeftButton;
       if (dragging_) {
-        if (e->buttons() & Qt::LeftButton)
+        if (in.LeftButton)
           move(e->globalPosition().toPoint() - dragOffset_);
         else
           dragging_ = false;
       }
-      if (mouseDown_ && (e->buttons() & Qt::LeftButton)) {
-        TElementKind kind;
-        int32_t value;
-        const QPoint p = e->position().toPoint();
-        TrackPressedElement(skin_.HitTestElement(p.x(), p.y(), kind, value));
-      }
-      return;
+      const QPoint p = e->position().toPoint();
+      in.Msg = InputMsg::MouseMove;
+      in.X = p.x();
+      in.Y = p.y();
+      break;
     }
     case QEvent::KeyPress:
-      KeyDown(static_cast<QKeyEvent*>(msg.Event), handled);
-      if (handled) msg.Result = 0;
-      return;
-    case QEvent::KeyRelease: {
-      const int key = static_cast<QKeyEvent*>(msg.Event)->key();
-      if (key == Qt::Key_Shift || key == Qt::Key_Control) {
-        SetModifierKey(key, false);
-        consume();
-      }
-      return;
-    }
-    default:
-      return;
-  }
-}
-
-void TSudokuMainForm::KeyDown(QKeyEvent* e, bool& handled) {
-  handled = true;
-  switch (e->key()) {
-    case Qt::Key_Left:
-      MoveSelection(-1, 0);
-      return;
-    case Qt::Key_Right:
-      MoveSelection(1, 0);
-      return;
-    case Qt::Key_Up:
-      MoveSelection(0, -1);
-      return;
-    case Qt::Key_Down:
-      MoveSelection(0, 1);
-      return;
-    case Qt::Key_Delete:
-    case Qt::Key_Space:
-    case Qt::Key_0:
-      controller_->ClearSelectedCell();
-      return;
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-      SetModifierKey(e->key(), true);
-      return;
-    default:
+    case QEvent::KeyRelease:
+      in.Msg = msg.Msg == QEvent::KeyPress ? InputMsg::KeyDown : InputMsg::KeyUp;
+      in.Key = TranslateKey(*static_cast<QKeyEvent*>(msg.Event));
       break;
+    default:
+      return;
   }
-  if (e->key() >= Qt::Key_1 && e->key() <= Qt::Key_9) {
-    const int d = e->key() - Qt::Key_0;
-    PlayController& c = *controller_;
-    if (c.ShiftDown)
-      c.SetDigitInSelectedCell(d);
-    else if (c.CtrlDown)
-      c.InputMode() == 2 ? c.AddDigitToSelectedCell(d) : c.RemoveDigitFromSelectedCell(d);
-    else if (c.InputMode() == 0)
-      c.SetDigitInSelectedCell(d);
-    else if (c.InputMode() == 1)
-      c.AddDigitToSelectedCell(d);
-    else
-      c.RemoveDigitFromSelectedCell(d);
+  if (input_->MainWinProcHookHandledWindow(in)) {
+    handled = true;
+    msg.Result = 0;
     return;
   }
-  handled = false;
-}
-
-void TSudokuMainForm::SetModifierKey(int key, bool down) {
-  if (key == Qt::Key_Shift)
-    controller_->ShiftDown = down;
-  else if (key == Qt::Key_Control)
-    controller_->CtrlDown = down;
-  else
-    return;
-  controller_->SetInputMode(controller_->InputMode());
-}
-
-void TSudokuMainForm::DispatchElement(TElementKind kind, int32_t value) {
-  PlayController& c = *controller_;
-  switch (kind) {
-    case ekNone:
-      return;
-    case ekRemoveDigit:
-      if (value >= 1 && value <= 9) c.RemoveDigitFromSelectedCell(value);
-      return;
-    case ekAddDigit:
-      if (value >= 1 && value <= 9) c.AddDigitToSelectedCell(value);
-      return;
-    case ekSetDigit:
-      if (value >= 1 && value <= 9) c.SetDigitInSelectedCell(value);
-      return;
-    case ekSavePoint:
-      if (value >= 0 && value < kSavePointCount) c.SavePointButton(static_cast<uint8_t>(value));
-      return;
-    case ekMenuButton: {
-      if (value < 0 || value > 8 || !((c.EnabledButtons() >> value) & 1)) return;
-      using Handler = void (TSudokuMainForm::*)();
-      static constexpr std::array<Handler, 9> kHandlers = {
-          &TSudokuMainForm::Action_FilesExecute,    &TSudokuMainForm::Action_SamplesExecute,
-          &TSudokuMainForm::Action_StartExecute,    &TSudokuMainForm::Action_UndoExecute,
-          &TSudokuMainForm::Action_RedoExecute,     &TSudokuMainForm::Action_ReturnExecute,
-          &TSudokuMainForm::Action_ClearMemExecute, &TSudokuMainForm::Action_OptionsExecute,
-          &TSudokuMainForm::Action_HelpExecute};
-      (this->*kHandlers[static_cast<size_t>(value)])();
-      return;
+  // Alt+F4 reaches the window itself only while the engine dispatches past the shortcuts; the
+  // window's own handling of the system keys closes it then.
+  if (msg.Msg == QEvent::KeyPress) {
+    auto* e = static_cast<QKeyEvent*>(msg.Event);
+    if (e->key() == Qt::Key_F4 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+      handled = true;
+      msg.Result = 0;
+      close();
     }
-    case ekField:
-      if (value < 0 || value >= kCellCount) return;
-      if (c.AutoMode()) {
-        status_.StateShowErrorId(537);
-      } else if (!c.TestStateBit(sw::kPuzzleLoaded)) {
-        status_.StateShowErrorId(523);
-      } else {
-        c.SelectCell(value);
-        if (!c.TestStateBit(sw::kInputLocked)) c.SetInputMode(0);
-      }
+  }
+}
+
+void TSudokuMainForm::SetKeyTimerEnabled(bool on) {
+  if (on)
+    keyTimer_.start();
+  else
+    keyTimer_.stop();
+}
+
+void TSudokuMainForm::PointerState(int& x, int& y, bool& leftDown) {
+  const QPoint p = mapFromGlobal(QCursor::pos());
+  x = p.x();
+  y = p.y();
+  leftDown = QGuiApplication::mouseButtons() & Qt::LeftButton;
+}
+
+void TSudokuMainForm::SystemCommand(WindowCommand command) {
+  switch (command) {
+    case WindowCommand::Close:
+      close();
       return;
-    case ekWindowButton:
-      if (value == 0)
-        close();
-      else if (value == 1)
-        showMinimized();
-      else if (value == 2)
-        StartWindowMove(pressGlobal_);
+    case WindowCommand::Minimize:
+      showMinimized();
+      return;
+    case WindowCommand::Move:
+      StartWindowMove(pressGlobal_);
       return;
   }
 }
@@ -359,112 +251,57 @@ void TSudokuMainForm::StartWindowMove(QPoint globalPos) {
   dragOffset_ = globalPos - pos();
 }
 
-void TSudokuMainForm::TrackPressedElement(int32_t e) {
-  if (e == pressedElement_) return;
-  if (ActsOnButtonUp(pressedElement_)) {
-    skin_.PaintElement(pressedElement_, false);
-    keyTimer_.stop();
+// ---- CommandHost ----
+
+void TSudokuMainForm::PopupUnderElement(PopupMenuId menu, const TRect& r) {
+  QMenu* m = menu == PopupMenuId::Files      ? popupMenuFiles_
+             : menu == PopupMenuId::ClearMem ? popupMenuClearMem_
+                                             : popupMenuHelp_;
+  lastPopup_ = m;
+  lastPopupPos_ = mapToGlobal(QPoint(r.Left, r.Bottom));
+  m->popup(lastPopupPos_);
+}
+
+// The options window and the help dialog come later; until then their commands do nothing.
+void TSudokuMainForm::ShowOptionsWindow() {}
+void TSudokuMainForm::ShowHelpPage(const std::string&) {}
+
+bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
+  puzzle = LoadStr(kFirstBuiltInPuzzle);
+  number = kFirstBuiltInPuzzleName;
+  return !puzzle.empty();
+}
+
+void TSudokuMainForm::Action_Files_UninstallExecute() {
+  UninstallCallbacks cb;
+  cb.ConfirmYesNo = [this](int32_t id) {
+    return MessageDlgId(id, DlgKind::Confirmation, dlg::kYes | dlg::kNo) == dlg::kResultYes;
+  };
+  cb.EndAutoMode = [this] { controller_->SetAutoMode(false); };
+  cb.StopClock = [this] { controller_->SetClockRunning(false); };
+  cb.CloseMainWindow = [this] { close(); };
+  nb::Action_Files_UninstallExecute(registry_, cb);
+}
+
+void TSudokuMainForm::ActivateFromSecondInstance() {
+  // A minimised window stays minimised; otherwise it comes to the front, and the status bar,
+  // which stays on top, in front of it.
+  if (!isMinimized()) {
+    raise();
+    activateWindow();
   }
-  if (ActsOnButtonUp(e)) {
-    skin_.PaintElement(e, true);
-    keyTimer_.start();
-  }
-  pressedElement_ = e;
-}
-
-void TSudokuMainForm::KeyTimerTimer() {
-  if (mouseDown_ && (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
-    const QPoint p = mapFromGlobal(QCursor::pos());
-    TElementKind kind;
-    int32_t value;
-    TrackPressedElement(skin_.HitTestElement(p.x(), p.y(), kind, value));
-  } else {
-    mouseDown_ = false;
-  }
-}
-
-void TSudokuMainForm::MoveSelection(int dx, int dy) {
-  PlayController& c = *controller_;
-  if (!c.TestStateBit(sw::kPuzzleLoaded)) return;
-  const int32_t sel = c.GetSelIndex();
-  if (sel < 0 || sel >= kCellCount) {
-    c.SelectCell(0);
-  } else {
-    const QPoint p = WrapCursor(sel % 9 + dx, sel / 9 + dy);
-    c.SelectCell(p.y() * 9 + p.x());
-  }
-  if (!c.TestStateBit(sw::kInputLocked)) c.SetInputMode(0);
-}
-
-// ---- Commands ----
-
-// Files, ClearMem, Options and Help open windows and menus that come with the play commands.
-void TSudokuMainForm::Action_FilesExecute() {}
-void TSudokuMainForm::Action_ClearMemExecute() {}
-void TSudokuMainForm::Action_OptionsExecute() {}
-void TSudokuMainForm::Action_HelpExecute() {}
-
-void TSudokuMainForm::Action_SamplesExecute() {
-  const std::string s = LoadStr(kFirstBuiltInPuzzle);
-  if (s.empty()) return;
-  if (!controller_->ConfirmAbortGame()) return;
-  pendingPuzzle_ = s;
-  pendingName_ = kFirstBuiltInPuzzleName;
-  if (controller_->AutoMode())
-    controller_->PendingAction = [this] { StartPendingPuzzle(); };
-  else
-    StartPendingPuzzle();
-}
-
-void TSudokuMainForm::StartPendingPuzzle() {
-  controller_->SetClockRunning(false);
-  controller_->LoadPuzzleString(pendingPuzzle_);
-  controller_->SetBoardName(pendingName_);
-}
-
-void TSudokuMainForm::Action_StartExecute() {
-  PlayController& c = *controller_;
-  if (c.AutoMode()) {
-    engine_.RequestStop();
-    return;
-  }
-  if (c.BoardLocked()) return;
-  c.SetAutoMode(true);
-  engine_.RunLogicSolver(g_.Board);
-  c.SetAutoMode(false);
-}
-
-void TSudokuMainForm::Action_UndoExecute() {
-  controller_->UndoList().Undo();
-}
-void TSudokuMainForm::Action_RedoExecute() {
-  controller_->UndoList().Redo();
-}
-
-void TSudokuMainForm::Action_ReturnExecute() {
-  PlayController& c = *controller_;
-  if (c.UndoList().Position() >= 1) {
-    c.UndoList().ReturnToStart();
-    return;
-  }
-  TGameRecord r;
-  c.MakeGameRecord(r);
-  ClearNonGiven(r.Board);
-  r.SelIndex = 0;
-  r.StepCount = 0;
-  r.ElapsedMs = 0;
-  r.StateWord = 0x0080;
-  try {
-    c.RestoreGameRecord(r, true);
-  } catch (const std::exception& e) {
-    nb::ShowErrorBox(e.what(), this);
-  }
+  if (TStateWnd* bar = status_.StateWnd(); bar && bar->isVisible()) bar->raise();
 }
 
 // ---- PlayView, PlayDialogs, PlayTimer ----
 
 void TSudokuMainForm::SetActionEnabled(PlayAction action, bool on) {
   actionEnabled_[static_cast<size_t>(action)] = on;
+  auto it = playActions_.find(action);
+  if (it == playActions_.end()) return;
+  // The commands of later parts of the program stay disabled until they exist.
+  const bool available = !it->second->property("numbraUnavailable").toBool();
+  it->second->setEnabled(on && available);
 }
 
 int TSudokuMainForm::MessageDlgId(int32_t id, DlgKind kind, unsigned buttons) {

@@ -1,6 +1,7 @@
 // TSudokuMainForm: the game's frameless, skin-shaped main window. It shows the skin's
-// composed picture, turns mouse and keys into the play logic's operations and carries out
-// what the play logic asks of the window (painting, enabling, dialogs, the display timer).
+// composed picture, hands mouse and keys to the input logic, holds the action list with its
+// shortcuts and the popup menus of the commands, and carries out what the play logic asks of
+// the window (painting, enabling, dialogs, the display timer).
 #pragma once
 
 #include <QImage>
@@ -14,15 +15,20 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/game_state.h"
+#include "game/commands/command_host.h"
+#include "game/commands/main_input.h"
+#include "game/commands/play_commands.h"
 #include "game/play/play_controller.h"
 #include "game/play/play_interfaces.h"
 #include "game/window/main_skin.h"
 #include "game/window/state_wnd.h"
+#include "platform/qt_clipboard.h"
 #include "platform/win_proc_hook.h"
 
 class QAction;
@@ -56,7 +62,9 @@ class TSudokuMainForm : public QWidget,
                         public PlayDialogs,
                         public PlayTimer,
                         public SkinHost,
-                        public StateWndOwner {
+                        public StateWndOwner,
+                        public CommandHost,
+                        public InputHost {
   Q_OBJECT
 
  public:
@@ -67,6 +75,8 @@ class TSudokuMainForm : public QWidget,
   ~TSudokuMainForm() override;
 
   PlayController& Controller() { return *controller_; }
+  PlayCommands& Commands() { return *commands_; }
+  MainInput& Input() { return *input_; }
   MainSkin& Skin() { return skin_; }
   StateRoutines& Status() { return status_; }
   Engine& GameEngine() { return engine_; }
@@ -74,15 +84,25 @@ class TSudokuMainForm : public QWidget,
   TWinProcHook& MainWinProcHook() { return mainWinProcHook_; }
   QTimer& BlinkTimer() { return blinkTimer_; }
   QTimer& KeyTimer() { return keyTimer_; }
+  QMenu* PopupMenu_Files() const { return popupMenuFiles_; }
+  QMenu* PopupMenu_ClearMem() const { return popupMenuClearMem_; }
   QMenu* PopupMenu_Help() const { return popupMenuHelp_; }
   QAction* PopupMenu_Help_AboutSkin() const { return popupMenuHelpAboutSkin_; }
   QMenu* PopupMenu_Memory_SetGet() const { return popupMenuMemorySetGet_; }
-  int32_t PressedElement() const { return pressedElement_; }
-  bool MouseDown() const { return mouseDown_; }
+  // The action or menu item of that name, or none.
+  QAction* FindAction(const QString& name) const;
+  int32_t PressedElement() const { return input_->PressedElement(); }
+  bool MouseDown() const { return input_->MouseDown(); }
   bool ActionEnabled(PlayAction action) const;
+  // The menu last popped up by a menu button's command, and where.
+  QMenu* LastPopup() const { return lastPopup_; }
+  QPoint LastPopupPos() const { return lastPopupPos_; }
 
   // Where a run of the program ends: the main loop is told to end (tests replace it).
   void SetOnTerminate(std::function<void()> terminate) { onTerminate_ = std::move(terminate); }
+
+  // A second copy of the program was started: this window comes to the front.
+  void ActivateFromSecondInstance();
 
   // ---- Skin ----
   void LoadLastSkin() { skin_.LoadLastSkin(); }
@@ -91,25 +111,21 @@ class TSudokuMainForm : public QWidget,
   // ---- Input ----
   void MainWinProcHookHandledWindow(const TOldWinProc& oldWinProc, QWidget* handle, TMessage& msg,
                                     bool& handled);
-  void DispatchElement(TElementKind kind, int32_t value);
-  void TrackPressedElement(int32_t element);
-  void KeyTimerTimer();
-  void MoveSelection(int dx, int dy);
-  void SetModifierKey(int key, bool down);
 
-  // ---- Commands ----
-  void Action_FilesExecute();
-  void Action_SamplesExecute();
-  void Action_StartExecute();
-  void Action_UndoExecute();
-  void Action_RedoExecute();
-  void Action_ReturnExecute();
-  void Action_ClearMemExecute();
-  void Action_OptionsExecute();
-  void Action_HelpExecute();
-  void StartPendingPuzzle();
+  // ---- Commands of the menu buttons ----
+  void Action_FilesExecute() { commands_->Action_FilesExecute(); }
+  void Action_SamplesExecute() { commands_->Action_SamplesExecute(); }
+  void Action_StartExecute() { commands_->Action_StartExecute(); }
+  void Action_UndoExecute() { commands_->Action_UndoExecute(); }
+  void Action_RedoExecute() { commands_->Action_RedoExecute(); }
+  void Action_ReturnExecute() { commands_->Action_ReturnExecute(); }
+  void Action_ClearMemExecute() { commands_->Action_ClearMemExecute(); }
+  void Action_OptionsExecute() { commands_->Action_OptionsExecute(); }
+  void Action_HelpExecute() { commands_->Action_HelpExecute(); }
+  void Action_Files_CloseExecute() { close(); }
+  void Action_Files_UninstallExecute();
 
-  // ---- PlayView, PlayDialogs, PlayTimer ----
+  // ---- PlayView, InputHost, PlayDialogs, PlayTimer ----
   void PaintElement(int32_t index, bool extended) override { skin_.PaintElement(index, extended); }
   void DrawLcdChar(int32_t pos, char ch) override { skin_.DrawLcdChar(pos, ch); }
   void DrawCompletionIndicators(const TUnitInfo& info) override {
@@ -118,6 +134,19 @@ class TSudokuMainForm : public QWidget,
   void SetActionEnabled(PlayAction action, bool on) override;
   int MessageDlgId(int32_t id, DlgKind kind, unsigned buttons) override;
   void SetBlinkTimerEnabled(bool on) override;
+  int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) override {
+    return skin_.HitTestElement(x, y, kind, value);
+  }
+  void SetKeyTimerEnabled(bool on) override;
+  void PointerState(int& x, int& y, bool& leftDown) override;
+  void SystemCommand(WindowCommand command) override;
+  void StateWndFollow(int x, int y) override { status_.StateWndFollow(x, y); }
+
+  // ---- CommandHost ----
+  void PopupUnderElement(PopupMenuId menu, const TRect& r) override;
+  void ShowOptionsWindow() override;
+  void ShowHelpPage(const std::string& page) override;
+  bool ChooseSample(std::string& puzzle, std::string& number) override;
 
   // ---- SkinHost ----
   QSize ScreenSize() const override;
@@ -142,9 +171,12 @@ class TSudokuMainForm : public QWidget,
 
  private:
   void FormCreate();
+  // The action list and the popup menus (in main_form_actions.cpp).
+  void CreateActions();
+  QAction* AddAction(const char* name, const QString& caption, std::function<void()> handler);
+  QMenu* AddMenu(QMenu* parent, const char* name, const QString& caption);
   // The main loop ends at its next turn with ExitCode.
   void EndMainLoop(int exitCode);
-  void KeyDown(QKeyEvent* e, bool& handled);
   void StartWindowMove(QPoint globalPos);
   void ApplicationStateChanged(Qt::ApplicationState state);
 
@@ -160,28 +192,32 @@ class TSudokuMainForm : public QWidget,
   MainSkin skin_;
   StateRoutines status_;
   Engine engine_;
+  QtClipboard clipboard_;
   std::unique_ptr<PlayController> controller_;
+  std::unique_ptr<PlayCommands> commands_;
+  std::unique_ptr<MainInput> input_;
   TWinProcHook mainWinProcHook_;
   QTimer blinkTimer_;
   QTimer keyTimer_;
   QPixmap imageBkgnd_;
+  QMenu* popupMenuFiles_ = nullptr;
   QMenu* popupMenuHelp_ = nullptr;
   QAction* popupMenuHelpAboutSkin_ = nullptr;
   QMenu* popupMenuClearMem_ = nullptr;
   QMenu* popupMenuMemorySetGet_ = nullptr;
   std::array<QAction*, kSavePointCount> popupMenuMemorySetGetItems_{};
+  // The actions and menu items whose enabling the play logic decides.
+  std::map<PlayAction, QAction*> playActions_;
   std::array<bool, kPlayActionCount> actionEnabled_{};
   std::function<void()> onTerminate_;
+  QMenu* lastPopup_ = nullptr;
+  QPoint lastPopupPos_;
 
-  int32_t pressedElement_ = -1;
-  bool mouseDown_ = false;
   // Moving the window by hand where the window system cannot move it itself.
   bool dragging_ = false;
   QPoint dragOffset_;
   // Where the last left press was, on the screen.
   QPoint pressGlobal_;
-  std::string pendingPuzzle_;
-  std::string pendingName_;
 };
 
 }  // namespace nb

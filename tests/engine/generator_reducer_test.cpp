@@ -335,5 +335,53 @@ TEST(SolverLoop, StepsMatchThePlainReference) {
   }
 }
 
+// The same on boards whose clues contradict each other, so that the techniques empty cells,
+// unmake digits or cycle until the step limit stops the run, and on odd clues (several
+// candidates, none, stray bits). Also one message is pumped per completed pass that changed
+// the board.
+TEST(SolverLoop, ContradictionsMatchThePlainReference) {
+  GameState g;
+  FakePlatform platform;
+  Engine engine{g, platform, nullptr};
+  FastRandom rng(4242);
+  std::vector<TBoardRecord> boards;
+  // Boards that cycle until the step limit; on the last two the order of the changes of the
+  // pass that reaches the limit decides which of them are made.
+  for (std::string_view s :
+       {"007300010040000000090548000009000000800900040000810000000003500904680080000030000",
+        "030010706003304006590700018080150009600008007100007080918000004400000810026801000",
+        "080004701000000500000800000006600908900200000000900000790010000003070010000060400"})
+    boards.push_back(Puzzle(s));
+  for (int n = 0; n < 150; ++n) {
+    TBoardRecord grid;
+    ASSERT_TRUE(engine.GenerateSolutionGrid(grid));
+    TBoardRecord b{};
+    auto clue = [&](int cell, CellMask m) {
+      b.Cells[cell] = m;
+      b.Given.Set(cell);
+    };
+    for (int j = 20 + static_cast<int>(rng.Below(20)); j > 0; --j) {
+      const int cell = static_cast<int>(rng.Below(81));
+      clue(cell, grid.Cells[cell]);
+    }
+    for (int j = static_cast<int>(rng.Below(4)); j > 0; --j)
+      clue(static_cast<int>(rng.Below(81)), Bit(1 + static_cast<int>(rng.Below(9))));
+    if (n % 8 == 0) clue(static_cast<int>(rng.Below(81)), static_cast<CellMask>(rng.Next()));
+    if (n % 8 == 4) clue(static_cast<int>(rng.Below(81)), 0);
+    boards.push_back(b);
+  }
+  for (const TBoardRecord& puzzle : boards) {
+    TBoardRecord b = puzzle;
+    const int triesBefore = platform.dispatchTries;
+    const bool solved = engine.SolveBoard(b);
+    ReferenceSolver ref{puzzle};
+    ref.limit = kSilentStepLimit;
+    ASSERT_EQ(ref.Solve(), solved);
+    ASSERT_EQ(ref.b.Cells, b.Cells);
+    ASSERT_EQ(ref.steps, g.SolverSteps);
+    ASSERT_EQ(platform.dispatchTries - triesBefore, ref.changedPasses);
+  }
+}
+
 }  // namespace
 }  // namespace nb::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/board.h"
@@ -13,14 +14,21 @@ namespace nb::test {
 struct ReferenceSolver {
   TBoardRecord b;
   int32_t steps = 0;
+  // A run whose steps pass the limit stops: every later change is refused, and a pass that
+  // meets the stop before a unit ends there (cut) and ends its technique.
+  int32_t limit = INT32_MAX;
+  bool stopped = false;
+  bool cut = false;
+  int changedPasses = 0;  // completed passes that changed the board
 
   void Set(int cell, CellMask v) {
-    if (b.Given.Test(cell)) return;
+    if (stopped || b.Given.Test(cell)) return;
     const CellMask old = b.Cells[cell];
     if (old == v) return;
     b.Cells[cell] = v;
     const int a = CountDigits(v);
     steps += a == 1 ? 1 : std::abs(CountDigits(old) - a);
+    if (steps > limit) stopped = true;
   }
   void Remove(int cell, int d) { Set(cell, static_cast<CellMask>(b.Cells[cell] & ~(1u << d))); }
 
@@ -31,10 +39,14 @@ struct ReferenceSolver {
   }
   // Visits units rows first, then columns, then blocks, as the drivers do.
   template <typename F>
-  static void ForUnits(F f) {
-    for (int r = 0; r < 9; ++r) f(9 + r);
-    for (int c = 0; c < 9; ++c) f(c);
-    for (int k = 0; k < 9; ++k) f(18 + k);
+  void ForUnits(F f) {
+    for (int n = 0; n < 27; ++n) {
+      if (stopped) {
+        cut = true;
+        return;
+      }
+      f(n < 9 ? 9 + n : n < 18 ? n - 9 : n);
+    }
   }
 
   void UnitCounts(std::array<std::array<int, 10>, 27>& uc) const {
@@ -50,8 +62,12 @@ struct ReferenceSolver {
 
   bool Repeat(bool (ReferenceSolver::*pass)()) {
     bool changed = false;
-    while ((this->*pass)()) changed = true;
-    return changed;
+    for (;;) {
+      cut = false;
+      if (!(this->*pass)() || cut) return changed;
+      changed = true;
+      ++changedPasses;
+    }
   }
 
   bool AutoCleanPass() {
@@ -201,7 +217,7 @@ struct ReferenceSolver {
       if (Repeat(&ReferenceSolver::SeekUniquePass)) continue;
       if (Repeat(&ReferenceSolver::SeekUnmistakablePass)) continue;
       if (Repeat(&ReferenceSolver::SameNumSetPass)) continue;
-      return IsSolved(b);
+      return !stopped && IsSolved(b);
     }
     return false;
   }

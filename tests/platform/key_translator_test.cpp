@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "tests/platform/qt_test_app.h"
+
 namespace nb {
 namespace {
 
@@ -91,7 +93,8 @@ TEST(KeyTranslator, TranslatesKeyEvents) {
        T(vk::kOemMinus, 53, false, true, '-')},
       {"period key", Qt::Key_Period, kNone, 52, true, true, '.', ':',
        T(vk::kOemPeriod, 52, false, true, '.')},
-      {"space", Qt::Key_Space, kNone, 57, true, true, ' ', ' ', T(vk::kSpace, 57, false, true, ' ')},
+      {"space", Qt::Key_Space, kNone, 57, true, true, ' ', ' ',
+       T(vk::kSpace, 57, false, true, ' ')},
       {"letter a", Qt::Key_A, kNone, 30, true, true, 'a', 'A', T(vk::kA, 30, false, true, 'a')},
       {"left Ctrl", Qt::Key_Control, Qt::ControlModifier, 29, true, true, 0, 0,
        T(vk::kControl, 0x1D, false, true, 0)},
@@ -103,32 +106,81 @@ TEST(KeyTranslator, TranslatesKeyEvents) {
       {"backspace", Qt::Key_Backspace, kNone, 14, true, true, '\b', '\b',
        T(vk::kBack, 14, false, true, '\b')},
       // Synthesised events (the offscreen platform): Qt's key and modifiers alone.
-      {"KP8 digit", Qt::Key_8, kKeypad, 0, false, {}, 0, 0,
+      {"KP8 digit",
+       Qt::Key_8,
+       kKeypad,
+       0,
+       false,
+       {},
+       0,
+       0,
        T(vk::kNumpad0 + 8, 0x48, false, true, '8')},
       {"KP8 cursor", Qt::Key_Up, kKeypad, 0, false, {}, 0, 0, T(vk::kUp, 0x48, false, false, 0)},
-      {"Shift+KP8 cursor means NumLock on", Qt::Key_Up, kKeypadShift, 0, false, {}, 0, 0,
+      {"Shift+KP8 cursor means NumLock on",
+       Qt::Key_Up,
+       kKeypadShift,
+       0,
+       false,
+       {},
+       0,
+       0,
        T(vk::kNumpad0 + 8, 0x48, false, true, '8')},
-      {"KP5 cursor", Qt::Key_Clear, kKeypad, 0, false, {}, 0, 0,
+      {"KP5 cursor",
+       Qt::Key_Clear,
+       kKeypad,
+       0,
+       false,
+       {},
+       0,
+       0,
        T(vk::kClear, 0x4C, false, false, 0)},
-      {"KP decimal", Qt::Key_Period, kKeypad, 0, false, {}, 0, 0,
+      {"KP decimal",
+       Qt::Key_Period,
+       kKeypad,
+       0,
+       false,
+       {},
+       0,
+       0,
        T(vk::kDecimal, 0x53, false, true, '.')},
       {"KP plus", Qt::Key_Plus, kKeypad, 0, false, {}, 0, 0, T(vk::kAdd, 0x4E, false, true, '+')},
       {"arrow", Qt::Key_Right, kNone, 0, false, {}, 0, 0, T(vk::kRight, 0, true, true, 0)},
       {"delete", Qt::Key_Delete, kNone, 0, false, {}, 0, 0, T(vk::kDelete, 0, true, true, 0)},
       {"digit", Qt::Key_5, kNone, 0, false, {}, 0, 0, T(vk::k0 + 5, 0, false, true, '5')},
-      {"Shift+digit", Qt::Key_5, Qt::ShiftModifier, 0, false, {}, 0, 0,
+      {"Shift+digit",
+       Qt::Key_5,
+       Qt::ShiftModifier,
+       0,
+       false,
+       {},
+       0,
+       0,
        T(vk::k0 + 5, 0, false, true, '5')},
       {"plus", Qt::Key_Plus, kNone, 0, false, {}, 0, 0, T(vk::kOemPlus, 0, false, true, '+')},
       {"minus", Qt::Key_Minus, kNone, 0, false, {}, 0, 0, T(vk::kOemMinus, 0, false, true, '-')},
-      {"period", Qt::Key_Period, kNone, 0, false, {}, 0, 0,
-       T(vk::kOemPeriod, 0, false, true, '.')},
+      {"period", Qt::Key_Period, kNone, 0, false, {}, 0, 0, T(vk::kOemPeriod, 0, false, true, '.')},
       {"space", Qt::Key_Space, kNone, 0, false, {}, 0, 0, T(vk::kSpace, 0, false, true, ' ')},
       {"letter", Qt::Key_Q, kNone, 0, false, {}, 0, 0, T(vk::kA + 16, 0, false, true, 'q')},
-      {"Shift", Qt::Key_Shift, Qt::ShiftModifier, 0, false, {}, 0, 0,
+      {"Shift",
+       Qt::Key_Shift,
+       Qt::ShiftModifier,
+       0,
+       false,
+       {},
+       0,
+       0,
        T(vk::kShift, 0, false, true, 0)},
-      {"Ctrl", Qt::Key_Control, Qt::ControlModifier, 0, false, {}, 0, 0,
+      {"Ctrl",
+       Qt::Key_Control,
+       Qt::ControlModifier,
+       0,
+       false,
+       {},
+       0,
+       0,
        T(vk::kControl, 0, false, true, 0)},
   };
+  test::QtApp();  // the events' keyboard device belongs to the application
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     FakeLayout layout;
@@ -152,7 +204,7 @@ TEST(KeyTranslator, TranslatesKeyEvents) {
 // The keypad digit table the key handling recognises keypad digits by.
 TEST(KeyTranslator, ScanCodesOfTheKeypad) {
   const int32_t scans[] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-  const int32_t navs[] = {vk::kEnd,  vk::kDown, vk::kNext, vk::kLeft, vk::kClear,
+  const int32_t navs[] = {vk::kEnd,   vk::kDown, vk::kNext, vk::kLeft, vk::kClear,
                           vk::kRight, vk::kHome, vk::kUp,   vk::kPrior};
   for (int n = 1; n <= 9; ++n) {
     EXPECT_EQ(ScanCodeOfVk(vk::kNumpad0 + n), scans[n - 1]) << n;

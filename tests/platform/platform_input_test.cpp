@@ -59,7 +59,9 @@ class SingleInstanceTest : public ::testing::Test {
  protected:
   SingleInstanceTest() { test::QtApp(); }
   QString Folder() const { return QString::fromStdString(dir.Path()) + "/run"; }
-  QStringList Files() const { return QDir(Folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot); }
+  QStringList Files() const {
+    return QDir(Folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  }
   // Runs Send in another thread, as a second process would, while this one serves.
   bool SendFromAnotherCopy(int timeoutMs) {
     std::atomic<int> result{-1};
@@ -69,7 +71,8 @@ class SingleInstanceTest : public ::testing::Test {
     });
     QElapsedTimer t;
     t.start();
-    while (result < 0 && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (result < 0 && t.elapsed() < 20000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     second.join();
     return result == 1;
   }
@@ -219,7 +222,8 @@ TEST_F(ShortcutSuppressorTest, ADialogOpenedDuringThePumpKeepsItsShortcuts) {
     modal = QApplication::activeModalWidget() == &dialog;
     EXPECT_FALSE(ShortcutSuppressor::Suppressing());
     dialog.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    for (int i = 0; i < 200 && QApplication::activeWindow() != &dialog; ++i) QTest::qWait(10);
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
     QTest::keyClick(&dialog, Qt::Key_J, Qt::AltModifier);
     if (dialog.isVisible()) dialog.reject();
   });

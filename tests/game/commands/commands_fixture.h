@@ -34,7 +34,9 @@ class FakeCommandHost : public CommandHost {
   int samplesShown = 0;
   std::function<void()> onChooseSample;
 
-  void PopupUnderElement(PopupMenuId menu, const TRect& r) override { popups.emplace_back(menu, r); }
+  void PopupUnderElement(PopupMenuId menu, const TRect& r) override {
+    popups.emplace_back(menu, r);
+  }
   void ShowOptionsWindow() override { ++optionsShown; }
   void ShowHelpPage(const std::string& page) override { helpPages.push_back(page); }
   bool ChooseSample(std::string& puzzle, std::string& number) override {

@@ -176,9 +176,9 @@ TEST_F(MainInputTest, WindowButtons) {
   Click(element::kClose);
   Click(element::kMinimize);
   Press(element::kMoveBar);
-  EXPECT_EQ(inputHost.commands, (std::vector<WindowCommand>{WindowCommand::Close,
-                                                           WindowCommand::Minimize,
-                                                           WindowCommand::Move}));
+  EXPECT_EQ(inputHost.commands,
+            (std::vector<WindowCommand>{WindowCommand::Close, WindowCommand::Minimize,
+                                        WindowCommand::Move}));
   // Close and minimise are drawn pressed; the move bar keeps its look.
   EXPECT_EQ(input->PressedElement(), element::kMoveBar);
   EXPECT_FALSE(inputHost.keyTimer);
@@ -216,8 +216,8 @@ TEST_F(MainInputTest, CursorKeysMoveWithWrapAround) {
     int to;
   };
   const Case cases[] = {
-      {80, vk::kRight, 0}, {80, vk::kDown, 0},  {0, vk::kLeft, 80},  {0, vk::kUp, 80},
-      {8, vk::kRight, 9},  {9, vk::kLeft, 8},   {72, vk::kDown, 1},  {40, vk::kHome, 30},
+      {80, vk::kRight, 0},  {80, vk::kDown, 0}, {0, vk::kLeft, 80},  {0, vk::kUp, 80},
+      {8, vk::kRight, 9},   {9, vk::kLeft, 8},  {72, vk::kDown, 1},  {40, vk::kHome, 30},
       {40, vk::kPrior, 32}, {40, vk::kEnd, 48}, {40, vk::kNext, 50}, {10, vk::kUp, 1},
   };
   for (const Case& k : cases) {
@@ -334,10 +334,11 @@ TEST_F(MainInputTest, TheModeKeysCycle) {
     int icon;
   };
   const Step steps[] = {
-      {plus, 1, false, 1},  {plus, 1, true, 3},   {plus, 0, true, 0},
-      {plus, 1, false, 1},  {minus, 2, false, 2}, {minus, 2, true, 4},
-      {minus, 0, true, 0},  {minus, 2, false, 2}, {plus, 1, false, 1},
-      {K(vk::kOemPeriod, '.'), 0, false, 0},
+      {plus, 1, false, 1},  {plus, 1, true, 3},
+      {plus, 0, true, 0},   {plus, 1, false, 1},
+      {minus, 2, false, 2}, {minus, 2, true, 4},
+      {minus, 0, true, 0},  {minus, 2, false, 2},
+      {plus, 1, false, 1},  {K(vk::kOemPeriod, '.'), 0, false, 0},
   };
   for (const Step& s : steps) {
     EXPECT_TRUE(Down(s.key));

@@ -11,50 +11,20 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <csignal>
-#include <cstdlib>
+#include <memory>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "game/window/error_box.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "tests/game/window/window_test_support.h"
+#include "tests/game/x11_display.h"
 
 namespace nb {
 namespace {
 
-pid_t g_xvfb = 0;
 bool g_haveDisplay = false;
-
-// Starts Xvfb on a display it chooses itself and returns its number, or -1.
-int StartXvfb() {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", "-br", "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) {
-    waitpid(pid, nullptr, 0);
-    return -1;
-  }
-  g_xvfb = pid;
-  return std::atoi(number.c_str());
-}
 
 class X11Window : public ::testing::Test {
  protected:
@@ -172,9 +142,10 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   QByteArray display = qgetenv("NUMBRA_TEST_DISPLAY");
+  std::unique_ptr<nb::test::XvfbServer> xvfb;
   if (display.isEmpty()) {
-    const int number = nb::StartXvfb();
-    if (number >= 0) display = ":" + QByteArray::number(number);
+    xvfb = std::make_unique<nb::test::XvfbServer>();
+    display = QByteArray::fromStdString(xvfb->Display());
   }
   nb::g_haveDisplay = !display.isEmpty();
   if (nb::g_haveDisplay) {
@@ -190,10 +161,6 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {name, nullptr};
     QApplication app(qtArgc, qtArgv);
     result = RUN_ALL_TESTS();
-  }
-  if (nb::g_xvfb > 0) {
-    kill(nb::g_xvfb, SIGTERM);
-    waitpid(nb::g_xvfb, nullptr, 0);
   }
   return result;
 }

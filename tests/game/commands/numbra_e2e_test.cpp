@@ -1,0 +1,369 @@
+// The real program on a real X server, played like a player would with xdotool: a puzzle is
+// started, digits are typed, a step is undone, a save point is stored, an automatic run is
+// started and stopped, the window is closed; then the settings file is read byte for byte. A
+// second copy started meanwhile must end at once and write nothing. The test starts its own
+// Xvfb and is skipped only when none can be started.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/game_state.h"
+#include "game/nb_registry.h"
+#include "game/program_module.h"
+#include "game/texts.h"
+#include "game/window/main_skin.h"
+#include "game/window/skin_resources.h"
+#include "platform/settings_store.h"
+#include "tests/game/x11_display.h"
+
+namespace nb {
+namespace {
+
+std::string g_display;
+
+class NullSkinHost : public SkinHost {
+ public:
+  QSize ScreenSize() const override { return {1280, 1024}; }
+  QString ProgramDir() const override { return {}; }
+  void SetWindowGeometry(const QRect&) override {}
+  void SetWindowShape(const QRegion&) override {}
+  void ImageChanged(const QRect&) override {}
+  void ShowErrorBox(const std::string&) override {}
+  void TerminateApplication() override {}
+  void AboutSkinCaptionChanged(const QString&) override {}
+  void SavePointMenuItemChanged(int, const QString&, bool) override {}
+};
+
+using Bytes = std::vector<uint8_t>;
+
+// The binary value Name of the game's key, decoded from the store's regedit text.
+std::optional<Bytes> ReadHexValue(const QString& file, const std::string& name) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+  const QString section =
+      QStringLiteral("[HKEY_CURRENT_USER") + QString::fromLatin1(kSettingsKey) + "]";
+  const QString head = "\"" + QString::fromStdString(name) + "\"=hex:";
+  bool inSection = false;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString line = lines[i].trimmed();
+    if (line.startsWith('[')) inSection = line.compare(section, Qt::CaseInsensitive) == 0;
+    if (!inSection || !line.startsWith(head)) continue;
+    QString hex = line.mid(head.size());
+    while (hex.endsWith('\\') && i + 1 < lines.size()) {
+      hex.chop(1);
+      hex += lines[++i].trimmed();
+    }
+    Bytes out;
+    for (const QString& byte : hex.split(',', Qt::SkipEmptyParts)) {
+      bool ok = false;
+      out.push_back(static_cast<uint8_t>(byte.toUInt(&ok, 16)));
+      if (!ok) return std::nullopt;
+    }
+    return out;
+  }
+  return std::nullopt;
+}
+
+void Put32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t Get32(const Bytes& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// The 200 bytes of a board: the name, the 81 masks, the given and the marked fields.
+Bytes BoardBytes(const std::string& puzzle, const std::map<int, uint16_t>& entered,
+                 const std::string& name) {
+  Bytes b(200, 0);
+  b[0] = static_cast<uint8_t>(name.size());
+  for (size_t i = 0; i < name.size(); ++i) b[1 + i] = static_cast<uint8_t>(name[i]);
+  for (int i = 0; i < 81; ++i) {
+    uint16_t mask = 0;
+    if (puzzle[static_cast<size_t>(i)] != '0') {
+      mask = static_cast<uint16_t>(1u << (puzzle[static_cast<size_t>(i)] - '0'));
+      b[static_cast<size_t>(178 + i / 8)] |= static_cast<uint8_t>(1u << (i % 8));
+    } else if (auto it = entered.find(i); it != entered.end()) {
+      mask = it->second;
+    }
+    b[static_cast<size_t>(16 + 2 * i)] = static_cast<uint8_t>(mask & 0xFF);
+    b[static_cast<size_t>(17 + 2 * i)] = static_cast<uint8_t>(mask >> 8);
+  }
+  return b;
+}
+
+// Names, sizes and contents of everything below a folder.
+std::map<QString, QByteArray> Snapshot(const QString& folder) {
+  std::map<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QFileInfo info(path);
+    QByteArray digest = QByteArray::number(info.size()) + ":" +
+                        QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+    QFile f(path);
+    if (info.isFile() && f.open(QIODevice::ReadOnly))
+      digest += QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex();
+    files[path] = digest;
+  }
+  return files;
+}
+
+class NumbraOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (g_display.empty()) GTEST_SKIP() << "no X server could be started";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(g_display));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("LSAN_OPTIONS", "suppressions=" NUMBRA_LSAN_SUPPRESSIONS);
+    // Where the built-in skin puts the elements.
+    SettingsStore store((config.path() + "/unused.reg").toStdString());
+    NbRegistry registry(skin, store);
+    NullSkinHost host;
+    MainSkin main(skin, host, registry, ProgramModule());
+    main.LoadSkinFromModule(&ProgramModule());
+  }
+
+  QString StoreFile() const { return config.path() + "/Kelvora/registry.reg"; }
+
+  std::optional<QString> Tool(const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start("xdotool", args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  }
+
+  // Starts the program and waits for its main window; its left top corner goes to Origin.
+  void Start(QProcess& numbra) {
+    numbra.setProcessEnvironment(env);
+    numbra.start(QCoreApplication::applicationDirPath() + "/numbra", {});
+    ASSERT_TRUE(numbra.waitForStarted());
+    const auto ids = Tool({"search", "--sync", "--onlyvisible", "--name", "^Sudoku$"});
+    ASSERT_TRUE(ids && !ids->isEmpty());
+    window.clear();
+    for (const QString& id : ids->split('\n')) {
+      const auto g = Tool({"getwindowgeometry", "--shell", id});
+      if (!g || !g->contains("WIDTH=1012")) continue;
+      window = id;
+      for (const QString& line : g->split('\n')) {
+        if (line.startsWith("X=")) origin.setX(line.mid(2).toInt());
+        if (line.startsWith("Y=")) origin.setY(line.mid(2).toInt());
+      }
+    }
+    ASSERT_FALSE(window.isEmpty());
+  }
+  void Click(int element) {
+    const QPoint p = origin + ToQRect(skin.ElementRects[static_cast<size_t>(element)]).center();
+    ASSERT_TRUE(Tool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"}));
+  }
+  void Key(const QString& keys) { ASSERT_TRUE(Tool({"key", "--delay", "30", keys})); }
+  // Closes the window with Alt+F4 and waits for the program to end.
+  void CloseAndWait(QProcess& numbra) {
+    Key("alt+F4");
+    ASSERT_TRUE(numbra.waitForFinished(30000)) << "the program did not end";
+    EXPECT_EQ(numbra.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(numbra.exitCode(), 0) << numbra.readAllStandardError().toStdString();
+  }
+  // Lets the program handle what was sent so far.
+  static void Settle(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+  QTemporaryDir config;
+  QTemporaryDir runtime;
+  QProcessEnvironment env;
+  GameState skin;
+  QString window;
+  QPoint origin;
+};
+
+constexpr int kSamples = 37;
+constexpr int kStart = 38;
+constexpr int kField = 45;
+constexpr int kSavePoint = 27;
+
+TEST_F(NumbraOnX, APlayedGameIsStoredByteForByteAndSurvivesARestart) {
+  const std::string puzzle = LoadStr(120);
+  ASSERT_EQ(puzzle.substr(0, 6), "040007");  // fields 0, 2 and 3 are open
+  QElapsedTimer played;
+  played.start();
+  QProcess numbra;
+  Start(numbra);
+  EXPECT_EQ(origin, QPoint((1280 - 1012) / 2, (1024 - 695) / 2));
+  Click(kSamples);  // puzzle 120, number 1.1.1
+  Click(kField + 2);
+  Key("5");  // set mode: the digit 5
+  Click(kField + 3);
+  Key("3");
+  Key("BackSpace");   // undo: the 3 goes again
+  Click(kSavePoint);  // save point 1 stores the position
+  Settle(300);
+  CloseAndWait(numbra);
+  const qint64 maxElapsed = played.elapsed();
+
+  const Bytes board = BoardBytes(puzzle, {{2, 1u << 5}}, "1.1.1");
+  const auto last = ReadHexValue(StoreFile(), "SaveLastGame");
+  ASSERT_TRUE(last);
+  ASSERT_EQ(last->size(), 220u);
+  Bytes expected(220, 0);
+  expected[0] = 2;
+  std::copy(board.begin(), board.end(), expected.begin() + 1);
+  Put32(expected, 204, 2);  // field 2 selected, where the undo went back to
+  Put32(expected, 208, 1);  // one step
+  // Ready, clock running, a save point in use, puzzle loaded.
+  expected[216] = 0xC5;
+  const uint32_t elapsed = Get32(*last, 212);
+  EXPECT_EQ(elapsed % 1000, 0u);
+  EXPECT_LE(elapsed, static_cast<uint32_t>(maxElapsed));
+  Put32(expected, 212, elapsed);
+  EXPECT_EQ(*last, expected);
+
+  const auto memory = ReadHexValue(StoreFile(), "Memory");
+  ASSERT_TRUE(memory);
+  Bytes savedSlots(1872, 0);
+  std::copy(board.begin(), board.end(), savedSlots.begin());
+  Put32(savedSlots, 200, 2);
+  Put32(savedSlots, 204, 1);
+  EXPECT_EQ(*memory, savedSlots);
+
+  // The next start continues the game; closed again it stores the same position, now with a
+  // history of two entries (nothing to redo).
+  QProcess again;
+  Start(again);
+  CloseAndWait(again);
+  const auto next = ReadHexValue(StoreFile(), "SaveLastGame");
+  ASSERT_TRUE(next);
+  ASSERT_EQ(next->size(), 220u);
+  EXPECT_TRUE(std::equal(next->begin(), next->begin() + 212, expected.begin()));
+  EXPECT_EQ((*next)[216], 0xE5);
+  EXPECT_EQ(ReadHexValue(StoreFile(), "Memory"), savedSlots);
+}
+
+TEST_F(NumbraOnX, ASecondCopyEndsAtOnceAndWritesNothing) {
+  QProcess first;
+  Start(first);
+  Settle(300);
+  const auto configBefore = Snapshot(config.path());
+  const auto runtimeBefore = Snapshot(runtime.path());
+  ASSERT_FALSE(configBefore.empty());
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  QElapsedTimer t;
+  t.start();
+  second.start(QCoreApplication::applicationDirPath() + "/numbra", {});
+  ASSERT_TRUE(second.waitForFinished(15000)) << "the second copy did not end";
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_LT(t.elapsed(), 10000);
+  EXPECT_EQ(Snapshot(config.path()), configBefore);
+  EXPECT_EQ(Snapshot(runtime.path()), runtimeBefore);
+  const auto ids = Tool({"search", "--onlyvisible", "--name", "^Sudoku$"});
+  ASSERT_TRUE(ids);
+  int mainWindows = 0;
+  for (const QString& id : ids->split('\n')) {
+    const auto g = Tool({"getwindowgeometry", "--shell", id});
+    if (g && g->contains("WIDTH=1012")) ++mainWindows;
+  }
+  EXPECT_EQ(mainWindows, 1);
+  EXPECT_EQ(first.state(), QProcess::Running);
+  CloseAndWait(first);
+}
+
+TEST_F(NumbraOnX, AnAutomaticRunGoesAtTheSetSpeedAndStartStopsIt) {
+  const std::string puzzle = LoadStr(120);
+  QProcess numbra;
+  Start(numbra);
+  Click(kSamples);
+  Click(kStart);  // 55 ms per change at the default speed: the run takes many seconds
+  Settle(1500);
+  // Action shortcuts do not act during the run: no sample question, no undo.
+  Key("F2");
+  Key("BackSpace");
+  Click(kStart);  // the button still acts: it stops the run
+  Settle(500);
+  CloseAndWait(numbra);
+
+  const auto last = ReadHexValue(StoreFile(), "SaveLastGame");
+  ASSERT_TRUE(last);
+  ASSERT_EQ(last->size(), 220u);
+  const uint16_t word = static_cast<uint16_t>((*last)[216] | (*last)[217] << 8);
+  EXPECT_TRUE(word & 0x0400) << "helped";
+  EXPECT_FALSE(word & 0x0100) << "solved";
+  EXPECT_FALSE(word & 0x0008) << "still running";
+  EXPECT_GT(Get32(*last, 208), 0u);
+  // The solver has written candidates into the open fields, and the givens stand.
+  int changed = 0;
+  for (int i = 0; i < 81; ++i) {
+    const uint16_t mask = static_cast<uint16_t>((*last)[17 + 2 * i] | (*last)[18 + 2 * i] << 8);
+    if (puzzle[static_cast<size_t>(i)] != '0')
+      EXPECT_EQ(mask, 1u << (puzzle[static_cast<size_t>(i)] - '0')) << i;
+    else
+      changed += mask != 0;
+  }
+  EXPECT_GT(changed, 0);
+}
+
+TEST_F(NumbraOnX, ClosingDuringARunStoresTheBoardAsItStands) {
+  QProcess numbra;
+  Start(numbra);
+  Click(kSamples);
+  Click(kStart);
+  Settle(1000);
+  CloseAndWait(numbra);  // Alt+F4 closes the window also while the run pumps messages
+  const auto last = ReadHexValue(StoreFile(), "SaveLastGame");
+  ASSERT_TRUE(last);
+  ASSERT_EQ(last->size(), 220u);
+  const uint16_t word = static_cast<uint16_t>((*last)[216] | (*last)[217] << 8);
+  EXPECT_TRUE(word & 0x0008) << "stored while the run was going";
+  EXPECT_FALSE(word & 0x0100) << "solved";
+  EXPECT_GT(Get32(*last, 208), 0u);
+}
+
+}  // namespace
+}  // namespace nb
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  std::unique_ptr<nb::test::XvfbServer> xvfb;
+  std::string display = qEnvironmentVariable("NUMBRA_TEST_DISPLAY").toStdString();
+  if (display.empty()) {
+    xvfb = std::make_unique<nb::test::XvfbServer>();
+    display = xvfb->Display();
+  }
+  nb::g_display = display;
+  // This process only reads the skin's tables; the program itself runs on the X server.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int result = 1;
+  {
+    int qtArgc = 1;
+    char name[] = "numbra-e2e-test";
+    char* qtArgv[] = {name, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    result = RUN_ALL_TESTS();
+  }
+  return result;
+}
