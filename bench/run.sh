@@ -23,6 +23,15 @@ if ! cmp -s <(cut -d' ' -f1 "$work/ours.txt") "$work/qqwing.txt"; then
   exit 1
 fi
 echo "both solve all puzzles alike (numbra-tool unsolved: $unsolved)"
+# The solver's results on this corpus, step counts included, as recorded before its passes were
+# made faster: a change for speed must leave them as they are.
+recorded=7a75d28fda578a6223e4cd49b6a5e3803b77f89f04c247d0d43e250bce18385d
+actual=$(sha256sum <"$work/ours.txt" | cut -d' ' -f1)
+if [ "$actual" != "$recorded" ]; then
+  echo "numbra-tool solve results differ from the recorded ones (sha256 $actual)" >&2
+  exit 1
+fi
+echo "numbra-tool solve results, steps included, match the recorded ones"
 
 # Wall time of one whole process in nanoseconds.
 time_ns() {

@@ -589,9 +589,9 @@ struct Engine::SeekUniqueTech {
     for (int u = 0; u < kUnitCount; ++u)
       flags[u] = static_cast<uint16_t>(once[u] & ~twice[u] & ~info[u].Digits & kAllCandidates);
   }
-  // The same pass from the kept flags: only the units changed since the last one are counted
-  // again. The first cell of a unit that still lists a flagged digit is the first of the unit
-  // in its candidate set, since positions run in cell order in every unit.
+  // The same pass with the flags kept from the last fast pass: only the units changed since
+  // are counted again. The first cell of a unit that still lists a flagged digit is the first
+  // of the unit in that digit's candidate set, since positions run in cell order in every unit.
   void FastPass(Engine& e) {
     SummaryCache& sc = *e.run_.summary;
     const auto& cells = e.run_.board->Cells;

@@ -10,7 +10,7 @@
 namespace nb {
 namespace {
 
-using testing::DibSpec;
+using testing::DibLayout;
 using testing::PackDib;
 using Rows = std::vector<std::vector<uint32_t>>;  // top row first
 
@@ -23,7 +23,7 @@ Rows ToRows(const DibImage& img) {
   return rows;
 }
 
-std::optional<Rows> Decode(const DibSpec& s) {
+std::optional<Rows> Decode(const DibLayout& s) {
   auto bytes = PackDib(s);
   auto img = DecodeDib(bytes);
   if (!img) return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<Rows> Decode(const DibSpec& s) {
 // ---- Uncompressed formats, from hand-written bytes ----
 
 TEST(DibDecode, OneBitRowsAreBottomUpMsbFirstAndPadded) {
-  DibSpec s{.Width = 10, .Height = 2, .BitCount = 1, .Palette = {0x102030, 0xA0B0C0}};
+  DibLayout s{.Width = 10, .Height = 2, .BitCount = 1, .Palette = {0x102030, 0xA0B0C0}};
   s.Pixels = {0b10000000, 0b01000000, 0, 0,   // bottom row: x 0 and 9 set
               0b01010101, 0b11000000, 0, 0};  // top row
   auto rows = Decode(s);
@@ -45,7 +45,7 @@ TEST(DibDecode, OneBitRowsAreBottomUpMsbFirstAndPadded) {
 }
 
 TEST(DibDecode, FourBitHighNibbleFirst) {
-  DibSpec s{.Width = 3, .Height = 1, .BitCount = 4, .ColorsUsed = 3};
+  DibLayout s{.Width = 3, .Height = 1, .BitCount = 4, .ColorsUsed = 3};
   s.Palette = {0x000001, 0x000002, 0x000003};
   s.Pixels = {0x21, 0x00, 0, 0};
   auto rows = Decode(s);
@@ -54,7 +54,7 @@ TEST(DibDecode, FourBitHighNibbleFirst) {
 }
 
 TEST(DibDecode, IndexBeyondShortColourTableIsBlack) {
-  DibSpec s{.Width = 3, .Height = 1, .BitCount = 8, .ColorsUsed = 2};
+  DibLayout s{.Width = 3, .Height = 1, .BitCount = 8, .ColorsUsed = 2};
   s.Palette = {0xFFFFFF, 0x00FF00};
   s.Pixels = {1, 2, 255, 0};
   auto rows = Decode(s);
@@ -66,7 +66,7 @@ TEST(DibDecode, TwentyFourBitBottomUpAndTopDown) {
   // Two rows of two pixels: 6 bytes plus 2 of padding each.
   std::vector<uint8_t> px = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0, 0,
                              0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0, 0};
-  DibSpec s{.Width = 2, .Height = 2, .BitCount = 24, .Pixels = px};
+  DibLayout s{.Width = 2, .Height = 2, .BitCount = 24, .Pixels = px};
   auto up = Decode(s);
   ASSERT_TRUE(up);
   EXPECT_EQ(*up, (Rows{{0xFF131211, 0xFF161514}, {0xFF030201, 0xFF060504}}));
@@ -77,7 +77,7 @@ TEST(DibDecode, TwentyFourBitBottomUpAndTopDown) {
 }
 
 TEST(DibDecode, SixteenBitDefaultsTo555AndIgnoresTopBit) {
-  DibSpec s{.Width = 4, .Height = 1, .BitCount = 16};
+  DibLayout s{.Width = 4, .Height = 1, .BitCount = 16};
   s.Pixels = {0xFF, 0x7F, 0x1F, 0x00, 0x00, 0x80, 0x10, 0x42};
   auto rows = Decode(s);
   ASSERT_TRUE(rows);
@@ -86,7 +86,7 @@ TEST(DibDecode, SixteenBitDefaultsTo555AndIgnoresTopBit) {
 }
 
 TEST(DibDecode, SixteenBitBitfields565AfterTheHeader) {
-  DibSpec s{.Width = 2, .Height = 1, .BitCount = 16, .Compression = 3};
+  DibLayout s{.Width = 2, .Height = 1, .BitCount = 16, .Compression = 3};
   s.Masks = {0xF800, 0x07E0, 0x001F};
   s.Pixels = {0x00, 0xF8, 0xE0, 0x07};
   auto rows = Decode(s);
@@ -95,7 +95,7 @@ TEST(DibDecode, SixteenBitBitfields565AfterTheHeader) {
 }
 
 TEST(DibDecode, ThirtyTwoBitIgnoresAlpha) {
-  DibSpec s{.Width = 2, .Height = 1, .BitCount = 32};
+  DibLayout s{.Width = 2, .Height = 1, .BitCount = 32};
   s.Pixels = {0x11, 0x22, 0x33, 0x00, 0x44, 0x55, 0x66, 0x80};
   auto rows = Decode(s);
   ASSERT_TRUE(rows);
@@ -103,7 +103,7 @@ TEST(DibDecode, ThirtyTwoBitIgnoresAlpha) {
 }
 
 TEST(DibDecode, ThirtyTwoBitBitfieldsInV4HeaderWithTenBitChannels) {
-  DibSpec s{.HeaderSize = 108, .Width = 2, .Height = 1, .BitCount = 32, .Compression = 3};
+  DibLayout s{.HeaderSize = 108, .Width = 2, .Height = 1, .BitCount = 32, .Compression = 3};
   s.Masks = {0x3FF00000, 0x000FFC00, 0x000003FF};
   uint32_t p0 = 1023u << 20 | 0u << 10 | 512u;
   uint32_t p1 = 0xC0000000u | 1u << 20 | 1023u << 10;  // top bits are outside every mask
@@ -114,14 +114,14 @@ TEST(DibDecode, ThirtyTwoBitBitfieldsInV4HeaderWithTenBitChannels) {
 }
 
 TEST(DibDecode, ColourTableOfDeepImagesIsSkipped) {
-  DibSpec s{.Width = 1, .Height = 1, .BitCount = 24, .ColorsUsed = 2};
+  DibLayout s{.Width = 1, .Height = 1, .BitCount = 24, .ColorsUsed = 2};
   s.Palette = {0x123456, 0x654321};
   s.Pixels = {0x01, 0x02, 0x03, 0x00};
   auto rows = Decode(s);
   ASSERT_TRUE(rows);
   EXPECT_EQ((*rows)[0][0], 0xFF030201);
 
-  DibSpec bf{.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3, .ColorsUsed = 1};
+  DibLayout bf{.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3, .ColorsUsed = 1};
   bf.Masks = {0xF800, 0x07E0, 0x001F};
   bf.Palette = {0xFFFFFF};
   bf.Pixels = {0x1F, 0x00, 0, 0};
@@ -139,7 +139,7 @@ TEST(DibDecode, SideLimits) {
        {Case{4096, 1, true}, Case{1, 4096, true}, Case{1, -4096, true}, Case{4097, 1, false},
         Case{1, 4097, false}, Case{1, -4097, false}, Case{0, 1, false}, Case{-1, 1, false},
         Case{1, 0, false}, Case{1, INT32_MIN, false}, Case{INT32_MIN, 1, false}}) {
-    DibSpec s{.Width = c.w, .Height = c.h, .BitCount = 8, .ColorsUsed = 1, .Palette = {0}};
+    DibLayout s{.Width = c.w, .Height = c.h, .BitCount = 8, .ColorsUsed = 1, .Palette = {0}};
     // Enough pixel data for the valid cases.
     s.Pixels.assign(4 * 4096 + 4096, 0);
     EXPECT_EQ(DecodeDib(PackDib(s)).has_value(), c.ok) << c.w << " x " << c.h;
@@ -148,14 +148,14 @@ TEST(DibDecode, SideLimits) {
 
 // ---- Run-length encoded ----
 
-DibSpec Rle8(int32_t w, int32_t h, std::vector<uint8_t> stream) {
-  DibSpec s{.Width = w, .Height = h, .BitCount = 8, .Compression = 1, .ColorsUsed = 4};
+DibLayout Rle8(int32_t w, int32_t h, std::vector<uint8_t> stream) {
+  DibLayout s{.Width = w, .Height = h, .BitCount = 8, .Compression = 1, .ColorsUsed = 4};
   s.Palette = {0x000010, 0x000011, 0x000012, 0x000013};
   s.Pixels = std::move(stream);
   return s;
 }
-DibSpec Rle4(int32_t w, int32_t h, std::vector<uint8_t> stream) {
-  DibSpec s = Rle8(w, h, std::move(stream));
+DibLayout Rle4(int32_t w, int32_t h, std::vector<uint8_t> stream) {
+  DibLayout s = Rle8(w, h, std::move(stream));
   s.BitCount = 4;
   s.Compression = 2;
   return s;
@@ -165,14 +165,14 @@ constexpr uint32_t P0 = 0xFF000010, P1 = 0xFF000011, P2 = 0xFF000012, P3 = 0xFF0
 
 struct RleCase {
   std::string Name;
-  DibSpec Spec;
+  DibLayout Layout;
   Rows Expected;
 };
 
 class DibRle : public ::testing::TestWithParam<RleCase> {};
 
 TEST_P(DibRle, Decodes) {
-  auto rows = Decode(GetParam().Spec);
+  auto rows = Decode(GetParam().Layout);
   ASSERT_TRUE(rows);
   EXPECT_EQ(*rows, GetParam().Expected);
 }
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.Name; });
 
 TEST(DibRleLimits, SizeImageShorterThanTheDataEndsTheStream) {
-  DibSpec s = Rle8(2, 1, {1, 1, 1, 2, 0, 1});
+  DibLayout s = Rle8(2, 1, {1, 1, 1, 2, 0, 1});
   s.SizeImage = 2;
   auto rows = Decode(s);
   ASSERT_TRUE(rows);
@@ -237,16 +237,16 @@ struct BadCase {
   std::function<std::vector<uint8_t>()> Make;
 };
 
-DibSpec Valid8() {
-  return DibSpec{.Width = 2,
-                 .Height = 2,
-                 .BitCount = 8,
-                 .ColorsUsed = 2,
-                 .Palette = {0, 0xFFFFFF},
-                 .Pixels = std::vector<uint8_t>(8, 1)};
+DibLayout Valid8() {
+  return DibLayout{.Width = 2,
+                   .Height = 2,
+                   .BitCount = 8,
+                   .ColorsUsed = 2,
+                   .Palette = {0, 0xFFFFFF},
+                   .Pixels = std::vector<uint8_t>(8, 1)};
 }
-std::vector<uint8_t> With(std::function<void(DibSpec&)> change) {
-  DibSpec s = Valid8();
+std::vector<uint8_t> With(std::function<void(DibLayout&)> change) {
+  DibLayout s = Valid8();
   change(s);
   return PackDib(s);
 }
@@ -267,31 +267,31 @@ INSTANTIATE_TEST_SUITE_P(
                   b.resize(39);
                   return b;
                 }},
-        BadCase{"CoreHeader", [] { return With([](DibSpec& s) { s.HeaderSize = 12; }); }},
-        BadCase{"HeaderSize39", [] { return With([](DibSpec& s) { s.HeaderSize = 39; }); }},
-        BadCase{"HeaderSizeZero", [] { return With([](DibSpec& s) { s.HeaderSize = 0; }); }},
+        BadCase{"CoreHeader", [] { return With([](DibLayout& s) { s.HeaderSize = 12; }); }},
+        BadCase{"HeaderSize39", [] { return With([](DibLayout& s) { s.HeaderSize = 39; }); }},
+        BadCase{"HeaderSizeZero", [] { return With([](DibLayout& s) { s.HeaderSize = 0; }); }},
         BadCase{"HeaderLargerThanData",
-                [] { return With([](DibSpec& s) { s.HeaderSize = 0x7FFFFFFF; }); }},
-        BadCase{"BitCount0", [] { return With([](DibSpec& s) { s.BitCount = 0; }); }},
-        BadCase{"BitCount2", [] { return With([](DibSpec& s) { s.BitCount = 2; }); }},
-        BadCase{"BitCount3", [] { return With([](DibSpec& s) { s.BitCount = 3; }); }},
-        BadCase{"BitCount64", [] { return With([](DibSpec& s) { s.BitCount = 64; }); }},
-        BadCase{"Jpeg", [] { return With([](DibSpec& s) { s.Compression = 4; }); }},
-        BadCase{"Png", [] { return With([](DibSpec& s) { s.Compression = 5; }); }},
-        BadCase{"AlphaBitfields", [] { return With([](DibSpec& s) { s.Compression = 6; }); }},
+                [] { return With([](DibLayout& s) { s.HeaderSize = 0x7FFFFFFF; }); }},
+        BadCase{"BitCount0", [] { return With([](DibLayout& s) { s.BitCount = 0; }); }},
+        BadCase{"BitCount2", [] { return With([](DibLayout& s) { s.BitCount = 2; }); }},
+        BadCase{"BitCount3", [] { return With([](DibLayout& s) { s.BitCount = 3; }); }},
+        BadCase{"BitCount64", [] { return With([](DibLayout& s) { s.BitCount = 64; }); }},
+        BadCase{"Jpeg", [] { return With([](DibLayout& s) { s.Compression = 4; }); }},
+        BadCase{"Png", [] { return With([](DibLayout& s) { s.Compression = 5; }); }},
+        BadCase{"AlphaBitfields", [] { return With([](DibLayout& s) { s.Compression = 6; }); }},
         BadCase{"UnknownCompression",
-                [] { return With([](DibSpec& s) { s.Compression = 0xFFFFFFFF; }); }},
+                [] { return With([](DibLayout& s) { s.Compression = 0xFFFFFFFF; }); }},
         BadCase{"Rle8WithFourBits",
                 [] {
-                  return With([](DibSpec& s) {
+                  return With([](DibLayout& s) {
                     s.Compression = 1;
                     s.BitCount = 4;
                   });
                 }},
-        BadCase{"Rle4WithEightBits", [] { return With([](DibSpec& s) { s.Compression = 2; }); }},
+        BadCase{"Rle4WithEightBits", [] { return With([](DibLayout& s) { s.Compression = 2; }); }},
         BadCase{"BitfieldsWith24Bits",
                 [] {
-                  return With([](DibSpec& s) {
+                  return With([](DibLayout& s) {
                     s.BitCount = 24;
                     s.Compression = 3;
                     s.Masks = {0xFF0000, 0xFF00, 0xFF};
@@ -299,42 +299,43 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadCase{"BitfieldsWithoutMasks",
                 [] {
-                  DibSpec s{.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3};
+                  DibLayout s{.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3};
                   s.Pixels = {0, 0};
                   return PackDib(s);
                 }},
         BadCase{"ZeroMask",
                 [] {
-                  DibSpec s{.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3};
+                  DibLayout s{.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3};
                   s.Masks = {0xF800, 0, 0x1F};
                   s.Pixels = {0, 0, 0, 0};
                   return PackDib(s);
                 }},
         BadCase{"MaskNotContiguous",
                 [] {
-                  DibSpec s{.Width = 1, .Height = 1, .BitCount = 32, .Compression = 3};
+                  DibLayout s{.Width = 1, .Height = 1, .BitCount = 32, .Compression = 3};
                   s.Masks = {0xF0F00000, 0xFF00, 0xFF};
                   s.Pixels = {0, 0, 0, 0};
                   return PackDib(s);
                 }},
         BadCase{"MaskWiderThanPixel",
                 [] {
-                  DibSpec s{.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3};
+                  DibLayout s{.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3};
                   s.Masks = {0x1F0000, 0x07E0, 0x1F};
                   s.Pixels = {0, 0, 0, 0};
                   return PackDib(s);
                 }},
         BadCase{"ColourTablePastTheEnd",
                 [] {
-                  DibSpec s = Valid8();
+                  DibLayout s = Valid8();
                   s.ColorsUsed = 200;
                   s.Pixels.clear();
                   return PackDib(s);
                 }},
-        BadCase{"ColorsUsedAbove256", [] { return With([](DibSpec& s) { s.ColorsUsed = 257; }); }},
+        BadCase{"ColorsUsedAbove256",
+                [] { return With([](DibLayout& s) { s.ColorsUsed = 257; }); }},
         BadCase{"HugeColorsUsedOnDeepImage",
                 [] {
-                  DibSpec s{.Width = 1, .Height = 1, .BitCount = 24, .ColorsUsed = 0xFFFFFFFF};
+                  DibLayout s{.Width = 1, .Height = 1, .BitCount = 24, .ColorsUsed = 0xFFFFFFFF};
                   s.Pixels = {0, 0, 0, 0};
                   return PackDib(s);
                 }},
@@ -345,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return b;
                 }},
         BadCase{"HugePictureWithLittleData",
-                [] { return With([](DibSpec& s) { s.Width = 4096, s.Height = 4096; }); }}),
+                [] { return With([](DibLayout& s) { s.Width = 4096, s.Height = 4096; }); }}),
     [](const auto& info) { return info.param.Name; });
 
 // Every prefix of a valid uncompressed DIB is refused; every prefix of a run-length one

@@ -8,7 +8,7 @@
 
 namespace nb::testing {
 
-struct DibSpec {
+struct DibLayout {
   uint32_t HeaderSize = 40;
   int32_t Width = 1;
   int32_t Height = 1;
@@ -26,7 +26,7 @@ inline void PutLe(std::vector<uint8_t>& b, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-inline std::vector<uint8_t> PackDib(const DibSpec& s) {
+inline std::vector<uint8_t> PackDib(const DibLayout& s) {
   std::vector<uint8_t> b;
   PutLe(b, s.HeaderSize, 4);
   PutLe(b, static_cast<uint32_t>(s.Width), 4);

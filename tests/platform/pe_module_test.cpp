@@ -214,7 +214,7 @@ TEST(PeParse, RefusesDataAboveTheSizeLimit) {
 // ---- Images built in memory ----
 
 Bytes Dib2x2() {
-  testing::DibSpec s{.Width = 2, .Height = 2, .BitCount = 24};
+  testing::DibLayout s{.Width = 2, .Height = 2, .BitCount = 24};
   s.Pixels = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
   return testing::PackDib(s);
 }

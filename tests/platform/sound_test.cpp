@@ -20,7 +20,7 @@ void PutTag(std::vector<uint8_t>& v, const char* tag) {
   v.insert(v.end(), tag, tag + 4);
 }
 
-struct WavSpec {
+struct WavLayout {
   uint16_t Format = 1;
   uint16_t Channels = 2;
   uint32_t Rate = 22050;
@@ -31,7 +31,7 @@ struct WavSpec {
   std::string Extra;  // an odd-sized chunk before the data, to check padding
 };
 
-std::vector<uint8_t> MakeWav(const WavSpec& s) {
+std::vector<uint8_t> MakeWav(const WavLayout& s) {
   std::vector<uint8_t> body;
   PutTag(body, "WAVE");
   if (s.WithFmt) {
@@ -63,9 +63,9 @@ std::vector<uint8_t> MakeWav(const WavSpec& s) {
 }
 
 TEST(ParseWav, ReadsPcmFormatAndSamples) {
-  WavSpec spec;
-  spec.Extra = "odd";
-  auto pcm = ParseWav(MakeWav(spec));
+  WavLayout layout;
+  layout.Extra = "odd";
+  auto pcm = ParseWav(MakeWav(layout));
   ASSERT_TRUE(pcm.has_value());
   EXPECT_EQ(pcm->Channels, 2);
   EXPECT_EQ(pcm->SampleRate, 22050u);
@@ -91,7 +91,7 @@ std::vector<BadWav> BadWavs() {
   auto dataTooLong = MakeWav({});
   dataTooLong[dataTooLong.size() - 16 - 4] = 0xFF;  // data size beyond the file
   out.push_back({"DataBeyondEnd", dataTooLong});
-  WavSpec s;
+  WavLayout s;
   s.Format = 3;
   out.push_back({"NotPcm", MakeWav(s)});
   s = {};

@@ -20,7 +20,7 @@ namespace {
 using testing::BuiltInOutline;
 using testing::DibOf;
 using testing::FakeSkinHost;
-using testing::SkinSpec;
+using testing::SkinParts;
 using testing::TempSettings;
 using testing::Words;
 
@@ -116,7 +116,7 @@ TEST_F(SkinLoading, ExampleSkinBesideTheProgram) {
 }
 
 TEST_F(SkinLoading, ALibraryBuiltFromTheBuiltInResourcesLoads) {
-  SkinSpec::FromBuiltIn().Write(settings.Path(), "NbSkinProbe.dll");
+  SkinParts::FromBuiltIn().Write(settings.Path(), "NbSkinProbe.dll");
   EXPECT_TRUE(skin.LoadSkinLibrary("NbSkinProbe.dll"));
   EXPECT_TRUE(host.errors.empty());
   EXPECT_EQ(skin.SkinName, "Probe");
@@ -130,28 +130,28 @@ TEST_F(SkinLoading, ALibraryBuiltFromTheBuiltInResourcesLoads) {
 struct BrokenSkin {
   const char* what;
   int32_t text;
-  void (*damage)(SkinSpec&);
+  void (*damage)(SkinParts&);
   const char* fileName = "NbSkinProbe.dll";  // the name asked for
 };
 
 const BrokenSkin kBrokenSkins[] = {
-    {"no string 100", 515, [](SkinSpec& s) { s.name.reset(); }},
-    {"empty string 100", 515, [](SkinSpec& s) { s.name = u""; }},
-    {"RCDATA 104 of 239 bytes", 513, [](SkinSpec& s) { s.rcdata[104].resize(239); }},
-    {"RCDATA 100 missing", 513, [](SkinSpec& s) { s.rcdata.erase(100); }},
-    {"RCDATA 101 of 1033 bytes", 513, [](SkinSpec& s) { s.rcdata[101].push_back(0); }},
-    {"RCDATA 103 missing", 513, [](SkinSpec& s) { s.rcdata.erase(103); }},
+    {"no string 100", 515, [](SkinParts& s) { s.name.reset(); }},
+    {"empty string 100", 515, [](SkinParts& s) { s.name = u""; }},
+    {"RCDATA 104 of 239 bytes", 513, [](SkinParts& s) { s.rcdata[104].resize(239); }},
+    {"RCDATA 100 missing", 513, [](SkinParts& s) { s.rcdata.erase(100); }},
+    {"RCDATA 101 of 1033 bytes", 513, [](SkinParts& s) { s.rcdata[101].push_back(0); }},
+    {"RCDATA 103 missing", 513, [](SkinParts& s) { s.rcdata.erase(103); }},
     {"a negative width in RCDATA 101", 513,
-     [](SkinSpec& s) { s.rcdata[101][4 + 8 * 50] = 0xF0, s.rcdata[101][5 + 8 * 50] = 0xFF; }},
-    {"a negative height in RCDATA 104", 513, [](SkinSpec& s) { s.rcdata[104][7] = 0x80; }},
-    {"bitmap 101 missing", 512, [](SkinSpec& s) { s.bitmaps.erase(101); }},
-    {"bitmap 102 cut short", 512, [](SkinSpec& s) { s.bitmaps[102].resize(60); }},
+     [](SkinParts& s) { s.rcdata[101][4 + 8 * 50] = 0xF0, s.rcdata[101][5 + 8 * 50] = 0xFF; }},
+    {"a negative height in RCDATA 104", 513, [](SkinParts& s) { s.rcdata[104][7] = 0x80; }},
+    {"bitmap 101 missing", 512, [](SkinParts& s) { s.bitmaps.erase(101); }},
+    {"bitmap 102 cut short", 512, [](SkinParts& s) { s.bitmaps[102].resize(60); }},
     {"bitmap 100 wider than 4096", 512,
-     [](SkinSpec& s) { s.bitmaps[100] = DibOf(QImage(4097, 1, QImage::Format_RGB32)); }},
-    {"a missing file", 533, [](SkinSpec&) {}, "NbSkinFehlt.dll"},
-    {"a name with a folder", 533, [](SkinSpec&) {}, "sub/NbSkinProbe.dll"},
-    {"a name that climbs out", 533, [](SkinSpec&) {}, "../NbSkinProbe.dll"},
-    {"a name with a backslash", 533, [](SkinSpec&) {}, "C:\\Skins\\NbSkinProbe.dll"},
+     [](SkinParts& s) { s.bitmaps[100] = DibOf(QImage(4097, 1, QImage::Format_RGB32)); }},
+    {"a missing file", 533, [](SkinParts&) {}, "NbSkinFehlt.dll"},
+    {"a name with a folder", 533, [](SkinParts&) {}, "sub/NbSkinProbe.dll"},
+    {"a name that climbs out", 533, [](SkinParts&) {}, "../NbSkinProbe.dll"},
+    {"a name with a backslash", 533, [](SkinParts&) {}, "C:\\Skins\\NbSkinProbe.dll"},
 };
 
 class BrokenSkins : public SkinLoading, public ::testing::WithParamInterface<BrokenSkin> {};
@@ -159,10 +159,10 @@ class BrokenSkins : public SkinLoading, public ::testing::WithParamInterface<Bro
 TEST_P(BrokenSkins, ShowTheirErrorAndFallBack) {
   const BrokenSkin& c = GetParam();
   QDir(settings.Path()).mkdir("sub");
-  SkinSpec spec = SkinSpec::FromBuiltIn();
-  SkinSpec::FromBuiltIn().Write(settings.Path() + "/sub", "NbSkinProbe.dll");
-  c.damage(spec);
-  spec.Write(settings.Path(), "NbSkinProbe.dll");
+  SkinParts parts = SkinParts::FromBuiltIn();
+  SkinParts::FromBuiltIn().Write(settings.Path() + "/sub", "NbSkinProbe.dll");
+  c.damage(parts);
+  parts.Write(settings.Path(), "NbSkinProbe.dll");
 
   EXPECT_FALSE(skin.LoadSkinLibrary(c.fileName)) << c.what;
   ASSERT_EQ(host.errors.size(), 1u) << c.what;
@@ -206,7 +206,7 @@ TEST_F(SkinLoading, AFolderNamedLikeASkinIsNotFound) {
 }
 
 TEST_F(SkinLoading, LastSkinNamesTheLibraryToLoad) {
-  SkinSpec::FromBuiltIn().Write(settings.Path(), "NbSkinProbe.dll");
+  SkinParts::FromBuiltIn().Write(settings.Path(), "NbSkinProbe.dll");
   settings.registry.WriteRegString(reg::kLastSkinDLL, "NbSkinProbe.dll");
   skin.LoadLastSkin();
   EXPECT_EQ(skin.SkinName, "Probe");
@@ -239,39 +239,39 @@ TEST_F(SkinLoading, ABrokenBuiltInSkinEndsTheProgram) {
 }
 
 TEST_F(SkinLoading, OwnFieldTextRectsAreUsedOnlyWithTheirExactSize) {
-  SkinSpec spec = SkinSpec::FromBuiltIn();
-  spec.rcdata[102].resize(640);
-  spec.Write(settings.Path(), "NbSkinProbe.dll");
+  SkinParts parts = SkinParts::FromBuiltIn();
+  parts.rcdata[102].resize(640);
+  parts.Write(settings.Path(), "NbSkinProbe.dll");
   ASSERT_TRUE(skin.LoadSkinLibrary("NbSkinProbe.dll"));
   // Derived: field (225, 93)-(285, 153) gives (231, 99)-(281, 149).
   EXPECT_EQ(g().FieldTextRects[0], (TRect{231, 99, 281, 149}));
 
-  spec = SkinSpec::FromBuiltIn();
-  spec.rcdata[102] = Words({0, 0, 10, 20});
-  spec.rcdata[102].resize(648);
-  spec.Write(settings.Path(), "NbSkinProbe.dll");
+  parts = SkinParts::FromBuiltIn();
+  parts.rcdata[102] = Words({0, 0, 10, 20});
+  parts.rcdata[102].resize(648);
+  parts.Write(settings.Path(), "NbSkinProbe.dll");
   ASSERT_TRUE(skin.LoadSkinLibrary("NbSkinProbe.dll"));
   EXPECT_EQ(g().FieldTextRects[0], (TRect{0, 0, 10, 20}));
   EXPECT_EQ(g().FieldTextRects[1], (TRect{0, 0, 0, 0}));
 }
 
 TEST_F(SkinLoading, WithoutRightsNoteTheProgramsTextStands) {
-  SkinSpec spec = SkinSpec::FromBuiltIn();
-  spec.note.reset();
-  spec.name = std::u16string(120, u'N');
-  spec.Write(settings.Path(), "NbSkinProbe.dll");
+  SkinParts parts = SkinParts::FromBuiltIn();
+  parts.note.reset();
+  parts.name = std::u16string(120, u'N');
+  parts.Write(settings.Path(), "NbSkinProbe.dll");
   ASSERT_TRUE(skin.LoadSkinLibrary("NbSkinProbe.dll"));
   EXPECT_EQ(skin.SkinRightsNote, "(kein Copyright-Vermerk)");
   EXPECT_EQ(skin.SkinName, QString(99, 'N'));
 }
 
 TEST_F(SkinLoading, SmallBitmapIsCentredOnTheScreen) {
-  SkinSpec spec = SkinSpec::FromBuiltIn();
+  SkinParts parts = SkinParts::FromBuiltIn();
   QImage small(800, 600, QImage::Format_RGB32);
   small.fill(Qt::darkGreen);
-  for (uint32_t id : {100u, 101u, 102u}) spec.bitmaps[id] = DibOf(small);
-  spec.rcdata.erase(105);
-  spec.Write(settings.Path(), "NbSkinKlein.dll");
+  for (uint32_t id : {100u, 101u, 102u}) parts.bitmaps[id] = DibOf(small);
+  parts.rcdata.erase(105);
+  parts.Write(settings.Path(), "NbSkinKlein.dll");
   ASSERT_TRUE(skin.LoadSkinLibrary("NbSkinKlein.dll"));
   EXPECT_EQ(host.geometry, QRect(112, 84, 800, 600));
   EXPECT_EQ(host.shape, QRegion(0, 0, 800, 600));
@@ -303,11 +303,11 @@ TEST_F(SkinLoading, WindowShapeFromThePolygonLists) {
        whole},
   };
   for (const Case& c : cases) {
-    SkinSpec spec = SkinSpec::FromBuiltIn();
-    spec.rcdata.erase(105);
-    if (c.add) spec.rcdata[105] = Words(*c.add);
-    if (c.sub) spec.rcdata[106] = Words(*c.sub);
-    spec.Write(settings.Path(), "NbSkinForm.dll");
+    SkinParts parts = SkinParts::FromBuiltIn();
+    parts.rcdata.erase(105);
+    if (c.add) parts.rcdata[105] = Words(*c.add);
+    if (c.sub) parts.rcdata[106] = Words(*c.sub);
+    parts.Write(settings.Path(), "NbSkinForm.dll");
     ASSERT_TRUE(skin.LoadSkinLibrary("NbSkinForm.dll")) << c.what;
     EXPECT_EQ(host.shape, c.expected) << c.what;
   }
@@ -327,7 +327,7 @@ TEST_F(SkinLoading, LoadingTwiceGivesTheSameWindow) {
 TEST_F(SkinLoading, ElementStatesSurviveASkinChange) {
   ASSERT_TRUE(skin.LoadSkinLibrary(""));
   skin.PaintElement(40, true);
-  SkinSpec::FromBuiltIn().Write(settings.Path(), "NbSkinProbe.dll");
+  SkinParts::FromBuiltIn().Write(settings.Path(), "NbSkinProbe.dll");
   ASSERT_TRUE(skin.LoadSkinLibrary("NbSkinProbe.dll"));
   EXPECT_TRUE(g().ElementStates[40]);
   const QRect r = ToQRect(g().ElementRects[40]);

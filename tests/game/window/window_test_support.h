@@ -122,15 +122,15 @@ inline std::vector<uint8_t> Words(const std::vector<int>& words) {
 }
 
 // The resources of a skin library, editable before it is written as a PE file.
-struct SkinSpec {
+struct SkinParts {
   std::optional<std::u16string> name = u"Probe";
   std::optional<std::u16string> note = u"Probe-Vermerk";
   std::map<uint32_t, std::vector<uint8_t>> rcdata;
   std::map<uint32_t, std::vector<uint8_t>> bitmaps;
 
   // Everything of the built-in skin.
-  static SkinSpec FromBuiltIn() {
-    SkinSpec s;
+  static SkinParts FromBuiltIn() {
+    SkinParts s;
     const ResourceModule& p = ProgramModule();
     for (uint32_t id = 100; id <= 106; ++id)
       if (auto d = p.LoadRCData(id)) s.rcdata[id] = *d;
