@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -16,31 +15,7 @@
 #include "engine/headless_platform.h"
 #include "engine/puzzle_string.h"
 #include "engine/reducer_search.h"
-
-namespace {
-long g_allocations = 0;
-}
-
-__attribute__((noinline)) void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -58,20 +33,9 @@ std::vector<TBoardRecord> MakeCorpus(size_t n) {
     for (int j = 0; j < kCellCount; ++j) order[j] = static_cast<uint8_t>(j);
     for (int j = kCellCount - 1; j > 0; --j)
       std::swap(order[j], order[platform.Random(static_cast<uint32_t>(j + 1))]);
-    auto test = [&](int k, int32_t& steps) {
-      TBoardRecord rec{};
-      for (int j = 0; j <= k; ++j) {
-        rec.Cells[order[j]] = grid.Cells[order[j]];
-        rec.Given.Set(order[j]);
-      }
-      const bool ok = engine.SolveBoard(rec);
-      steps = g.SolverSteps;
-      return ok;
-    };
-    PrefixSearch s = BisectPrefix(test);
-    DropPass(order, s, test);
+    const int givens = ReduceAlongOrder(engine, grid, order);
     TBoardRecord puzzle{};
-    for (int j = 0; j <= s.hi; ++j) {
+    for (int j = 0; j < givens; ++j) {
       puzzle.Cells[order[j]] = grid.Cells[order[j]];
       puzzle.Given.Set(order[j]);
     }
@@ -104,7 +68,7 @@ void BM_SilentSolve(benchmark::State& state) {
   Engine engine(g, platform, nullptr);
   size_t i = 0;
   long solved = 0;
-  const long allocBefore = g_allocations;
+  const long allocBefore = test::AllocationCount();
   for (auto _ : state) {
     TBoardRecord b = corpus[i];
     solved += engine.SolveBoard(b);
@@ -114,8 +78,8 @@ void BM_SilentSolve(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.counters["solved_share"] =
       static_cast<double>(solved) / static_cast<double>(state.iterations());
-  state.counters["allocs_per_solve"] =
-      static_cast<double>(g_allocations - allocBefore) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_solve"] = static_cast<double>(test::AllocationCount() - allocBefore) /
+                                       static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SilentSolve);
 
@@ -124,7 +88,7 @@ void BM_GenerateGrid(benchmark::State& state) {
   HeadlessPlatform platform(2);
   Engine engine(g, platform, nullptr);
   long complete = 0;
-  const long allocBefore = g_allocations;
+  const long allocBefore = test::AllocationCount();
   for (auto _ : state) {
     TBoardRecord b;
     complete += engine.GenerateSolutionGrid(b);
@@ -133,8 +97,8 @@ void BM_GenerateGrid(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.counters["complete_share"] =
       static_cast<double>(complete) / static_cast<double>(state.iterations());
-  state.counters["allocs_per_grid"] =
-      static_cast<double>(g_allocations - allocBefore) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_grid"] = static_cast<double>(test::AllocationCount() - allocBefore) /
+                                      static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GenerateGrid);
 
@@ -155,11 +119,11 @@ void BM_Reducer2000ms(benchmark::State& state) {
       }
       std::array<uint8_t, kCellCount> order;
       int32_t count = 81;
-      const long before = g_allocations;
+      const long before = test::AllocationCount();
       const std::clock_t cpuStart = std::clock();
       engine.FindBestGivens(false, grid, order, count, nullptr);
       cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-      allocs += g_allocations - before;
+      allocs += test::AllocationCount() - before;
       givens.push_back(count);
       attempts.push_back(engine.LastReducerAttempts());
     }

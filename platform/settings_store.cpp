@@ -545,6 +545,23 @@ bool ReplaceFile(const std::string& path, const std::string& data) {
   return true;
 }
 
+// The settings file's text as ReadWholeFile left it, parsed into root. False, with the reason in
+// error, when the file could not be read or parsed; a missing file is an empty store.
+bool ParseSettingsFile(ReadStatus status, const std::string& text, Key& root, std::string& error) {
+  if (status == ReadStatus::Missing) return true;
+  if (status == ReadStatus::Failed) return false;
+  const int badLine = Parser(text, root).Run();
+  if (badLine == 0) return true;
+  error = "Zeile " + std::to_string(badLine) + " ist nicht lesbar";
+  return false;
+}
+
+std::string UnreadableFileMessage(const std::string& path, const std::string& error) {
+  return "Die Einstellungsdatei \"" + path + "\" kann nicht gelesen werden (" + error +
+         "). Sie bleibt unverändert erhalten; Änderungen an den Einstellungen werden bis zum "
+         "Programmende nicht gespeichert.";
+}
+
 }  // namespace
 
 // ---- SettingsStore --------------------------------------------------------------------------
@@ -558,6 +575,10 @@ struct SettingsStore::Tree {
       if (!k) return nullptr;
     }
     return k;
+  }
+  const Value* FindValue(const std::string& path, const std::string& name) const {
+    const Key* k = Find(path);
+    return k ? k->Find(name) : nullptr;
   }
   Key* Create(const std::string& path) {
     Key* k = &Root;
@@ -621,16 +642,9 @@ bool SettingsStore::Load(Tree& tree) const {
     lock.Shared(path_ + ".lock");
     status = ReadWholeFile(path_, text, error);
   }
-  if (status == ReadStatus::Missing) return true;
-  if (status == ReadStatus::Ok) {
-    int badLine = Parser(text, tree.Root).Run();
-    if (badLine == 0) return true;
-    error = "Zeile " + std::to_string(badLine) + " ist nicht lesbar";
-  }
+  if (ParseSettingsFile(status, text, tree.Root, error)) return true;
   tree.Root = Key{};
-  ReportProblem("Die Einstellungsdatei \"" + path_ + "\" kann nicht gelesen werden (" + error +
-                "). Sie bleibt unverändert erhalten; Änderungen an den Einstellungen werden "
-                "bis zum Programmende nicht gespeichert.");
+  ReportProblem(UnreadableFileMessage(path_, error));
   return false;
 }
 
@@ -649,19 +663,8 @@ bool SettingsStore::Modify(const std::function<Edit(Tree&)>& edit) {
   Tree tree;
   std::string text, error;
   ReadStatus status = ReadWholeFile(path_, text, error);
-  if (status == ReadStatus::Ok) {
-    int badLine = Parser(text, tree.Root).Run();
-    if (badLine != 0) {
-      ReportProblem("Die Einstellungsdatei \"" + path_ + "\" kann nicht gelesen werden (Zeile " +
-                    std::to_string(badLine) +
-                    " ist nicht lesbar). Sie bleibt unverändert erhalten; Änderungen an den "
-                    "Einstellungen werden bis zum Programmende nicht gespeichert.");
-      return false;
-    }
-  } else if (status == ReadStatus::Failed) {
-    ReportProblem("Die Einstellungsdatei \"" + path_ + "\" kann nicht gelesen werden (" + error +
-                  "). Sie bleibt unverändert erhalten; Änderungen an den Einstellungen werden "
-                  "bis zum Programmende nicht gespeichert.");
+  if (!ParseSettingsFile(status, text, tree.Root, error)) {
+    ReportProblem(UnreadableFileMessage(path_, error));
     return false;
   }
   switch (edit(tree)) {
@@ -697,8 +700,7 @@ std::optional<RegValueType> SettingsStore::ValueType(const std::string& key,
                                                      const std::string& name) const {
   Tree tree;
   Load(tree);
-  const Key* k = tree.Find(key);
-  const Value* v = k ? k->Find(name) : nullptr;
+  const Value* v = tree.FindValue(key, name);
   if (!v) return std::nullopt;
   return v->Type;
 }
@@ -707,8 +709,7 @@ std::optional<int32_t> SettingsStore::ReadInteger(const std::string& key,
                                                   const std::string& name) const {
   Tree tree;
   Load(tree);
-  const Key* k = tree.Find(key);
-  const Value* v = k ? k->Find(name) : nullptr;
+  const Value* v = tree.FindValue(key, name);
   if (!v) return std::nullopt;
   switch (v->Type) {
     case RegValueType::Integer:
@@ -727,8 +728,7 @@ std::optional<std::string> SettingsStore::ReadString(const std::string& key,
                                                      const std::string& name) const {
   Tree tree;
   Load(tree);
-  const Key* k = tree.Find(key);
-  const Value* v = k ? k->Find(name) : nullptr;
+  const Value* v = tree.FindValue(key, name);
   if (!v) return std::nullopt;
   if (v->Type != RegValueType::String) ThrowInvalidType(name);
   return v->Str;
@@ -738,8 +738,7 @@ std::optional<std::vector<uint8_t>> SettingsStore::ReadBinary(const std::string&
                                                               const std::string& name) const {
   Tree tree;
   Load(tree);
-  const Key* k = tree.Find(key);
-  const Value* v = k ? k->Find(name) : nullptr;
+  const Value* v = tree.FindValue(key, name);
   if (!v) return std::nullopt;
   if (v->Type != RegValueType::Binary) ThrowInvalidType(name);
   return v->Bin;

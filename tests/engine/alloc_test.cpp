@@ -2,38 +2,10 @@
 // global allocation functions in this test program.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/engine.h"
 #include "engine/puzzle_string.h"
 #include "engine/random.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-__attribute__((noinline)) void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace nb {
 namespace {
@@ -79,7 +51,7 @@ TEST(Allocation, SolverGeneratorAndReducerAllocateNothing) {
   ASSERT_TRUE(SudokuToRecord(
       puzzle, "000000010400000000020000000000050407008000300001090000300400200050100000000806000"));
 
-  const long before = g_allocations.load();
+  const long before = test::AllocationCount();
   TBoardRecord b = puzzle;
   EXPECT_TRUE(engine.SolveBoard(b));
   TBoardRecord grid;
@@ -88,7 +60,7 @@ TEST(Allocation, SolverGeneratorAndReducerAllocateNothing) {
   int32_t count = 0;
   engine.FindBestGivens(false, grid, order, count, nullptr);
   EXPECT_GE(engine.LastReducerAttempts(), 1);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
 }
 
 }  // namespace

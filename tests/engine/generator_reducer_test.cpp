@@ -252,19 +252,7 @@ TEST_P(LogicAgainstBruteForce, NeverWrongAndSolvedMeansSolved) {
     for (int i = kCellCount - 1; i > 0; --i) std::swap(order[i], order[rng.Below(i + 1)]);
     int givens;
     if (n % 2 == 0) {
-      auto test = [&](int k, int32_t& steps) {
-        TBoardRecord rec{};
-        for (int j = 0; j <= k; ++j) {
-          rec.Cells[order[j]] = grid.Cells[order[j]];
-          rec.Given.Set(order[j]);
-        }
-        const bool ok = engine.SolveBoard(rec);
-        steps = g.SolverSteps;
-        return ok;
-      };
-      PrefixSearch s = BisectPrefix(test);
-      DropPass(order, s, test);
-      givens = s.hi + 1;
+      givens = ReduceAlongOrder(engine, grid, order);
     } else {
       givens = 20 + static_cast<int>(rng.Below(16));
     }

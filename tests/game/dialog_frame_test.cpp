@@ -12,7 +12,7 @@
 #include "game/background.h"
 #include "game/nb_ok_cancel_dlg.h"
 #include "platform/message_dialog.h"
-#include "tests/platform/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
 
 namespace nb {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <numeric>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace nb {
 namespace {

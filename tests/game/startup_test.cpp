@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "tests/platform/qt_test_app.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/temp_dir.h"
 
 namespace nb {
 namespace {

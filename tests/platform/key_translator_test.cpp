@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "tests/platform/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
 
 namespace nb {
 namespace {

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "tests/platform/qt_test_app.h"
+#include "tests/support/qt_test_app.h"
 
 namespace nb {
 namespace {

@@ -23,8 +23,8 @@
 #include "platform/qt_clipboard.h"
 #include "platform/shortcut_suppressor.h"
 #include "platform/single_instance.h"
-#include "tests/platform/qt_test_app.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/temp_dir.h"
 
 namespace nb {
 namespace {

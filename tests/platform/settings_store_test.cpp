@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace nb {
 namespace {

@@ -49,7 +49,7 @@ class SkingenOutput : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     skintest::App();
-    dir_ = new skintest::TempDir;
+    dir_ = new skintest::TempDir("skingen-test");
     QProcess gen;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");

@@ -263,19 +263,8 @@ int Corpus(int64_t n, std::optional<uint64_t> seed) {
     for (int j = 0; j < kCellCount; ++j) order[j] = static_cast<uint8_t>(j);
     for (int j = kCellCount - 1; j > 0; --j)
       std::swap(order[j], order[platform.Random(static_cast<uint32_t>(j + 1))]);
-    auto test = [&](int k, int32_t& steps) {
-      TBoardRecord rec{};
-      for (int j = 0; j <= k; ++j) {
-        rec.Cells[order[j]] = grid.Cells[order[j]];
-        rec.Given.Set(order[j]);
-      }
-      const bool solved = engine.SolveBoard(rec);
-      steps = g.SolverSteps;
-      return solved;
-    };
-    PrefixSearch search = BisectPrefix(test);
-    DropPass(order, search, test);
-    out.Line(PuzzleText(grid, order, search.hi + 1));
+    const int givens = ReduceAlongOrder(engine, grid, order);
+    out.Line(PuzzleText(grid, order, givens));
   }
   return 0;
 }

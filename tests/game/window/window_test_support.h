@@ -27,17 +27,11 @@
 #include "platform/resource_module.h"
 #include "platform/settings_store.h"
 #include "tests/platform/pe_test_image.h"
+#include "tests/support/qt_test_app.h"
 
 namespace nb::testing {
 
-// One QApplication for the test binary, made on first use.
-inline QApplication& QtApp() {
-  static int argc = 1;
-  static char name[] = "numbra-window-test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using test::QtApp;
 
 // A temporary folder holding the settings file; it also serves as a program folder.
 class TempSettings {

@@ -9,10 +9,10 @@ namespace nb::test {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "numbra-test-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    if (made) path_ = made;
+  // The folder is named prefix-XXXXXX.
+  explicit TempDir(const std::string& prefix = "numbra-test") {
+    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(tmpl.data())) path_ = tmpl;
   }
   ~TempDir() {
     std::error_code ec;
