@@ -4,6 +4,11 @@
 BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
+# A compiler cache, when the machine has one, makes rebuilds in several checkouts cheap.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+LAUNCHER := -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
+endif
 
 .PHONY: all deps configure build run test bench fuzz format clean
 
@@ -13,7 +18,7 @@ deps:
 	@bash tools/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DNUMBRA_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DNUMBRA_SANITIZE=ON $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -27,13 +32,13 @@ test: build
 # Benchmarks need an optimised build without sanitizers.
 bench: deps
 	@bash tools/install-deps.sh qqwing
-	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMBRA_BUILD_TESTS=OFF >/dev/null
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMBRA_BUILD_TESTS=OFF $(LAUNCHER) >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@bash bench/run.sh build-bench
 
 # libFuzzer targets of the PE resource reader and the DIB decoder (clang, ASan, UBSan).
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DNUMBRA_FUZZ=ON -DNUMBRA_BUILD_GUI=OFF -DNUMBRA_BUILD_TESTS=OFF -DNUMBRA_BUILD_BENCH=OFF >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DNUMBRA_FUZZ=ON -DNUMBRA_BUILD_GUI=OFF -DNUMBRA_BUILD_TESTS=OFF -DNUMBRA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target pe_fuzzer dib_fuzzer
 	@echo "Fuzz targets: build-fuzz/bin/pe_fuzzer and build-fuzz/bin/dib_fuzzer. New inputs go to"
 	@echo "the first folder; the committed seeds stay as they are:"
