@@ -90,8 +90,9 @@ std::optional<uint64_t> VariantKey(std::string_view s) {
     for (int i = 0; i < kLength; ++i) t[static_cast<size_t>(to[i])] = Lower(At(s, i));
     const auto firstDigit = std::find_if(t.begin(), t.end(), IsDigit);
     if (firstDigit != t.end() && *firstDigit != '1') {
-      const int32_t shift = '1' - *firstDigit;
-      for (char& ch : t) ch = ShiftDigit(ch, shift);
+      const int down = *firstDigit - '1';  // 1..8
+      for (char& ch : t)
+        if (IsDigit(ch)) ch = static_cast<char>(ch - down < '1' ? ch - down + 9 : ch - down);
     }
     if (d == 0 || t < best) best = t;
   }
