@@ -2,7 +2,8 @@
 # Engine benchmarks, run by `make bench` with the Release build folder as $1:
 #  1. a corpus of 10,000 generated puzzles, solved whole process against whole process by
 #     `numbra-tool solve` and by Debian's `qqwing --solve` (the ratio should be at most 0.25);
-#  2. the Google Benchmark suite (silent solve, grid generation, reducer runs of 2000 ms).
+#  2. the Google Benchmark suite (silent solve, grid generation, reducer runs of 2000 ms, the
+#     duplicate search against the 10,000 corpus puzzles as a list).
 set -euo pipefail
 build=${1:-build-bench}
 tool="$build/bin/numbra-tool"

@@ -15,6 +15,7 @@
 #include "engine/conv_tab.h"
 #include "engine/engine.h"
 #include "engine/headless_platform.h"
+#include "engine/puzzle_index.h"
 #include "engine/puzzle_string.h"
 #include "engine/reducer_search.h"
 
@@ -290,7 +291,7 @@ int Find(const std::string& file) {
     std::fprintf(stderr, "numbra-tool: cannot read %s\n", file.c_str());
     return 1;
   }
-  const std::vector<std::string> list = SplitLines(ReadAll(in));
+  const PuzzleIndex list(SplitLines(ReadAll(in)));
   Output out;
   for (const std::string& p : SplitLines(ReadStdin())) {
     if (!IsValidSudokuString(p)) {
@@ -298,7 +299,7 @@ int Find(const std::string& file) {
       continue;
     }
     int32_t index = -1, givens = 0;
-    SudokuNotInList(p, &list, false, index, givens);
+    list.NotInList(p, false, index, givens);
     out.Line(std::to_string(index));
   }
   return 0;
