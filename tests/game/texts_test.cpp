@@ -12,7 +12,8 @@ namespace nb {
 namespace {
 
 TEST(StringTable, HoldsExactlyTheProgramsNumbers) {
-  std::set<int32_t> expected = {100, 101, 120};
+  std::set<int32_t> expected = {100, 101};
+  for (int32_t n = 120; n <= 199; ++n) expected.insert(n);  // the built-in puzzles
   for (int32_t n = 512; n <= 537; ++n)
     if (n != 517 && n != 536) expected.insert(n);
   for (int32_t n = 1024; n <= 1082; ++n) expected.insert(n);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/dialog_pictures.h"
 #include "skin_test_util.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +35,15 @@ double DifferentShare(const QImage& a, const QImage& b) {
     }
   }
   return double(bad) / (a.width() * a.height());
+}
+
+// The collection's dialog pictures: two backgrounds, four switch states, the LEDs.
+constexpr int kDialogPictureCount = 2 + 4 + nb::kLedCount;
+
+bool IsDialogPicture(const std::string& rel) {
+  for (uint32_t id = nb::kBitmapHallOfFame; id < nb::kBitmapFirstLed + nb::kLedCount; ++id)
+    if (rel == "bitmaps/" + std::to_string(id) + ".bmp") return true;
+  return false;
 }
 
 std::vector<QImage> Frames(const std::string& path) {
@@ -81,10 +91,10 @@ TEST_F(SkingenOutput, MatchesTheCommittedFiles) {
     const auto old = skintest::ReadBytes(committed);
     if (fresh == old) continue;
     // Tables, masks and scripts are pure numbers and must match byte for byte.
-    const bool antiAliased = rel == "bitmaps/100.bmp" || rel == "bitmaps/101.bmp" ||
-                             rel == "bitmaps/120.bmp" || rel == "skins/example/normal.bmp" ||
-                             rel == "skins/example/extended.bmp" ||
-                             entry.path().extension() == ".gif";
+    const bool antiAliased =
+        rel == "bitmaps/100.bmp" || rel == "bitmaps/101.bmp" || rel == "bitmaps/120.bmp" ||
+        IsDialogPicture(rel) || rel == "skins/example/normal.bmp" ||
+        rel == "skins/example/extended.bmp" || entry.path().extension() == ".gif";
     ASSERT_TRUE(antiAliased) << rel << " differs from the committed file";
     if (entry.path().extension() == ".gif") {
       const auto a = Frames(entry.path().string()), b = Frames(committed);
@@ -97,8 +107,9 @@ TEST_F(SkingenOutput, MatchesTheCommittedFiles) {
       EXPECT_LT(DifferentShare(a, b), 0.002) << rel;
     }
   }
-  // Built-in: 4 bitmaps, 6 tables, 4 icons; example: 3 bitmaps, 5 tables, the region script.
-  EXPECT_EQ(files, 23);
+  // Built-in: 4 bitmaps, 6 tables, 4 icons; the dialog pictures; example: 3 bitmaps, 5 tables,
+  // the region script.
+  EXPECT_EQ(files, 23 + kDialogPictureCount);
 }
 
 }  // namespace

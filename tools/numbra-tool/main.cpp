@@ -162,6 +162,26 @@ Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
+// With a seed the reducer's search is reproducible: its clock advances one millisecond per
+// kDispatchesPerMs message dispatches (the techniques dispatch once per pass) instead of running
+// on the wall clock, so the time-out ends the search after the same number of attempts on every
+// machine and in every build, a few hundred within the reducer's 2000 ms. The grid generator,
+// which dispatches nothing, then never times out; it completes within a few passes.
+class CountedClockPlatform : public HeadlessPlatform {
+ public:
+  explicit CountedClockPlatform(uint64_t seed) : HeadlessPlatform(seed) {}
+  bool DispatchOneMessage() override {
+    ++dispatches_;
+    return HeadlessPlatform::DispatchOneMessage();
+  }
+  uint32_t TickCount() override { return static_cast<uint32_t>(dispatches_ / kDispatchesPerMs); }
+  void Sleep(uint32_t ms) override { dispatches_ += uint64_t{ms} * kDispatchesPerMs; }
+
+ private:
+  static constexpr uint64_t kDispatchesPerMs = 128;
+  uint64_t dispatches_ = 0;
+};
+
 class LastBest : public ReducerProgress {
  public:
   void ShowBest(int32_t givens, int32_t steps) override {
@@ -228,7 +248,10 @@ std::string PuzzleText(const TBoardRecord& grid, const std::array<uint8_t, kCell
 int Reduce(int64_t n, int target, std::optional<uint64_t> seed) {
   GameState g;
   g.OptimizeTarget = static_cast<uint8_t>(target);
-  HeadlessPlatform platform(seed);
+  HeadlessPlatform wallClock;
+  std::optional<CountedClockPlatform> countedClock;
+  if (seed) countedClock.emplace(*seed);
+  EnginePlatform& platform = countedClock ? static_cast<EnginePlatform&>(*countedClock) : wallClock;
   Engine engine(g, platform, nullptr);
   Output out;
   for (int64_t i = 0; i < n; ++i) {

@@ -1,5 +1,6 @@
-// skingen: draws the built-in skin, the dialog texture, the status icons and the example skin
-// library's artwork, and writes them with the skin tables into a resources folder.
+// skingen: draws the built-in skin, the dialog texture, the status icons, the collection's
+// dialog pictures and the example skin library's artwork, and writes them with the skin tables
+// into a resources folder.
 //
 //   skingen [--preview DIR] RESOURCES_DIR
 //
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStringList>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_art.h"
 #include "draw_util.h"
 #include "image_codecs.h"
 #include "region_script.h"
@@ -167,6 +170,82 @@ bool WriteSkin(const QString& dir, const SkinTables& t, const Theme& theme, bool
   return ok;
 }
 
+// Labels drawn the way the dialogs draw them: a black shadow and the text two pixels up and
+// left of it.
+void ShadowedLabel(QPainter& p, const QRect& shadow, const QString& text, const QColor& colour,
+                   int pixelSize, Qt::Alignment align) {
+  QFont f(QStringLiteral("Liberation Serif"));
+  f.setPixelSize(pixelSize);
+  f.setBold(true);
+  f.setItalic(true);
+  p.setFont(f);
+  p.setPen(Qt::black);
+  p.drawText(shadow, align | Qt::AlignTop, text);
+  p.setPen(colour);
+  p.drawText(shadow.translated(-2, -2), align | Qt::AlignTop, text);
+}
+
+// The two picture dialogs as they look in use, the switches and the LEDs enlarged.
+void DialogPreviews(const QString& dir, const std::vector<DialogPicture>& pictures,
+                    const QImage& texture) {
+  auto picture = [&](uint32_t id) {
+    for (const DialogPicture& d : pictures)
+      if (d.id == id) return d.image;
+    return QImage();
+  };
+  {
+    QImage hall = picture(121).copy();
+    QPainter p(&hall);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    ShadowedLabel(p, kHallOfFameTitleShadow, "Sudoku Nr. 17", QColor(102, 255, 0), 21,
+                  Qt::AlignHCenter);
+    QString names, times, counts;
+    const char* who[] = {"Anna", "Bernd", "Chris", "Dora"};
+    for (int i = 0; i < 10; ++i) {
+      names += QString(i < 4 ? who[i] : "") + " " + QString(i < 4 ? 30 - 2 * i : 44, '.') + ":\n";
+      times += i < 4 ? QString("0:%1:12.4\n").arg(4 + 3 * i, 2, 10, QChar('0')) : "0:00:00.0\n";
+      counts += i < 4 ? QString("[%1]\n").arg(96 + 7 * i) : "[000]\n";
+    }
+    ShadowedLabel(p, kHallOfFameNamesShadow, names, QColor(255, 210, 0), 27, Qt::AlignRight);
+    ShadowedLabel(p, kHallOfFameTimesShadow, times, QColor(255, 210, 0), 27, Qt::AlignLeft);
+    ShadowedLabel(p, kHallOfFameCountsShadow, counts, QColor(255, 210, 0), 27, Qt::AlignLeft);
+    p.drawImage(kHallOfFameSwitch.topLeft(), picture(125));
+    p.end();
+    hall.save(dir + "/dialog-halloffame.png");
+  }
+  {
+    QImage end = picture(122).copy();
+    QPainter p(&end);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(16);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::yellow);
+    p.drawText(kEndGameNameEdit.adjusted(2, 0, 0, 0), Qt::AlignVCenter, "Kelvora");
+    p.drawImage(kEndGameSwitch.topLeft(), picture(124));
+    p.end();
+    end.save(dir + "/dialog-endgame.png");
+  }
+  {
+    // Switches off and on in both colourings, then the LEDs on the dialog texture, all x3.
+    QImage strip(4 * 100 * 3, 50 * 3 + 35 * 3, QImage::Format_RGB32);
+    QPainter p(&strip);
+    p.drawTiledPixmap(strip.rect(), QPixmap::fromImage(texture));
+    for (int i = 0; i < 4; ++i)
+      p.drawImage(QRect(i * 300 + 6, 12, 92 * 3, 42 * 3), picture(123 + i));
+    for (int i = 0; i < 4; ++i) {
+      QImage led = picture(127 + i).convertToFormat(QImage::Format_ARGB32);
+      const QRgb key = led.pixel(0, led.height() - 1);
+      for (int y = 0; y < led.height(); ++y)
+        for (int x = 0; x < led.width(); ++x)
+          if (led.pixel(x, y) == key) led.setPixel(x, y, 0);
+      p.drawImage(QRect(i * 90 + 20, 160, 75, 75), led);
+    }
+    p.end();
+    strip.save(dir + "/dialog-controls.png");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,6 +274,11 @@ int main(int argc, char** argv) {
 
   const QImage texture = PaintDialogTexture();
   ok &= WriteFile(out + "/bitmaps/120.bmp", EncodeBmp24(ToRgb(texture)));
+
+  const std::vector<DialogPicture> pictures = PaintDialogPictures(WoodTheme(), DialogTextureMean());
+  for (const DialogPicture& d : pictures)
+    ok &= WriteFile(out + QString("/bitmaps/%1.bmp").arg(d.id), EncodeBmp24(ToRgb(d.image)));
+  if (!preview.isEmpty()) DialogPreviews(preview, pictures, texture);
 
   for (const StatusIcon& icon : PaintStatusIcons(DialogTextureMean())) {
     ok &= WriteFile(out + "/icons/" + icon.fileName,

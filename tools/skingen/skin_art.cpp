@@ -42,6 +42,8 @@ QPainterPath WindowShape(const SkinTables& t) {
 
 // ---- surfaces ----
 
+}  // namespace
+
 QImage WoodSurface(const Theme& th, int w, int h, uint32_t seed) {
   QImage img(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y) {
@@ -63,6 +65,8 @@ QImage WoodSurface(const Theme& th, int w, int h, uint32_t seed) {
   }
   return img;
 }
+
+namespace {
 
 QImage NightSurface(const Theme& th, int w, int h, uint32_t seed) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -100,8 +104,9 @@ void Stars(QPainter& p, int count, uint32_t seed, const QColor& c) {
   p.restore();
 }
 
-// A panel sunk into the body.
-void Recess(QPainter& p, const Theme& th, const QRectF& r, double radius, int depth = 3) {
+}  // namespace
+
+void Recess(QPainter& p, const Theme& th, const QRectF& r, double radius, int depth) {
   const QPainterPath path = RoundedRect(r, radius);
   p.fillPath(path, th.recess);
   InnerShadow(p, path, QPointF(0, depth * 0.7), depth + 1, th.recessShadow);
@@ -112,6 +117,8 @@ void Recess(QPainter& p, const Theme& th, const QRectF& r, double radius, int de
   p.drawPath(RoundedRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), radius + 0.5));
   p.restore();
 }
+
+namespace {
 
 void Caption(QPainter& p, const Theme& th, Face face, double size, const QString& text,
              const QRectF& box, HAlign align = HAlign::Center) {
@@ -129,7 +136,8 @@ QPainterPath ButtonShape(const QRectF& r, double radius) {
   return RoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius);
 }
 
-// A raised key; pressed it sinks in.
+}  // namespace
+
 void KeyFace(QPainter& p, const Theme& th, const QRectF& r, double radius, bool pressed, QColor top,
              QColor bottom) {
   const QPainterPath shape = ButtonShape(r, radius);
@@ -158,6 +166,8 @@ void KeyFace(QPainter& p, const Theme& th, const QRectF& r, double radius, bool 
   p.drawPath(shape);
   p.restore();
 }
+
+namespace {
 
 // "-", "+" or "=" drawn as bars: crisper than glyphs at small sizes.
 void GroupSign(QPainter& p, int group, QPointF c, double half, double thick, const QColor& ink) {

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QRectF>
 
 #include <cstdint>
@@ -55,6 +56,15 @@ constexpr uint8_t kMaskNone = kElementCount;
 std::vector<uint8_t> MaskIndices(const SkinTables& tables);
 // Entry i: red = key of element i, green = blue = 0; the last entry white.
 std::vector<uint32_t> MaskPalette(const SkinTables& tables);
+
+// Pieces of the walnut look that the dialog pictures share with the skin.
+// The wood grain of the body, w x h pixels.
+QImage WoodSurface(const Theme& th, int w, int h, uint32_t seed);
+// A panel sunk into the body.
+void Recess(QPainter& p, const Theme& th, const QRectF& r, double radius, int depth = 3);
+// A raised key; pressed it sinks in.
+void KeyFace(QPainter& p, const Theme& th, const QRectF& r, double radius, bool pressed, QColor top,
+             QColor bottom);
 
 // The dialog texture (bitmap 120): a seamless tile.
 QImage PaintDialogTexture();
