@@ -1,5 +1,6 @@
 #include "collection/qt_surface.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygon>
@@ -41,6 +42,15 @@ QFont FontForCellHeight(FontFace face, int32_t cellHeight) {
   const int size = cell > 0 ? static_cast<int>(std::lround(cellHeight * kReference / cell)) : 0;
   font.setPixelSize(size > 0 ? size : 1);
   return font;
+}
+
+std::vector<int32_t> QtTextMeasurer::Advances(FontFace face, int32_t cellHeight,
+                                              const std::u16string& text) const {
+  const QFontMetrics fm(FontForCellHeight(face, cellHeight));
+  std::vector<int32_t> out;
+  out.reserve(text.size());
+  for (char16_t ch : text) out.push_back(fm.horizontalAdvance(QChar(ch)));
+  return out;
 }
 
 QtPainterSurface::QtPainterSurface(QPainter& painter)

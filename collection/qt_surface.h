@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collection/drawing_surface.h"
+#include "collection/emf_surface.h"
 
 class QPainter;
 
@@ -17,6 +18,14 @@ namespace nb {
 QFont SubstituteFont(FontFace face);
 // SubstituteFont sized so that its character cell (ascent plus descent) is CellHeight pixels.
 QFont FontForCellHeight(FontFace face, int32_t cellHeight);
+
+// Character advances of the substitute fonts, which have the metrics of the faces the
+// metafile names.
+class QtTextMeasurer : public TextMeasurer {
+ public:
+  std::vector<int32_t> Advances(FontFace face, int32_t cellHeight,
+                                const std::u16string& text) const override;
+};
 
 class QtPainterSurface : public DrawingSurface {
  public:
