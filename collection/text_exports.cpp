@@ -14,7 +14,10 @@ std::string FieldText(const TBoardRecord& board, int cell) {
   const CellMask m = board.Cells[cell];
   if (board.Given.Test(cell)) {
     const int d = DigitOfMask(m);
-    return d >= 1 ? "[" + std::to_string(d) + "]" : "Err";
+    if (d < 1) return "Err";
+    std::string given = "[0]";
+    given[1] = static_cast<char>('0' + d);
+    return given;
   }
   std::string out;
   for (int d = 1; d <= 9; ++d) {

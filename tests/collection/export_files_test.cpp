@@ -7,9 +7,15 @@
 #include <sstream>
 
 #include "collection/board_exports.h"
+#include "collection/own_list.h"
+#include "collection/own_list_export.h"
 #include "collection/text_exports.h"
+#include "engine/engine.h"
+#include "engine/game_state.h"
+#include "engine/headless_platform.h"
 #include "engine/puzzle_string.h"
 #include "platform/file_errors.h"
+#include "tests/support/puzzle_variety.h"
 #include "tests/support/temp_dir.h"
 
 namespace nb {
@@ -107,6 +113,49 @@ TEST_F(ExportFilesTest, AnExportThatCannotBeCreatedReportsItAndKeepsTheOldFile) 
   ExportTextLine(Path("l.txt"), TBoardRecord{});
   EXPECT_EQ(Slurp(Path("l.txt")), std::string(81, '0'));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), {}), 1);
+}
+
+class MemoryStore : public OwnPuzzleStore {
+ public:
+  std::optional<std::vector<std::string>> ReadOwnPuzzles() override { return values; }
+  void AppendOwnPuzzles(uint32_t, const std::vector<std::string>& puzzles) override {
+    values.insert(values.end(), puzzles.begin(), puzzles.end());
+  }
+  std::vector<std::string> values;
+};
+
+TEST_F(ExportFilesTest, AnOwnListExportedAndImportedIntoAnEmptyListIsTheSameList) {
+  MemoryStore source;
+  source.values = test::DistinctPuzzles(50, 3);
+  source.values.insert(source.values.begin() + 10, "skipped, not a puzzle text");
+  ExportOwnSudokus(Path("own.txt"), source);
+  const std::string text = Slurp(Path("own.txt"));
+  EXPECT_EQ(text.size(), 50u * 83u);
+  EXPECT_EQ(text.substr(81, 2), "\r\n");
+
+  GameState state;
+  HeadlessPlatform platform(1);
+  Engine engine(state, platform, nullptr);
+  MemoryStore target;
+  const auto report = ImportOwnSudokus(Path("own.txt"), {}, target, engine);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->Count, 50u);
+  source.values.erase(source.values.begin() + 10);
+  EXPECT_EQ(target.values, source.values);
+
+  MemoryStore empty;
+  ExportOwnSudokus(Path("none.txt"), empty);
+  EXPECT_EQ(fs::file_size(Path("none.txt")), 0u);
+}
+
+TEST_F(ExportFilesTest, AnOwnListThatCannotBeWrittenGivesTheInputOutputError) {
+  MemoryStore source;
+  try {
+    ExportOwnSudokus(Path("gone/own.txt"), source);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_STREQ(e.what(), "Datei nicht gefunden");
+  }
 }
 
 }  // namespace
