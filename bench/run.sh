@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Engine benchmarks, run by `make bench` with the Release build folder as $1:
+# Engine and collection benchmarks, run by `make bench` with the Release build folder as $1:
 #  1. a corpus of 10,000 generated puzzles, solved whole process against whole process by
 #     `numbra-tool solve` and by Debian's `qqwing --solve` (the ratio should be at most 0.25);
 #  2. the Google Benchmark suite (silent solve, grid generation, reducer runs of 2000 ms, the
@@ -62,3 +62,6 @@ awk -v a="$m_ours" -v b="$m_theirs" -v n="$runs" 'BEGIN {
 
 echo "== Google Benchmark"
 NUMBRA_BENCH_CORPUS="$corpus" "$build/bin/engine_bench" "${@:2}"
+
+echo "== own-list import (target: at most 2000 ms)"
+"$build/bin/collection_bench"

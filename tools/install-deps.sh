@@ -13,6 +13,7 @@ PACKAGES=(
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   xvfb xauth xdotool x11-utils
   fonts-liberation2 fonts-lato
+  libuemf-dev emf2svg librsvg2-bin python3
 )
 
 missing=()

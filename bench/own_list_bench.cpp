@@ -1,0 +1,60 @@
+// The own-list import at the players' scale: a file of 10,000 new puzzles into an own list of
+// 10,000, every line tested for duplicates and solved (target: at most 2 s).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "collection/own_list.h"
+#include "engine/engine.h"
+#include "engine/game_state.h"
+#include "engine/headless_platform.h"
+#include "tests/support/puzzle_variety.h"
+
+namespace {
+
+using namespace nb;
+
+constexpr size_t kListSize = 10000;
+constexpr size_t kFileLines = 10000;
+
+class MemoryStore : public OwnPuzzleStore {
+ public:
+  std::optional<std::vector<std::string>> ReadOwnPuzzles() override { return values; }
+  void AppendOwnPuzzles(uint32_t, const std::vector<std::string>& puzzles) override {
+    values.insert(values.end(), puzzles.begin(), puzzles.end());
+  }
+  std::vector<std::string> values;
+};
+
+void BM_ImportOwnList(benchmark::State& state) {
+  const auto puzzles = test::DistinctPuzzles(kListSize + kFileLines, 20240601);
+  const std::vector<std::string> stored(puzzles.begin(), puzzles.begin() + kListSize);
+  const std::vector<std::string> lines(puzzles.begin() + kListSize, puzzles.end());
+  const std::string file =
+      (std::filesystem::temp_directory_path() / "numbra-own-list-bench.txt").string();
+  std::ofstream(file, std::ios::binary) << OwnListFileText(lines);
+
+  GameState g;
+  HeadlessPlatform platform(1);
+  Engine engine(g, platform, nullptr);
+  size_t added = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MemoryStore store;
+    store.values = stored;
+    state.ResumeTiming();
+    const auto report = ImportOwnSudokus(file, {}, store, engine);
+    added = report ? report->Count : 0;
+  }
+  state.counters["added"] = static_cast<double>(added);
+  std::remove(file.c_str());
+}
+BENCHMARK(BM_ImportOwnList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+// The player's own-puzzle list as a text file: one puzzle text per line. The export writes
+// the valid stored puzzles; the import adds those lines of a file that are new puzzles the
+// logic solver can finish, each once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/puzzle_index.h"
+
+namespace nb {
+
+class Engine;
+
+// The own puzzles as the settings store holds them ("Sudoku 1", "Sudoku 2", ... without gaps).
+class OwnPuzzleStore {
+ public:
+  virtual ~OwnPuzzleStore() = default;
+  // The stored values in order up to the first missing number, valid or not; empty when the
+  // list's key does not exist, which reading does not create; nullopt when it cannot be read.
+  virtual std::optional<std::vector<std::string>> ReadOwnPuzzles() = 0;
+  // Stores Puzzles as numbers First, First + 1, ... in one go, creating the key.
+  virtual void AppendOwnPuzzles(uint32_t first, const std::vector<std::string>& puzzles) = 0;
+};
+
+// The file text of an export: every valid stored puzzle, each line ended by CR LF.
+std::string OwnListFileText(const std::vector<std::string>& stored);
+
+// The lines of a list file, each without its line end (CR, LF or both) and without a leading
+// UTF-8 byte-order mark, so that files of other editors and the game's own exports read alike.
+std::vector<std::string> SplitListLines(std::string_view text);
+
+// Appends to Comparison and returns, in file order, every line that is a puzzle text of 81
+// digits with 1..80 givens, no variant of a puzzle of Comparison (or of an earlier line) and
+// solved completely by the logic solver.
+std::vector<std::string> SelectNewPuzzles(PuzzleIndex& comparison,
+                                          const std::vector<std::string>& lines, Engine& engine);
+
+// The report after an import: text 1072 for none, 1073 for one, 1074 for more, with Count.
+struct OwnListReport {
+  int32_t TextId;
+  uint32_t Count;
+};
+constexpr int32_t kNoPuzzlesAddedText = 1072;
+constexpr int32_t kOnePuzzleAddedText = 1073;
+constexpr int32_t kPuzzlesAddedText = 1074;
+OwnListReport ReportOfImport(size_t added);
+
+// Reads the list file, compares with the built-in and the stored puzzles and stores the new
+// ones after the last stored number. nullopt when the store cannot be read: nothing is added
+// and nothing is to be reported. Throws FileError when the file cannot be read.
+std::optional<OwnListReport> ImportOwnSudokus(const std::string& fileName,
+                                              const std::vector<std::string>& builtIn,
+                                              OwnPuzzleStore& store, Engine& engine);
+
+// The largest list file the import reads.
+constexpr size_t kMaxListFileBytes = 64u << 20;
+
+}  // namespace nb

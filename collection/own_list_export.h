@@ -1,0 +1,14 @@
+// Writes the own-puzzle list as a text file.
+#pragma once
+
+#include <string>
+
+#include "collection/own_list.h"
+
+namespace nb {
+
+// Replaces the file by the valid stored puzzles, one a line; an empty file when the store
+// holds none or cannot be read. Throws FileError with the input/output texts.
+void ExportOwnSudokus(const std::string& fileName, OwnPuzzleStore& store);
+
+}  // namespace nb
