@@ -13,6 +13,7 @@ PACKAGES=(
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   xvfb xauth xdotool x11-utils
   fonts-liberation2 fonts-lato
+  python3-pil netpbm
 )
 
 missing=()
