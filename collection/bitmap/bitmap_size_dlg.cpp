@@ -23,6 +23,7 @@ namespace {
 constexpr int kClientWidth = 270;
 constexpr int kClientHeight = 401;
 constexpr int kPixelDigits = 4;
+constexpr int kFontPixels = 11;
 // Pixels per metre to pixels per centimetre, and an inch in metres.
 constexpr double kPerCentimetre = 0.01;
 constexpr double kInchMetres = 0.0254;
@@ -76,6 +77,10 @@ TBitmapSizeDlg::TBitmapSizeDlg(const GameState& g, const QPixmap& bkgndImage, QW
 
   setWindowTitle(QStringLiteral("Bildgröße"));
   setFixedSize(kClientWidth, kClientHeight);
+  // The form's positions are made for the 8-point dialog font.
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(kFontPixels);
+  setFont(font);
   QLocale german(QLocale::German, QLocale::Germany);
   german.setNumberOptions(QLocale::OmitGroupSeparator);
   for (QAbstractSpinBox* edit : {static_cast<QAbstractSpinBox*>(RxSpinEdit_PixelBreite),

@@ -289,9 +289,11 @@ TEST_F(BitmapExportTest, ReplacesAnExistingFileWhole) {
 // Answers the size dialog once it runs modally.
 void AnswerDialog(std::function<void(TBitmapSizeDlg&)> answer) {
   QTimer::singleShot(0, [answer] {
-    auto* d = qobject_cast<TBitmapSizeDlg*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(d) << "the size dialog is not showing";
-    answer(*d);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* d = qobject_cast<TBitmapSizeDlg*>(w);
+      if (d && d->isVisible()) return answer(*d);
+    }
+    ADD_FAILURE() << "the size dialog is not showing";
   });
 }
 
