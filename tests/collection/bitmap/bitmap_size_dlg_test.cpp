@@ -342,6 +342,19 @@ TEST_F(BitmapSizeDlgTest, CancelAtTheFirstOpeningLeavesTheDesignValues) {
   ExpectShown(d, {1024, 1024, "13,00", "13,00", "200,00"});
 }
 
+TEST_F(BitmapSizeDlgTest, FreeingTheDialogWhileAnEditHasTheFocusRunsNoHandler) {
+  int32_t widthBefore;
+  {
+    TBitmapSizeDlg d(g_, tex_);
+    ShowActive(d);
+    d.RxSpinEdit_Breite->setFocus();
+    Type(d.RxSpinEdit_Breite, "7");
+    widthBefore = BitmapSizeState().BitmapWidth;
+  }
+  EXPECT_EQ(BitmapSizeState().BitmapWidth, widthBefore);
+  EXPECT_FALSE(BitmapSizeState().BitmapSizeUpdating);
+}
+
 TEST_F(BitmapSizeDlgTest, EnterInAnEditConfirms) {
   TBitmapSizeDlg d(g_, tex_);
   ShowActive(d);
