@@ -1,0 +1,100 @@
+#include "collection/bitmap/bitmap_export.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <new>
+
+#include "collection/bitmap/bitmap_size_dlg.h"
+#include "collection/bitmap/bmp_writer.h"
+#include "platform/message_dialog.h"
+
+namespace nb {
+
+namespace {
+
+constexpr int kLastPaletteFormat = 3;  // 8 bits
+
+QString Shown(const QString& fileName) {
+  return QDir::toNativeSeparators(fileName);
+}
+
+QImage AllocateRgb32(int width, int height) {
+  return QImage(width, height, QImage::Format_RGB32);
+}
+
+}  // namespace
+
+void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelFormat,
+                      const DrawBoardFn& draw, const BitmapAllocator& allocate) {
+  const auto depth = BmpDepthOfPixelFormat(pixelFormat);
+  if (!depth)
+    throw BitmapExportError(QStringLiteral("Unbekanntes Bildformat %1.").arg(pixelFormat));
+  if (width < 1 || height < 1 || !ComputeBmpLayout(width, height, *depth))
+    throw BitmapExportError(
+        QStringLiteral("Eine Bitmap von %1 × %2 Pixeln kann nicht erstellt werden.")
+            .arg(width)
+            .arg(height));
+  const QString noMemory =
+      QStringLiteral("Für eine Bitmap von %1 × %2 Pixeln ist nicht genug Arbeitsspeicher frei.")
+          .arg(width)
+          .arg(height);
+
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw BitmapExportError(
+        QStringLiteral("Die Datei %1 kann nicht erstellt werden.").arg(Shown(fileName)));
+
+  QImage image;
+  try {
+    image = allocate ? allocate(width, height) : AllocateRgb32(width, height);
+  } catch (const std::bad_alloc&) {
+    image = QImage();
+  }
+  if (image.isNull() || image.width() != width || image.height() != height)
+    throw BitmapExportError(noMemory);
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) {
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) throw BitmapExportError(noMemory);
+  }
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    const bool palette = pixelFormat <= kLastPaletteFormat;
+    painter.setRenderHint(QPainter::Antialiasing, !palette);
+    painter.setRenderHint(QPainter::TextAntialiasing, !palette);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !palette);
+    draw(painter, width, height, pixelFormat);
+  }
+
+  const BmpPixels pixels{reinterpret_cast<const uint32_t*>(image.constBits()), width, height,
+                         static_cast<size_t>(image.bytesPerLine() / 4)};
+  bool written;
+  try {
+    written = WriteBmp(pixels, *depth, [&file](const uint8_t* data, size_t size) {
+      return file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
+             static_cast<qint64>(size);
+    });
+  } catch (const std::bad_alloc&) {
+    throw BitmapExportError(noMemory);
+  }
+  if (!written || !file.commit())
+    throw BitmapExportError(
+        QStringLiteral("Fehler beim Schreiben der Datei %1.").arg(Shown(fileName)));
+}
+
+bool ExportBitmap(QWidget* owner, const GameState& g, const QPixmap& bkgndImage,
+                  const QString& fileName, const DrawBoardFn& draw) {
+  int result;
+  {
+    TBitmapSizeDlg dlg(g, bkgndImage, owner);
+    result = dlg.exec();
+  }
+  if (result != mrOk) return false;
+  const TBitmapSizeState& s = BitmapSizeState();
+  WriteBoardBitmap(fileName, s.BitmapWidth, s.BitmapHeight, s.BitmapPixelFormat, draw);
+  return true;
+}
+
+}  // namespace nb
