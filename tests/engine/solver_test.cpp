@@ -30,7 +30,7 @@ class Solver : public testing::Test {
   GameState g;
   FakePlatform platform;
   RecordingWindow window{g, platform};
-  Engine engine{g, platform, &window};
+  TestEngine engine{g, platform, &window};
 };
 
 TEST_F(Solver, SilentRunLeavesTheGameAlone) {

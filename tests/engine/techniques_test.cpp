@@ -26,7 +26,7 @@ class ShownTechniques : public testing::Test {
   GameState g;
   FakePlatform platform;
   RecordingWindow window{g, platform};
-  Engine engine{g, platform, &window};
+  TestEngine engine{g, platform, &window};
 };
 
 TEST_F(ShownTechniques, Scope71RunsExactlyOnePass) {
@@ -119,7 +119,7 @@ class Techniques : public testing::Test {
   CellMask At(int col, int row) const { return g.Board.Cells[CellIndex(col, row)]; }
   GameState g;
   FakePlatform platform;
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
 };
 
 TEST_F(Techniques, AutoCleanLeavesAnEmptyCellEmpty) {
@@ -282,7 +282,7 @@ TEST_P(AgainstReference, SameCellsAndSteps) {
   GameState g;
   FakePlatform platform;
   platform.rng.Seed(static_cast<uint64_t>(GetParam()));
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
   FastRandom rng(static_cast<uint64_t>(GetParam()) * 7919u);
   for (int round = 0; round < 60; ++round) {
     TBoardRecord grid;
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, AgainstReference, testing::Range(1, 6));
 TEST(SolverTables, EmptyBoardGivesZeros) {
   GameState g;
   FakePlatform platform;
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
   UnitCandidateCounts uc;
   BlockLineCounts bl;
   engine.CountUnitCandidates(uc);
@@ -358,7 +358,7 @@ TEST(SolverTables, EmptyBoardGivesZeros) {
 TEST(SolverTables, CountsAndHiddenSingleFlags) {
   GameState g;
   FakePlatform platform;
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
   const int row = 9 + 2;
   g.Board.Cells[CellIndex(0, 2)] = Bit(4);        // 4 placed
   g.Board.Cells[CellIndex(5, 2)] = Mask({4, 7});  // and still a candidate
