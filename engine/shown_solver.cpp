@@ -11,10 +11,6 @@ namespace {
 constexpr int32_t kStatusBenachbarte = 1061;
 constexpr int32_t kStatusFill[3] = {1043, 1044, 1045};  // by FillMode
 
-inline bool SingleBit(uint16_t m) {
-  return m != 0 && (m & (m - 1)) == 0;
-}
-
 template <typename Tech>
 bool Drive(ShownRun& run, TechniqueScope scope) {
   RunControl::MainBoardScope busy(run.Run());
@@ -115,9 +111,9 @@ bool BenachbarteSpaltenZeilenDesBlocks(ShownRun& run) {
     CellBits visit;
     for (int k = 0; k < 9; ++k) {
       for (int j = 0; j < 3; ++j) {
-        if (SingleBit(rowCand[k][j]))
+        if (IsSingleDigit(rowCand[k][j]))
           for (int t = 0; t < 3; ++t) visit.Add(CellIndex(3 * j + t, k));
-        if (SingleBit(colCand[k][j]))
+        if (IsSingleDigit(colCand[k][j]))
           for (int t = 0; t < 3; ++t) visit.Add(CellIndex(k, 3 * j + t));
       }
     }
@@ -128,7 +124,7 @@ bool BenachbarteSpaltenZeilenDesBlocks(ShownRun& run) {
         if (DigitOfMask(run.Cells()[cell]) >= 1) return;
         const uint16_t bd = info[BlockUnit(BlockOfColRow(c, r))].Digits;
         uint16_t m = rowBand[r] & ~bd;
-        if (SingleBit(m)) {
+        if (IsSingleDigit(m)) {
           const int d = LowDigit(m);
           auto excluded = [&](int col) {
             return (info[col].Digits & m) || (info[col].Positions & (1u << r));
@@ -139,7 +135,7 @@ bool BenachbarteSpaltenZeilenDesBlocks(ShownRun& run) {
           }
         }
         m = colBand[c] & ~bd;
-        if (SingleBit(m)) {
+        if (IsSingleDigit(m)) {
           const int d = LowDigit(m);
           auto excluded = [&](int row) {
             return (info[RowUnit(row)].Digits & m) || (info[RowUnit(row)].Positions & (1u << c));
