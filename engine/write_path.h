@@ -24,10 +24,13 @@ constexpr int StepUnits(int before, int after) {
 inline int StepDelta(CellMask before, CellMask after) {
   return StepUnits(CountDigits(before), CountDigits(after));
 }
-// Step units of the change from A to B, where B is A or a subset of it: none when it is A.
+// StepDelta of the change from A to B, where B is A or a subset of it (none when it is A),
+// written so that it compiles without branches: the silent run's cleaning pass takes three per
+// changed cell.
 inline int RemovalDelta(CellMask a, CellMask b) {
-  const int pa = CountDigits(a), pb = CountDigits(b);
-  return pa > pb ? StepUnits(pa, pb) : 0;
+  const int pb = CountDigits(b), removed = CountDigits(a) - pb;
+  const int units = pb == 1 ? 1 : removed;
+  return removed > 0 ? units : 0;
 }
 
 inline int32_t SatAdd(int32_t a, int32_t delta) {
