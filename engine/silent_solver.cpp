@@ -32,7 +32,7 @@ void SummaryCache::Rebuild(const TBoardRecord& b, const CellBits& look) {
 namespace {
 
 // The drivers of a silent run with the solver's scope: what Drive and
-// BenachbarteSpaltenZeilenDesBlocks do with scope 199 on a silent record, without the parts
+// BenachbarteSpaltenZeilenDesBlocks do with kSolverScope on a silent record, without the parts
 // that only shown work needs.
 template <typename Tech>
 bool SilentDrive(SilentRun& run) {
