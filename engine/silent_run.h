@@ -7,7 +7,8 @@
 
 #include "engine/board.h"
 #include "engine/cell_bits.h"
-#include "engine/write_path.h"
+#include "engine/run_control.h"
+#include "engine/step_units.h"
 
 namespace nb {
 

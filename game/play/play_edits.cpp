@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/board.h"
-#include "engine/write_path.h"
+#include "engine/step_units.h"
 #include "game/play/play_controller.h"
 
 namespace nb {
