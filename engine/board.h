@@ -77,6 +77,7 @@ inline char DigitChar(CellMask m) {
   int d = DigitOfMask(m);
   return d >= 1 ? static_cast<char>('0' + d) : '0';
 }
+
 // ---------------------------------------------------------------------------------------------
 // Units in table order: columns 0..8, rows 9..17, blocks 18..26.
 
