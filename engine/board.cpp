@@ -22,40 +22,11 @@ void ClearNonGiven(TBoardRecord& b) {
     if (!b.Given.Test(i)) b.Cells[i] = 0;
 }
 
-namespace {
-
-struct CellUnits {
-  uint8_t col, row, block, pos;
-};
-
-constexpr std::array<CellUnits, kCellCount> MakeCellUnits() {
-  std::array<CellUnits, kCellCount> t{};
-  for (int i = 0; i < kCellCount; ++i)
-    t[i] = CellUnits{static_cast<uint8_t>(ColOf(i)), static_cast<uint8_t>(RowOf(i)),
-                     static_cast<uint8_t>(BlockOf(i)), static_cast<uint8_t>(PosInBlock(i))};
-  return t;
-}
-constexpr std::array<CellUnits, kCellCount> kCellUnits = MakeCellUnits();
-
-}  // namespace
-
 void BuildUnitInfo(const TBoardRecord& b, TUnitInfo& info) {
   info = TUnitInfo{};
   // Row-major order; each cell that holds a single digit marks its column, row and block.
-  for (int i = 0; i < kCellCount; ++i) {
-    const unsigned m = b.Cells[i];
-    if (m < 2 || m > 0x0200 || (m & (m - 1)) != 0) continue;
-    const CellUnits u = kCellUnits[i];
-    UnitEntry& col = info[u.col];
-    UnitEntry& row = info[9 + u.row];
-    UnitEntry& blk = info[18 + u.block];
-    col.Digits = static_cast<uint16_t>(col.Digits | m);
-    row.Digits = static_cast<uint16_t>(row.Digits | m);
-    blk.Digits = static_cast<uint16_t>(blk.Digits | m);
-    col.Positions = static_cast<uint16_t>(col.Positions | (1u << u.row));
-    row.Positions = static_cast<uint16_t>(row.Positions | (1u << u.col));
-    blk.Positions = static_cast<uint16_t>(blk.Positions | (1u << u.pos));
-  }
+  for (int i = 0; i < kCellCount; ++i)
+    if (IsSingleDigit(b.Cells[i])) AddToUnitInfo(info, i, b.Cells[i]);
 }
 
 bool IsSolved(const TBoardRecord& b) {

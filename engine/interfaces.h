@@ -37,6 +37,9 @@ class KeyboardLayer {
   virtual int32_t VkOfScanCode(int32_t scan) = 0;
 };
 
+// The input mode the candidate filling switches the player's input to: removing digits, locked.
+constexpr int32_t kInputModeRemoveLocked = 4;
+
 // The main window operations the engine calls while it works on the shown board.
 class MainWindowCallbacks {
  public:

@@ -1,6 +1,7 @@
 // The two searches of one reducer attempt, apart from the solver so that their order of tests
 // can be checked on its own. Test(k, steps) says whether the prefix Order[0..k] is solvable and,
-// when it is, gives the solver's step count. ReduceAlongOrder runs both with the logic solver.
+// when it is, gives the solver's step count. The reducer (reducer.h) runs both with the logic
+// solver.
 #pragma once
 
 #include <array>
@@ -9,8 +10,6 @@
 #include "engine/types.h"
 
 namespace nb {
-
-class Engine;
 
 struct PrefixSearch {
   int lo = 0;
@@ -52,12 +51,6 @@ void DropPass(std::array<uint8_t, kCellCount>& order, PrefixSearch& s, Test&& te
     }
   }
 }
-
-// One reducer-style attempt along order, a permutation of the cells of the solved grid, with
-// the engine's logic solver: the bisection, then the drop pass. Afterwards order[0..n-1] are the
-// givens of a puzzle that logic solves; n is returned.
-int ReduceAlongOrder(Engine& engine, const TBoardRecord& grid,
-                     std::array<uint8_t, kCellCount>& order);
 
 // Ranking of attempts: 1 fewest givens, 2 most steps, anything else both (fewer givens, or as
 // many with more steps). Ties keep the earlier best.

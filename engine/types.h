@@ -12,6 +12,9 @@ namespace nb {
 // Bit d (1..9) stands for digit d; 0 is an empty field, 0x03FE all nine candidates.
 using CellMask = uint16_t;
 constexpr CellMask kAllCandidates = 0x03FE;
+constexpr CellMask kHighestDigit = 0x0200;  // digit 9
+// Positions 0..8 of a unit, as in a unit summary.
+constexpr uint16_t kAllPositions = 0x01FF;
 constexpr int kCellCount = 81;
 constexpr int kUnitCount = 27;
 
@@ -74,13 +77,32 @@ using TUnitInfo = std::array<UnitEntry, kUnitCount>;
 
 inline constexpr TUnitInfo MakeFullUnitInfo() {
   TUnitInfo info{};
-  for (auto& e : info) e = UnitEntry{0x01FF, 0x03FE};
+  for (auto& e : info) e = UnitEntry{kAllPositions, kAllCandidates};
   return info;
 }
 inline constexpr TUnitInfo FullUnitInfo = MakeFullUnitInfo();
 
-// Technique scope bits: 1 rows, 2 columns, 4 blocks, 64 all units, 128 repeat.
+// The units a technique works on. Without kScopeAllUnits only the unit of each chosen kind
+// that holds the selected cell; kScopeRepeat counts only with every unit of every kind.
 using TechniqueScope = uint8_t;
-constexpr TechniqueScope kSolverScope = 199;
+constexpr TechniqueScope kScopeRows = 1;
+constexpr TechniqueScope kScopeColumns = 2;
+constexpr TechniqueScope kScopeBlocks = 4;
+constexpr TechniqueScope kScopeAllUnits = 64;
+constexpr TechniqueScope kScopeRepeat = 128;
+constexpr TechniqueScope kScopeAllRows = kScopeAllUnits | kScopeRows;        // 65
+constexpr TechniqueScope kScopeAllColumns = kScopeAllUnits | kScopeColumns;  // 66
+constexpr TechniqueScope kScopeAllBlocks = kScopeAllUnits | kScopeBlocks;    // 68
+constexpr TechniqueScope kScopeEveryUnitOnce =
+    kScopeAllUnits | kScopeRows | kScopeColumns | kScopeBlocks;  // 71
+// The scope of the logic solver: every unit, repeated until nothing changes (199).
+constexpr TechniqueScope kSolverScope = kScopeEveryUnitOnce | kScopeRepeat;
+
+// What SetFieldsTo1upto9 fills with all candidates.
+enum FillMode : uint8_t {
+  kFillEmptyCells = 0,  // every empty cell that is not a clue
+  kFillAllCells = 1,    // every cell that is not a clue
+  kFillSelectedCell = 2,
+};
 
 }  // namespace nb

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/board.h"
+#include "engine/step_units.h"
 #include "game/play/play_controller.h"
 
 namespace nb {
@@ -138,8 +139,8 @@ void PlayController::ChangeSelectedCell(CellMask newMask) {
 }
 
 void PlayController::AfterCellChange(int32_t before, int32_t after) {
-  int64_t delta = 0;
-  if (before != after) delta = after == 1 ? 1 : std::llabs(static_cast<int64_t>(before) - after);
+  // A change that keeps the field's digit count (a digit replaced by another) adds no step.
+  const int64_t delta = before == after ? 0 : StepUnits(before, after);
   // A count restored from a file may stand anywhere; it saturates instead of wrapping.
   int64_t steps = static_cast<int64_t>(g_.StepCount) + delta;
   if (steps > std::numeric_limits<int32_t>::max()) steps = std::numeric_limits<int32_t>::max();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
+#include "tests/engine/engine_testing.h"
 
 namespace nb {
 namespace {
@@ -89,10 +89,10 @@ TEST(UnitInfo, SolvedGridEqualsFullUnitInfo) {
   GameState g;
   g.Board = b;
   TUnitInfo info;
-  GetUnitInfo(g, info);
+  test::GetUnitInfo(g, info);
   EXPECT_EQ(info, FullUnitInfo);
   std::swap(g.Board.Cells[0], g.Board.Cells[1]);
-  GetUnitInfo(g, info);
+  test::GetUnitInfo(g, info);
   EXPECT_NE(info, FullUnitInfo);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/interfaces.h"
 #include "engine/puzzle_string.h"
 #include "engine/random.h"
+#include "tests/engine/engine_testing.h"
 
 namespace nb::test {
 

@@ -30,7 +30,7 @@ class Generator : public testing::Test {
  protected:
   GameState g;
   FakePlatform platform;
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
 };
 
 TEST_F(Generator, EveryGridIsCompleteAndValid) {
@@ -149,7 +149,7 @@ class Reducer : public testing::Test {
   }
   GameState g;
   FakePlatform platform;
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
   TBoardRecord grid;
   RecordingLabel label;
 };
@@ -239,7 +239,7 @@ TEST_P(LogicAgainstBruteForce, NeverWrongAndSolvedMeansSolved) {
   GameState g;
   FakePlatform platform;
   platform.rng.Seed(static_cast<uint64_t>(GetParam()) * 104729u);
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
   FastRandom rng(static_cast<uint64_t>(GetParam()));
   BruteForce brute;
   int solvedCount = 0, uniqueCount = 0;
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, LogicAgainstBruteForce, testing::Range(1, 4));
 TEST(SolverLoop, StepsMatchThePlainReference) {
   GameState g;
   FakePlatform platform;
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
   FastRandom rng(99);
   for (int n = 0; n < 150; ++n) {
     TBoardRecord grid;
@@ -330,7 +330,7 @@ TEST(SolverLoop, StepsMatchThePlainReference) {
 TEST(SolverLoop, ContradictionsMatchThePlainReference) {
   GameState g;
   FakePlatform platform;
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
   FastRandom rng(4242);
   std::vector<TBoardRecord> boards;
   // Boards that cycle until the step limit; on the last two the order of the changes of the

@@ -11,7 +11,7 @@ class RunControl : public testing::Test {
  protected:
   GameState g;
   FakePlatform platform;
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
 };
 
 TEST_F(RunControl, DelayZeroDoesNotWait) {

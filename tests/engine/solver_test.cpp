@@ -30,7 +30,7 @@ class Solver : public testing::Test {
   GameState g;
   FakePlatform platform;
   RecordingWindow window{g, platform};
-  Engine engine{g, platform, &window};
+  TestEngine engine{g, platform, &window};
 };
 
 TEST_F(Solver, SilentRunLeavesTheGameAlone) {
@@ -243,7 +243,7 @@ TEST_F(Filling, ModeZeroWithoutEmptyCellsOnlyShowsItsText) {
   for (auto& m : g.Board.Cells)
     if (m == 0) m = Mask({1, 2});
   g.SolverSteps = 5;
-  EXPECT_FALSE(engine.SetFieldsTo1upto9(0));
+  EXPECT_FALSE(engine.SetFieldsTo1upto9(kFillEmptyCells));
   EXPECT_EQ(window.Calls(), std::vector<std::string>{"Text(1043)"});
   EXPECT_EQ(g.SolverSteps, 5);
 }
@@ -251,7 +251,7 @@ TEST_F(Filling, ModeZeroWithoutEmptyCellsOnlyShowsItsText) {
 TEST_F(Filling, ModeOneRefillsEveryNonClue) {
   g.Board.Cells[1] = Bit(4);
   g.SolverSteps = 5;
-  EXPECT_TRUE(engine.SetFieldsTo1upto9(1));
+  EXPECT_TRUE(engine.SetFieldsTo1upto9(kFillAllCells));
   EXPECT_EQ(g.Board.Cells[1], kAllCandidates);
   EXPECT_EQ(g.Board.Cells[7], Bit(1));  // clue
   EXPECT_EQ(g.SolverSteps, 6);
@@ -262,11 +262,11 @@ TEST_F(Filling, ModeOneRefillsEveryNonClue) {
 
 TEST_F(Filling, ModeTwoFillsOnlyTheSelectedNonClue) {
   g.SelIndex = -1;
-  EXPECT_FALSE(engine.SetFieldsTo1upto9(2));
+  EXPECT_FALSE(engine.SetFieldsTo1upto9(kFillSelectedCell));
   g.SelIndex = 7;  // a clue
-  EXPECT_FALSE(engine.SetFieldsTo1upto9(2));
+  EXPECT_FALSE(engine.SetFieldsTo1upto9(kFillSelectedCell));
   g.SelIndex = 3;
-  EXPECT_TRUE(engine.SetFieldsTo1upto9(2));
+  EXPECT_TRUE(engine.SetFieldsTo1upto9(kFillSelectedCell));
   EXPECT_EQ(g.Board.Cells[3], kAllCandidates);
   EXPECT_EQ(g.Board.Cells[4], 0);
   EXPECT_EQ(window.Count("SetInputMode(4)"), 0);
@@ -275,7 +275,7 @@ TEST_F(Filling, ModeTwoFillsOnlyTheSelectedNonClue) {
 
 TEST_F(Filling, HiddenBoardIsFilledSilently) {
   g.ShowSteps = false;
-  EXPECT_TRUE(engine.SetFieldsTo1upto9(0));
+  EXPECT_TRUE(engine.SetFieldsTo1upto9(kFillEmptyCells));
   EXPECT_EQ(g.Board.Cells[0], kAllCandidates);
   EXPECT_TRUE(window.Calls().empty());
 }

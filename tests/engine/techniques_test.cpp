@@ -26,27 +26,27 @@ class ShownTechniques : public testing::Test {
   GameState g;
   FakePlatform platform;
   RecordingWindow window{g, platform};
-  Engine engine{g, platform, &window};
+  TestEngine engine{g, platform, &window};
 };
 
 TEST_F(ShownTechniques, Scope71RunsExactlyOnePass) {
-  EXPECT_TRUE(engine.AutoClean(71));
+  EXPECT_TRUE(engine.AutoClean(kScopeEveryUnitOnce));
   EXPECT_EQ(Texts(1040), 9);
   EXPECT_EQ(Texts(1041), 9);
   EXPECT_EQ(Texts(1042), 9);
   // The pass left work for a second one.
   TBoardRecord after = g.Board;
-  EXPECT_TRUE(engine.AutoClean(71));
+  EXPECT_TRUE(engine.AutoClean(kScopeEveryUnitOnce));
   EXPECT_NE(after.Cells, g.Board.Cells);
 }
 
 TEST_F(ShownTechniques, Scope199RepeatsUntilNothingChanges) {
-  EXPECT_TRUE(engine.AutoClean(199));
+  EXPECT_TRUE(engine.AutoClean(kSolverScope));
   const int passes = Texts(1040) / 9;
   EXPECT_GE(passes, 2);
   EXPECT_EQ(Texts(1041), passes * 9);
   window.log.clear();
-  EXPECT_FALSE(engine.AutoClean(199));
+  EXPECT_FALSE(engine.AutoClean(kSolverScope));
   EXPECT_EQ(Texts(1040), 9);  // one pass, no change
 }
 
@@ -54,7 +54,9 @@ TEST_F(ShownTechniques, SingleKindScopesNeverRepeat) {
   const struct {
     TechniqueScope scope;
     int text;
-  } cases[] = {{65 | 128, 1040}, {66 | 128, 1041}, {68 | 128, 1042}};
+  } cases[] = {{kScopeAllRows | kScopeRepeat, 1040},
+               {kScopeAllColumns | kScopeRepeat, 1041},
+               {kScopeAllBlocks | kScopeRepeat, 1042}};
   for (const auto& c : cases) {
     SetUp();
     window.log.clear();
@@ -66,8 +68,8 @@ TEST_F(ShownTechniques, SingleKindScopesNeverRepeat) {
 
 TEST_F(ShownTechniques, SelectedUnitScopeWithoutSelectionDoesNothing) {
   const TBoardRecord before = g.Board;
-  EXPECT_FALSE(engine.AutoClean(1));
-  EXPECT_FALSE(engine.SeekUniqueValues(7));
+  EXPECT_FALSE(engine.AutoClean(kScopeRows));
+  EXPECT_FALSE(engine.SeekUniqueValues(kScopeRows | kScopeColumns | kScopeBlocks));
   EXPECT_EQ(g.Board, before);
   EXPECT_TRUE(window.Calls().empty());
 }
@@ -75,7 +77,7 @@ TEST_F(ShownTechniques, SelectedUnitScopeWithoutSelectionDoesNothing) {
 TEST_F(ShownTechniques, ColumnScopeRunsOnlyTheSelectedColumn) {
   const TBoardRecord before = g.Board;
   g.SelIndex = CellIndex(4, 4);
-  EXPECT_TRUE(engine.AutoClean(2));
+  EXPECT_TRUE(engine.AutoClean(kScopeColumns));
   EXPECT_EQ(Texts(1041), 1);
   EXPECT_EQ(Texts(1040) + Texts(1042), 0);
   for (int i = 0; i < kCellCount; ++i)
@@ -87,7 +89,7 @@ TEST_F(ShownTechniques, ColumnScopeRunsOnlyTheSelectedColumn) {
 TEST_F(ShownTechniques, StopDuringFirstPassReturnsFalse) {
   window.onAfterCellChange = [&] { engine.RequestStop(); };
   const TBoardRecord before = g.Board;
-  EXPECT_FALSE(engine.AutoClean(199));
+  EXPECT_FALSE(engine.AutoClean(kSolverScope));
   EXPECT_NE(g.Board, before);  // the change before the stop stays
   EXPECT_EQ(window.CountPrefix("AfterCellChange"), 1);
 }
@@ -96,7 +98,7 @@ TEST_F(ShownTechniques, StopInALaterPassKeepsTheEarlierResult) {
   window.onAfterCellChange = [&] {
     if (Texts(1040) > 9) engine.RequestStop();  // inside the second pass
   };
-  EXPECT_TRUE(engine.AutoClean(199));
+  EXPECT_TRUE(engine.AutoClean(kSolverScope));
   EXPECT_GE(Texts(1040), 10);
   EXPECT_LT(Texts(1042), 18);
 }
@@ -119,18 +121,18 @@ class Techniques : public testing::Test {
   CellMask At(int col, int row) const { return g.Board.Cells[CellIndex(col, row)]; }
   GameState g;
   FakePlatform platform;
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
 };
 
 TEST_F(Techniques, AutoCleanLeavesAnEmptyCellEmpty) {
   Row(0, {Bit(1), Bit(2), Bit(3), Bit(4), Bit(5), Bit(6), Bit(7), Bit(8), 0});
-  EXPECT_FALSE(engine.AutoClean(65));
+  EXPECT_FALSE(engine.AutoClean(kScopeAllRows));
   EXPECT_EQ(At(8, 0), 0);
 }
 
 TEST_F(Techniques, AutoCleanTurnsTheLastCandidateIntoADigit) {
   Row(0, {Bit(1), Bit(2), Bit(3), Bit(4), Bit(5), Bit(6), Bit(7), Bit(8), kAllCandidates});
-  EXPECT_TRUE(engine.AutoClean(65));
+  EXPECT_TRUE(engine.AutoClean(kScopeAllRows));
   EXPECT_EQ(At(8, 0), Bit(9));
   EXPECT_EQ(g.SolverSteps, 1);
 }
@@ -141,24 +143,24 @@ TEST_F(Techniques, SnapshotRuleDefersNewDigitsToTheNextPass) {
   g.Board.Cells[CellIndex(0, 0)] = Bit(1);
   g.Board.Cells[CellIndex(1, 0)] = Mask({1, 2});
   g.Board.Cells[CellIndex(1, 5)] = Mask({2, 3});
-  EXPECT_TRUE(engine.AutoClean(71));
+  EXPECT_TRUE(engine.AutoClean(kScopeEveryUnitOnce));
   EXPECT_EQ(At(1, 0), Bit(2));
   EXPECT_EQ(At(1, 5), Mask({2, 3}));
-  EXPECT_TRUE(engine.AutoClean(71));
+  EXPECT_TRUE(engine.AutoClean(kScopeEveryUnitOnce));
   EXPECT_EQ(At(1, 5), Bit(3));
 }
 
 TEST_F(Techniques, SeekUniqueValuesPlacesTheOnlyPossibleCellOfABlock) {
   for (int p = 0; p < 9; ++p) g.Board.Cells[CellOfBlockPos(4, p)] = Mask({1, 2, 3});
   g.Board.Cells[CellOfBlockPos(4, 7)] = Mask({1, 6, 9});
-  EXPECT_TRUE(engine.SeekUniqueValues(68));
+  EXPECT_TRUE(engine.SeekUniqueValues(kScopeAllBlocks));
   EXPECT_EQ(g.Board.Cells[CellOfBlockPos(4, 7)], Bit(6));
 }
 
 TEST_F(Techniques, SeekUniqueValuesIgnoresADigitAlreadyPlaced) {
   for (int p = 0; p < 9; ++p) g.Board.Cells[CellOfBlockPos(4, p)] = Mask({1, 2, 3});
   g.Board.Cells[CellOfBlockPos(4, 0)] = Bit(6);
-  EXPECT_FALSE(engine.SeekUniqueValues(68));
+  EXPECT_FALSE(engine.SeekUniqueValues(kScopeAllBlocks));
 }
 
 TEST_F(Techniques, LineInBlockRemovesFromTheRestOfTheBlock) {
@@ -166,7 +168,7 @@ TEST_F(Techniques, LineInBlockRemovesFromTheRestOfTheBlock) {
   for (int c = 0; c < 9; ++c) g.Board.Cells[CellIndex(c, 0)] = Mask({1, 2, 3});
   g.Board.Cells[CellIndex(0, 0)] = Mask({4, 5});
   g.Board.Cells[CellIndex(1, 0)] = Mask({4, 6});
-  EXPECT_TRUE(engine.SeekUnmistakableValuesIn3x3Group(65));
+  EXPECT_TRUE(engine.SeekUnmistakableValuesIn3x3Group(kScopeAllRows));
   for (int p = 3; p < 9; ++p)
     EXPECT_EQ(g.Board.Cells[CellOfBlockPos(0, p)], kAllCandidates & ~Bit(4));
   EXPECT_EQ(g.Board.Cells[CellOfBlockPos(1, 4)], kAllCandidates);  // other blocks untouched
@@ -176,7 +178,7 @@ TEST_F(Techniques, LineInBlockNeedsTwoCells) {
   for (auto& m : g.Board.Cells) m = kAllCandidates;
   for (int c = 0; c < 9; ++c) g.Board.Cells[CellIndex(c, 0)] = Mask({1, 2, 3});
   g.Board.Cells[CellIndex(0, 0)] = Mask({4, 5});
-  EXPECT_FALSE(engine.SeekUnmistakableValuesIn3x3Group(65));
+  EXPECT_FALSE(engine.SeekUnmistakableValuesIn3x3Group(kScopeAllRows));
 }
 
 TEST_F(Techniques, BlockColumnRemovesFromTheRestOfTheColumn) {
@@ -184,7 +186,7 @@ TEST_F(Techniques, BlockColumnRemovesFromTheRestOfTheColumn) {
   for (int p = 0; p < 9; ++p) g.Board.Cells[CellOfBlockPos(4, p)] = Mask({1, 2});
   g.Board.Cells[CellIndex(5, 3)] = Mask({1, 7});
   g.Board.Cells[CellIndex(5, 5)] = Mask({2, 7});
-  EXPECT_TRUE(engine.SeekUnmistakableValuesIn3x3Group(68));
+  EXPECT_TRUE(engine.SeekUnmistakableValuesIn3x3Group(kScopeAllBlocks));
   for (int r = 0; r < 9; ++r) {
     if (r >= 3 && r <= 5) continue;
     EXPECT_EQ(At(5, r), kAllCandidates & ~Bit(7)) << r;
@@ -196,7 +198,7 @@ TEST_F(Techniques, SameNumSetPairInAColumn) {
   for (int r = 0; r < 9; ++r) g.Board.Cells[CellIndex(3, r)] = kAllCandidates;
   g.Board.Cells[CellIndex(3, 1)] = Mask({2, 8});
   g.Board.Cells[CellIndex(3, 6)] = Mask({2, 8});
-  EXPECT_TRUE(engine.SameNumSetInDiffFields(66));
+  EXPECT_TRUE(engine.SameNumSetInDiffFields(kScopeAllColumns));
   for (int r = 0; r < 9; ++r)
     if (r != 1 && r != 6) {
       EXPECT_EQ(At(3, r), kAllCandidates & ~Mask({2, 8}));
@@ -208,7 +210,7 @@ TEST_F(Techniques, SameNumSetTripleInABlockEmptiesMatchingSingles) {
   for (int p = 0; p < 9; ++p) g.Board.Cells[CellOfBlockPos(8, p)] = Mask({1, 4, 6, 9});
   for (int p : {0, 4, 8}) g.Board.Cells[CellOfBlockPos(8, p)] = Mask({1, 4, 6});
   g.Board.Cells[CellOfBlockPos(8, 1)] = Bit(4);
-  EXPECT_TRUE(engine.SameNumSetInDiffFields(68));
+  EXPECT_TRUE(engine.SameNumSetInDiffFields(kScopeAllBlocks));
   EXPECT_EQ(g.Board.Cells[CellOfBlockPos(8, 1)], 0);
   EXPECT_EQ(g.Board.Cells[CellOfBlockPos(8, 2)], Bit(9));
 }
@@ -218,9 +220,9 @@ TEST_F(Techniques, SameNumSetNeedsIdenticalMasks) {
   g.Board.Cells[CellIndex(0, 2)] = Mask({3, 5});
   g.Board.Cells[CellIndex(1, 2)] = Mask({3, 7});
   g.Board.Cells[CellIndex(2, 2)] = Mask({5, 7});
-  EXPECT_FALSE(engine.SameNumSetInDiffFields(65));
+  EXPECT_FALSE(engine.SameNumSetInDiffFields(kScopeAllRows));
   g.Board.Cells[CellIndex(1, 2)] = Mask({2, 8});
-  EXPECT_FALSE(engine.SameNumSetInDiffFields(65));  // one pair cell alone
+  EXPECT_FALSE(engine.SameNumSetInDiffFields(kScopeAllRows));  // one pair cell alone
 }
 
 // Cross-hatching: 5 in rows 0 and 1 outside block 0 forces it into row 2 of block 0.
@@ -282,7 +284,7 @@ TEST_P(AgainstReference, SameCellsAndSteps) {
   GameState g;
   FakePlatform platform;
   platform.rng.Seed(static_cast<uint64_t>(GetParam()));
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
   FastRandom rng(static_cast<uint64_t>(GetParam()) * 7919u);
   for (int round = 0; round < 60; ++round) {
     TBoardRecord grid;
@@ -300,7 +302,7 @@ TEST_P(AgainstReference, SameCellsAndSteps) {
       }
     }
     for (int tech = 0; tech < 5; ++tech) {
-      for (TechniqueScope scope : {TechniqueScope{71}, TechniqueScope{199}}) {
+      for (TechniqueScope scope : {kScopeEveryUnitOnce, kSolverScope}) {
         g.Board = b;
         g.SolverSteps = 0;
         ReferenceSolver ref{b};
@@ -344,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, AgainstReference, testing::Range(1, 6));
 TEST(SolverTables, EmptyBoardGivesZeros) {
   GameState g;
   FakePlatform platform;
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
   UnitCandidateCounts uc;
   BlockLineCounts bl;
   engine.CountUnitCandidates(uc);
@@ -358,7 +360,7 @@ TEST(SolverTables, EmptyBoardGivesZeros) {
 TEST(SolverTables, CountsAndHiddenSingleFlags) {
   GameState g;
   FakePlatform platform;
-  Engine engine{g, platform, nullptr};
+  TestEngine engine{g, platform, nullptr};
   const int row = 9 + 2;
   g.Board.Cells[CellIndex(0, 2)] = Bit(4);        // 4 placed
   g.Board.Cells[CellIndex(5, 2)] = Mask({4, 7});  // and still a candidate

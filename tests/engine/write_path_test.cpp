@@ -16,7 +16,7 @@ class WritePath : public testing::Test {
   GameState g;
   FakePlatform platform;
   RecordingWindow window{g, platform};
-  Engine engine{g, platform, &window};
+  TestEngine engine{g, platform, &window};
 };
 
 // The cursor arrives while the field still shows its old content; the new content appears after
@@ -187,7 +187,7 @@ TEST_F(WritePath, CountersSaturateInsteadOfOverflowing) {
 }
 
 TEST_F(WritePath, WithoutWindowNothingIsCalled) {
-  Engine bare(g, platform, nullptr);
+  TestEngine bare(g, platform, nullptr);
   g.StepDelayMs = 100;
   bare.PlaceDigit(10, 5);
   EXPECT_EQ(g.Board.Cells[10], Bit(5));

@@ -129,8 +129,9 @@ TEST_F(EditTest, StepDeltas) {
   struct Case {
     int before, after, delta;
   };
+  // The last case, a digit replaced by another, counts 1 on the engine's write path.
   const Case cases[] = {{0, 0, 0}, {0, 1, 1}, {5, 1, 1}, {1, 2, 1}, {9, 0, 9},
-                        {0, 9, 9}, {3, 3, 0}, {2, 5, 3}, {7, 4, 3}};
+                        {0, 9, 9}, {3, 3, 0}, {2, 5, 3}, {7, 4, 3}, {1, 1, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.before << " -> " << k.after);
     const int32_t steps = c->GetStepCount();
