@@ -227,11 +227,9 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view data, Befor
     error = SystemErrorText(err);
     return false;
   }
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  // One sync per write: the data is on the disk before the rename, so after a crash the name
+  // holds the old file or the new one, never a part; the rename itself is left to the file
+  // system's journal.
   return true;
 }
 

@@ -42,10 +42,9 @@ std::string ResolveLinks(const std::string& path);
 using BeforeReplaceHook = void (*)(const std::string& tempPath);
 
 // Replaces the file at path (through its links) with data: a temporary file in the target's
-// folder, synced, renamed over the target, and the folder synced, so a crash leaves either
-// the old or the new file. Temporary files of a writer that died are removed first, so call
-// it only under the exclusive lock. False with error set (German) on failure; the old file is
-// then untouched.
+// folder, synced and renamed over the target, so a crash leaves either the old or the new file.
+// Temporary files of a writer that died are removed first, so call it only under the exclusive
+// lock. False with error set (German) on failure; the old file is then untouched.
 bool ReplaceFileAtomically(const std::string& path, std::string_view data, BeforeReplaceHook hook,
                            std::string& error);
 

@@ -146,7 +146,23 @@ struct SettingsStore::Snapshot {
   std::string Text;                      // the file's bytes the tree was parsed from
   std::optional<FileIdentity> Identity;  // nullopt: there was no file
   bool Parsed = true;                    // False: the file could not be read; Tree is empty
+  // The key of the last lookup: a list is read value by value under one key.
+  std::string LastKeyPath;
+  RegTree::KeyId LastKey = RegTree::kNoKey;
+
+  const RegValue* Lookup(const std::string& key, const std::string& name) {
+    if (LastKeyPath.empty() || key != LastKeyPath) {
+      LastKeyPath = key;
+      LastKey = Tree.Find(key);
+    }
+    return LastKey == RegTree::kNoKey ? nullptr : Tree.FindValue(LastKey, name);
+  }
 };
+
+const RegValue* SettingsStore::Lookup(const std::string& key, const std::string& name) const {
+  Current();
+  return snap_->Lookup(key, name);
+}
 
 std::string SettingsStore::DefaultFilePath() {
   std::string base;
@@ -293,6 +309,7 @@ SettingsStore::Edit SettingsStore::Modify(const std::function<Edit(RegTree&)>& e
     snap_ = std::move(fresh);
   }
 
+  snap_->LastKeyPath.clear();  // the edit may remove or add the key
   const Edit e = edit(snap_->Tree);
   if (e != Edit::Changed) return e;
   std::string out;
@@ -344,29 +361,29 @@ bool SettingsStore::CreateKey(const std::string& key) {
 }
 
 bool SettingsStore::ValueExists(const std::string& key, const std::string& name) const {
-  return FindValue(Current(), key, name) != nullptr;
+  return Lookup(key, name) != nullptr;
 }
 
 std::optional<RegValueType> SettingsStore::ValueType(const std::string& key,
                                                      const std::string& name) const {
-  const RegValue* v = FindValue(Current(), key, name);
+  const RegValue* v = Lookup(key, name);
   if (!v) return std::nullopt;
   return v->Type;
 }
 
 std::optional<int32_t> SettingsStore::ReadInteger(const std::string& key,
                                                   const std::string& name) const {
-  return IntegerOf(FindValue(Current(), key, name), name);
+  return IntegerOf(Lookup(key, name), name);
 }
 
 std::optional<std::string> SettingsStore::ReadString(const std::string& key,
                                                      const std::string& name) const {
-  return StringOf(FindValue(Current(), key, name), name);
+  return StringOf(Lookup(key, name), name);
 }
 
 std::optional<std::vector<uint8_t>> SettingsStore::ReadBinary(const std::string& key,
                                                               const std::string& name) const {
-  return BinaryOf(FindValue(Current(), key, name), name);
+  return BinaryOf(Lookup(key, name), name);
 }
 
 // The one write path of all three types.

@@ -99,6 +99,8 @@ class SettingsStore {
   enum class Edit { Failed, Unchanged, Changed };
   // The parsed file, parsed again first when the file is no longer the one it came from.
   const RegTree& Current() const;
+  // A value of the current tree; nullptr when the key or the value is missing.
+  const RegValue* Lookup(const std::string& key, const std::string& name) const;
   // One locked read-modify-write: edit runs on the file's current tree, a changed tree
   // replaces the file. On failure the file is as it was; the result is then Failed with why
   // set (German), or with announced set when the player has been told already.
