@@ -20,13 +20,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a display number nobody uses and tells it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
-export DISPLAY=":$display"
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "startup_time: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
 
 # The two settings folders.
 mkdir -p "$work/empty/Kelvora" "$work/large/Kelvora"
@@ -45,10 +44,14 @@ awk 'BEGIN {
 time_to_window() {
   local config=$1 start end
   start=$(date +%s%N)
-  XDG_CONFIG_HOME="$config" "$numbra" >/dev/null 2>&1 &
+  XDG_CONFIG_HOME="$config" "$numbra" >/dev/null 2>"$work/numbra.err" &
   app_pid=$!
   until xdotool search --onlyvisible --name '^Sudoku$' >/dev/null 2>&1; do
-    kill -0 "$app_pid" 2>/dev/null || { echo "numbra ended before its window showed" >&2; exit 1; }
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      echo "numbra ended before its window showed:" >&2
+      cat "$work/numbra.err" >&2
+      exit 1
+    fi
     sleep 0.005
   done
   end=$(date +%s%N)

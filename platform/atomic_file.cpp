@@ -196,7 +196,8 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view data, Befor
                            std::string& error) {
   const std::string target = ResolveLinks(path);
   const std::string dir = DirOf(target);
-  const std::string prefix = "." + BaseOf(target) + ".tmp.";
+  std::string prefix = ".";
+  prefix.append(BaseOf(target)).append(".tmp.");
   RemoveStaleTempFiles(dir, prefix);
   std::string tmpl = dir + "/" + prefix + "XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());

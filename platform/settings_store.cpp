@@ -223,9 +223,8 @@ const RegTree& SettingsStore::Current() const {
   std::string error;
   FileReadStatus status;
   {
-    // A lock held too long is not waited out: the file is always replaced whole, so a reader
-    // never sees half of it.
-    // A lock file that is no regular file is not opened; the read goes on without it.
+    // A lock held past the time-out, or a lock file that is no regular file, is gone around:
+    // the file is always replaced whole, so a reader never sees half of it.
     FileLock lock;
     (void)lock.Shared(path_ + ".lock", LockTimeout());
     FileIdentity id;
