@@ -74,6 +74,19 @@ void BM_ReadAll10000Values(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAll10000Values)->Unit(benchmark::kMillisecond);
 
+// The same inside a transaction: one check of the file for the whole list, one copy of the tree.
+void BM_ReadAll10000ValuesInATransaction(benchmark::State& state) {
+  StoreFolder folder(10000);
+  for (auto _ : state) {
+    SettingsStore store(folder.Path());
+    SettingsStore::Transaction t(store);
+    size_t total = 0;
+    for (int i = 1; i <= 10000; ++i) total += t.ReadString(kSamplesKey, SampleName(i))->size();
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(BM_ReadAll10000ValuesInATransaction)->Unit(benchmark::kMillisecond);
+
 // The own-puzzle list as the samples dialog stores it: the key deleted, every value written.
 void BM_TransactionWriting10000Values(benchmark::State& state) {
   StoreFolder folder(10000);
