@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Engine and collection benchmarks, run by `make bench` with the Release build folder as $1:
+# Benchmarks, run by `make bench` with the Release build folder as $1:
 #  1. a corpus of 10,000 generated puzzles, solved whole process against whole process by
 #     `numbra-tool solve` and by Debian's `qqwing --solve` (the ratio should be at most 0.25);
-#  2. the Google Benchmark suite (silent solve, grid generation, reducer runs of 2000 ms, the
-#     duplicate search against the 10,000 corpus puzzles as a list).
+#  2. the engine's Google Benchmark suite (silent solve, grid generation, reducer runs of 2000 ms,
+#     the duplicate search against the 10,000 corpus puzzles as a list);
+#  3. the settings store's suite (10,000 own puzzles) and the game's start-up with a 1 MB
+#     settings file against an empty one;
+#  4. the own-list import of 10,000 lines.
 set -euo pipefail
 build=${1:-build-bench}
 tool="$build/bin/numbra-tool"
@@ -63,5 +66,11 @@ awk -v a="$m_ours" -v b="$m_theirs" -v n="$runs" 'BEGIN {
 echo "== Google Benchmark"
 NUMBRA_BENCH_CORPUS="$corpus" "$build/bin/engine_bench" "${@:2}"
 
+echo "== Settings store (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+"$build/bin/settings_bench"
+if [ -x "$build/bin/numbra" ]; then
+  echo "== numbra start-up"
+  bash "$(dirname "$0")/startup_time.sh" "$build"
+fi
 echo "== own-list import (target: at most 2000 ms)"
 "$build/bin/collection_bench"

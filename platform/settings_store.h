@@ -1,24 +1,35 @@
 // The per-user settings store that stands in for HKEY_CURRENT_USER: typed values (32-bit
 // integers, strings, binary blocks) in keys and sub-keys, kept in one file in the regedit
-// export text format. Every change is one locked read-modify-write that replaces the file
-// atomically, so two programs or two copies never lose each other's values.
+// export text format. The parsed file is kept in memory and parsed again only when another
+// program has replaced the file. Every change is one locked read-modify-write that replaces
+// the file atomically, so two programs or two copies never lose each other's values.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
+#include "platform/registry_text.h"
+
 namespace nb {
 
-enum class RegValueType { Integer, String, Binary };
-
 // A read or write error of the store; the message is the German text shown to the user.
+// Announced: the player has already been told (once) that the store saves nothing for the
+// rest of the run, so this failure needs no message box of its own.
 class RegistryError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit RegistryError(const std::string& message, bool announced = false)
+      : std::runtime_error(message), announced_(announced) {}
+  bool Announced() const { return announced_; }
+
+ private:
+  bool announced_;
 };
 
 class SettingsStore {
@@ -26,6 +37,9 @@ class SettingsStore {
   // Path of the store file; empty uses $XDG_CONFIG_HOME/Kelvora/registry.reg
   // (~/.config/Kelvora/registry.reg when the variable is unset).
   explicit SettingsStore(std::string filePath = {});
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
   const std::string& FilePath() const { return path_; }
   static std::string DefaultFilePath();
 
@@ -51,6 +65,8 @@ class SettingsStore {
 
   std::vector<std::string> SubKeyNames(const std::string& key) const;
   std::vector<std::string> ValueNames(const std::string& key) const;
+  // False when the value did not exist or could not be deleted.
+  bool DeleteValue(const std::string& key, const std::string& name);
   // Deletes the key with everything below it; False when it did not exist or could not be
   // deleted.
   bool DeleteKey(const std::string& key);
@@ -68,19 +84,86 @@ class SettingsStore {
 
   // Called after the new file has been written and synced and before it replaces the old one;
   // tests use it to simulate a crash at the worst moment.
-  using BeforeReplaceHook = void (*)(const std::string& tempPath);
+  using BeforeReplaceHook = nb::BeforeReplaceHook;
   static void SetBeforeReplaceHook(BeforeReplaceHook hook);
 
+  // How long a write waits for a lock that another program holds before it gives up, and a
+  // read before it goes on without the lock. Default: kLockTimeout.
+  static constexpr std::chrono::milliseconds kLockTimeout{3000};
+  static void SetLockTimeout(std::chrono::milliseconds timeout);
+
+  class Transaction;
+
  private:
-  struct Tree;
+  struct Snapshot;
   enum class Edit { Failed, Unchanged, Changed };
-  bool Load(Tree& tree) const;
-  bool Modify(const std::function<Edit(Tree&)>& edit);
+  // The parsed file, parsed again first when the file is no longer the one it came from.
+  const RegTree& Current() const;
+  // A value of the current tree; nullptr when the key or the value is missing.
+  const RegValue* Lookup(const std::string& key, const std::string& name) const;
+  // One locked read-modify-write: edit runs on the file's current tree, a changed tree
+  // replaces the file. On failure the file is as it was; the result is then Failed with why
+  // set (German), or with announced set when the player has been told already.
+  Edit Modify(const std::function<Edit(RegTree&)>& edit, std::string& why, bool& announced);
+  // Modify for the single-value operations: a failure throws SetData for name.
+  bool ModifyOrThrow(const std::string& name, const std::function<Edit(RegTree&)>& edit);
+  void Write(const std::string& key, const std::string& name, RegValue value);
   void ReportProblem(const std::string& message) const;
 
   std::string path_;
+  mutable std::unique_ptr<Snapshot> snap_;
   mutable bool readOnly_ = false;
   mutable bool reported_ = false;
+};
+
+// Many edits under one lock with one write and one sync. Reads inside see the transaction's
+// own edits; the store's file changes only at Commit, and a transaction destroyed without
+// Commit changes nothing. If another program changed the file meanwhile, Commit applies the
+// edits to its new content, as the single writes do.
+class SettingsStore::Transaction {
+ public:
+  explicit Transaction(SettingsStore& store);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  bool KeyExists(const std::string& key) const;
+  bool ValueExists(const std::string& key, const std::string& name) const;
+  std::optional<RegValueType> ValueType(const std::string& key, const std::string& name) const;
+  std::optional<int32_t> ReadInteger(const std::string& key, const std::string& name) const;
+  std::optional<std::string> ReadString(const std::string& key, const std::string& name) const;
+  std::optional<std::vector<uint8_t>> ReadBinary(const std::string& key,
+                                                 const std::string& name) const;
+  std::vector<std::string> SubKeyNames(const std::string& key) const;
+  std::vector<std::string> ValueNames(const std::string& key) const;
+
+  // Edits of the transaction's tree; a key path the store cannot hold throws RegistryError.
+  void WriteInteger(const std::string& key, const std::string& name, int32_t value);
+  void WriteString(const std::string& key, const std::string& name, const std::string& value);
+  void WriteBinary(const std::string& key, const std::string& name,
+                   const std::vector<uint8_t>& value);
+  bool CreateKey(const std::string& key);
+  bool DeleteValue(const std::string& key, const std::string& name);
+  bool DeleteKey(const std::string& key);
+  bool DeleteKeyIfEmpty(const std::string& key);
+
+  // Writes all edits at once; nothing when there are none. A failure throws RegistryError
+  // (once) and leaves the file as it was. Edits after Commit start a new batch.
+  void Commit();
+
+ private:
+  enum class OpKind { Set, DeleteValue, CreateKey, DeleteKey, DeleteKeyIfEmpty };
+  struct Op {
+    OpKind Kind;
+    std::string Key;
+    std::string Name;
+    RegValue Value;
+  };
+  static bool Apply(RegTree& tree, const Op& op);
+  bool Record(Op op);
+
+  SettingsStore& store_;
+  RegTree work_;
+  std::vector<Op> ops_;
 };
 
 }  // namespace nb

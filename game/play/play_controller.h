@@ -150,7 +150,8 @@ class PlayController : public MainWindowCallbacks, private TUndoList::Host {
   static bool ValidateGivens(const TBoardRecord& board);
   // Start-up: the game stored at the last close, when it is whole and its givens are sound.
   void RestoreLastGame();
-  // The closing step: the current game into "SaveLastGame". A failed write throws.
+  // The closing step: the current game into "SaveLastGame", unless the stored game was never
+  // restored and no game has been played since. A failed write throws.
   void SaveLastGame();
 
   // ---- Save points ----
@@ -195,6 +196,8 @@ class PlayController : public MainWindowCallbacks, private TUndoList::Host {
   uint32_t elapsedMs_ = 0;
 
   int hiddenSolve_ = 0;
+  // The stored last game was restored or held none; until then closing does not overwrite it.
+  bool lastGameSettled_ = false;
 };
 
 }  // namespace nb

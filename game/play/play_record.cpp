@@ -89,13 +89,21 @@ bool PlayController::ValidateGivens(const TBoardRecord& board) {
 
 void PlayController::RestoreLastGame() {
   GameRecordBytes buf{};
-  if (!registry_.ReadRegBinary(reg::kSaveLastGame, buf, buf)) return;
-  const TGameRecord rec = DecodeGameRecord(buf);
-  if (!ValidateGivens(rec.Board)) return;
-  RestoreGameRecord(rec, true);
+  // Settled only when the stored value held no game or the game was taken: after a read error
+  // it stays as it is stored.
+  if (!registry_.ReadRegBinary(reg::kSaveLastGame, buf, buf) ||
+      !ValidateGivens(DecodeGameRecord(buf).Board)) {
+    lastGameSettled_ = true;
+    return;
+  }
+  RestoreGameRecord(DecodeGameRecord(buf), true);
+  lastGameSettled_ = true;
 }
 
 void PlayController::SaveLastGame() {
+  // A start-up that failed before the last game was restored leaves the reset game: that may
+  // not replace the stored one. A game played since may.
+  if (!lastGameSettled_ && g_.Board == TBoardRecord{}) return;
   TGameRecord rec;
   MakeGameRecord(rec);
   const GameRecordBytes buf = EncodeGameRecord(rec);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "platform/message_dialog.h"
+#include "platform/settings_store.h"
 
 namespace nb {
 
@@ -23,6 +24,11 @@ void ShowErrorBox(const QString& text, QWidget* parent) {
   MessageDialog box(text, MsgDlgType::Error, mbOK, parent);
   box.setWindowTitle(QGuiApplication::applicationDisplayName());
   box.exec();
+}
+
+void ShowErrorBox(const std::exception& error, QWidget* parent) {
+  if (auto* r = dynamic_cast<const RegistryError*>(&error); r && r->Announced()) return;
+  ShowErrorBox(error.what(), parent);
 }
 
 void SetErrorBoxHook(ErrorBoxHook hook) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,9 @@ inline void ShowErrorBox(const std::string& text, QWidget* parent = nullptr) {
 inline void ShowErrorBox(const char* text, QWidget* parent = nullptr) {
   ShowErrorBox(QString::fromUtf8(text), parent);
 }
+// The error's message; nothing for a settings write that failed because the store saves
+// nothing for the rest of the run: the player has been told that once already.
+void ShowErrorBox(const std::exception& error, QWidget* parent = nullptr);
 
 // While set, the hook receives the texts instead of a box being shown (tests use it).
 using ErrorBoxHook = std::function<void(const QString& text)>;

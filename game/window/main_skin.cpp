@@ -134,7 +134,8 @@ bool MainSkin::LoadSkinLibrary(std::string name) {
   try {
     registry_.WriteRegString(reg::kLastSkinDLL, name);
   } catch (const RegistryError& e) {
-    host_.ShowErrorBox(e.what());
+    // Once the store is known to save nothing, that was announced already.
+    if (!e.Announced()) host_.ShowErrorBox(e.what());
   }
   return result;
 }

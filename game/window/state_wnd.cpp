@@ -159,7 +159,7 @@ TStateWnd::~TStateWnd() {
     registry_.WriteRegInteger(reg::kOffsStateWndX.Name, g_.OffsStateWndX);
     registry_.WriteRegInteger(reg::kOffsStateWndY.Name, g_.OffsStateWndY);
   } catch (const RegistryError& e) {
-    ShowErrorBox(e.what());
+    ShowErrorBox(e);
   }
   winProcHook_.SetWinControl(nullptr);
   routines_.SetStateWnd(nullptr);

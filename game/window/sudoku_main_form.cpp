@@ -97,7 +97,7 @@ TSudokuMainForm::~TSudokuMainForm() {
     registry_.WriteRegInteger(reg::kMainWndPosX, x());
     registry_.WriteRegInteger(reg::kMainWndPosY, y());
   } catch (const RegistryError& e) {
-    nb::ShowErrorBox(e.what());
+    nb::ShowErrorBox(e);
   }
   mainWinProcHook_.SetWinControl(nullptr);
   blinkTimer_.stop();
@@ -393,7 +393,7 @@ void TSudokuMainForm::closeEvent(QCloseEvent* event) {
   try {
     controller_->SaveLastGame();
   } catch (const std::exception& e) {
-    nb::ShowErrorBox(e.what());
+    nb::ShowErrorBox(e);
   }
   event->accept();
   EndMainLoop(0);

@@ -1,6 +1,8 @@
 #include "platform/settings_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,42 +12,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/temp_dir.h"
+#include "tests/platform/settings_store_fixture.h"
 
 namespace nb {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kKey = "\\Software\\Kelvora\\Sudoku\\2.0";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-class SettingsStoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    path_ = dir_.Path() + "/Kelvora/registry.reg";
-    SettingsStore::SetProblemReporter([this](const std::string& m) { reports_.push_back(m); });
-  }
-  void TearDown() override {
-    SettingsStore::SetProblemReporter(nullptr);
-    SettingsStore::SetBeforeReplaceHook(nullptr);
-  }
-
-  test::TempDir dir_;
-  std::string path_;
-  std::vector<std::string> reports_;
-};
+using test::kKey;
+using test::ReadFile;
+using test::SettingsStoreTest;
+using test::WriteFile;
 
 TEST(SettingsStorePath, FollowsXdgConfigHomeElseHomeConfig) {
   const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
@@ -386,6 +362,125 @@ TEST_F(SettingsStoreTest, NoCacheAcrossCalls) {
   EXPECT_EQ(a.ReadInteger(kKey, "V"), 2);
   EXPECT_TRUE(b.DeleteKey(kKey));
   EXPECT_FALSE(a.KeyExists(kKey));
+}
+
+TEST_F(SettingsStoreTest, AFileEditedInPlaceByAnotherProgramIsReadAgain) {
+  SettingsStore s(path_);
+  s.WriteInteger(kKey, "V", 1);
+  EXPECT_EQ(s.ReadInteger(kKey, "V"), 1);
+  // Same inode, other size: an editor that writes over the file.
+  std::string text = ReadFile(path_);
+  text.replace(text.find("dword:00000001"), 14, "dword:00000002\n\"W\"=\"x\"");
+  { std::ofstream(path_, std::ios::binary | std::ios::in) << text; }
+  EXPECT_EQ(s.ReadInteger(kKey, "V"), 2);
+  EXPECT_EQ(s.ReadString(kKey, "W"), "x");
+  // The next write starts from what the other program left.
+  s.WriteInteger(kKey, "U", 3);
+  EXPECT_EQ(SettingsStore(path_).ReadString(kKey, "W"), "x");
+}
+
+// Counts the file replacements the store makes.
+int gReplacements = 0;
+void CountReplacement(const std::string&) {
+  ++gReplacements;
+}
+
+TEST_F(SettingsStoreTest, ATransactionWritesOnceAndReadsItsOwnEdits) {
+  SettingsStore s(path_);
+  s.WriteString(std::string(kKey) + "\\Samples", "Sudoku 1", "old");
+  s.WriteInteger(kKey, "Keep", 5);
+  gReplacements = 0;
+  SettingsStore::SetBeforeReplaceHook(CountReplacement);
+
+  const std::string samples = std::string(kKey) + "\\Samples";
+  SettingsStore::Transaction t(s);
+  EXPECT_TRUE(t.DeleteKey(samples));
+  EXPECT_FALSE(t.KeyExists(samples));
+  for (int i = 1; i <= 1000; ++i)
+    t.WriteString(samples, "Sudoku " + std::to_string(i), "p" + std::to_string(i));
+  EXPECT_TRUE(t.DeleteValue(samples, "Sudoku 2"));
+  EXPECT_FALSE(t.DeleteValue(samples, "Sudoku 2"));
+  EXPECT_EQ(t.ReadString(samples, "sudoku 1"), "p1");
+  EXPECT_FALSE(t.ReadString(samples, "Sudoku 2").has_value());
+  EXPECT_EQ(t.ValueNames(samples).size(), 999u);
+  EXPECT_EQ(t.ReadInteger(kKey, "Keep"), 5);
+  // Nothing reaches the file before the commit.
+  EXPECT_EQ(s.ReadString(samples, "Sudoku 1"), "old");
+  EXPECT_EQ(gReplacements, 0);
+
+  t.Commit();
+  EXPECT_EQ(gReplacements, 1);
+  SettingsStore fresh(path_);
+  EXPECT_EQ(fresh.ReadString(samples, "Sudoku 1"), "p1");
+  EXPECT_EQ(fresh.ReadString(samples, "Sudoku 1000"), "p1000");
+  EXPECT_FALSE(fresh.ValueExists(samples, "Sudoku 2"));
+  EXPECT_EQ(fresh.ReadInteger(kKey, "Keep"), 5);
+  EXPECT_EQ(s.ValueNames(samples), fresh.ValueNames(samples));
+  t.Commit();  // nothing new: no write
+  EXPECT_EQ(gReplacements, 1);
+}
+
+TEST_F(SettingsStoreTest, ATransactionKeepsWhatAnotherProgramWroteMeanwhile) {
+  SettingsStore mine(path_), other(path_);
+  mine.WriteInteger(kKey, "A", 1);
+  SettingsStore::Transaction t(mine);
+  t.WriteInteger(kKey, "B", 2);
+  EXPECT_TRUE(t.DeleteKeyIfEmpty("\\Software\\Empty") == false);
+  other.WriteInteger(kKey, "C", 3);
+  other.CreateKey("\\Software\\Empty");
+  t.Commit();
+  SettingsStore fresh(path_);
+  EXPECT_EQ(fresh.ReadInteger(kKey, "A"), 1);
+  EXPECT_EQ(fresh.ReadInteger(kKey, "B"), 2);
+  EXPECT_EQ(fresh.ReadInteger(kKey, "C"), 3);
+  EXPECT_TRUE(fresh.KeyExists("\\Software\\Empty"));
+}
+
+TEST_F(SettingsStoreTest, AnAbandonedTransactionChangesNothing) {
+  SettingsStore s(path_);
+  s.WriteInteger(kKey, "A", 1);
+  const std::string before = ReadFile(path_);
+  {
+    SettingsStore::Transaction t(s);
+    t.WriteInteger(kKey, "A", 2);
+    t.DeleteKey("\\Software");
+  }
+  EXPECT_EQ(ReadFile(path_), before);
+  EXPECT_EQ(s.ReadInteger(kKey, "A"), 1);
+}
+
+TEST_F(SettingsStoreTest, AFailedCommitLeavesTheFileAndReportsOnce) {
+  SettingsStore s(path_);
+  s.WriteInteger(kKey, "A", 1);
+  const std::string before = ReadFile(path_);
+  SettingsStore::SetLockTimeout(std::chrono::milliseconds(100));
+  // Another program holds the lock throughout.
+  int fd = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+  SettingsStore::Transaction t(s);
+  for (int i = 0; i < 100; ++i) t.WriteInteger(kKey, "N" + std::to_string(i), i);
+  int errors = 0;
+  try {
+    t.Commit();
+  } catch (const RegistryError& e) {
+    ++errors;
+    EXPECT_FALSE(e.Announced());
+    EXPECT_NE(std::string(e.what()).find("Fehler beim Setzen der Daten für 'N0'"),
+              std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("gesperrt"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(ReadFile(path_), before);
+  EXPECT_FALSE(s.ValueExists(kKey, "N0"));
+  EXPECT_FALSE(t.ValueExists(kKey, "N0"));
+  EXPECT_FALSE(s.ReadOnly());
+  EXPECT_TRUE(reports_.empty());
+
+  ::close(fd);
+  s.WriteInteger(kKey, "A", 2);  // the next write tries again
+  EXPECT_EQ(SettingsStore(path_).ReadInteger(kKey, "A"), 2);
 }
 
 }  // namespace

@@ -267,6 +267,39 @@ TEST_F(GameRecordTest, SaveLastGameWritesTheRecord) {
   EXPECT_FALSE(store->KeyExists(kSettingsKey));
 }
 
+TEST_F(GameRecordTest, AStartThatFailedBeforeTheLastGameKeepsIt) {
+  const GameRecordBytes bytes = EncodeGameRecord(StartedGame());
+  const std::vector<uint8_t> stored(bytes.begin(), bytes.end());
+  StoreLastGame(stored);
+  store->WriteString(kSettingsKey, "Memory", "wrong type");
+  EXPECT_THROW(MakeController(), RegistryError);  // the creation stops at the save points
+  c->SaveLastGame();
+  EXPECT_EQ(store->ReadBinary(kSettingsKey, "SaveLastGame"), stored);
+  // A game played since replaces it.
+  Load(kOtherPuzzle);
+  c->SaveLastGame();
+  TGameRecord now;
+  c->MakeGameRecord(now);
+  const GameRecordBytes want = EncodeGameRecord(now);
+  EXPECT_EQ(store->ReadBinary(kSettingsKey, "SaveLastGame"),
+            std::vector<uint8_t>(want.begin(), want.end()));
+}
+
+TEST_F(GameRecordTest, ALastGameThatCannotBeReadIsKept) {
+  std::vector<uint8_t> longer(kGameRecordSize + 1, 0);
+  StoreLastGame(longer);
+  MakeController();
+  EXPECT_THROW(c->RestoreLastGame(), RegistryError);
+  c->SaveLastGame();
+  EXPECT_EQ(store->ReadBinary(kSettingsKey, "SaveLastGame"), longer);
+  // Without a stored game there is nothing to keep: the reset game is stored as before.
+  store->DeleteValue(kSettingsKey, "SaveLastGame");
+  MakeController();
+  c->RestoreLastGame();
+  c->SaveLastGame();
+  EXPECT_EQ(store->ReadBinary(kSettingsKey, "SaveLastGame")->size(), kGameRecordSize);
+}
+
 TEST_F(GameRecordTest, FailedSaveIsReported) {
   StartedGame();
   BreakStore();

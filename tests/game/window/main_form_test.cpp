@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <fstream>
+
 #include "game/play/stored_layouts.h"
 #include "game/texts.h"
 #include "game/window/error_box.h"
@@ -270,6 +272,70 @@ TEST_F(MainForm, ClosingStoresTheGameForTheNextStart) {
   EXPECT_EQ(C().GetBoardName(), "1.1.1");
   EXPECT_EQ(Cell(kEmptyField), 1 << 8);
   EXPECT_TRUE(C().TestStateBit(7));
+}
+
+TEST_F(MainForm, ABadMemoryValueIsShownAndTheStoredLastGameIsKept) {
+  Make();
+  form->Action_SamplesExecute();
+  C().SelectCell(kEmptyField);
+  C().SetDigitInSelectedCell(8);
+  form->close();
+  form.reset();
+  const auto stored = settings.store.ReadBinary(kSettingsKey, "SaveLastGame");
+  ASSERT_TRUE(stored);
+  for (const std::vector<uint8_t>& bad :
+       {std::vector<uint8_t>(reg::kMemorySize + 1), std::vector<uint8_t>()}) {
+    if (bad.empty()) {
+      settings.registry.WriteRegString(reg::kMemory, "kein Speicherpunkt");
+    } else {
+      settings.registry.WriteRegBinary(reg::kMemory, bad);
+    }
+    errors.clear();
+    Make();  // the creation stops at the save points, before the last game
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Ungültiger Datentyp für 'Memory'");
+    EXPECT_EQ(C().GetBoardName(), "");
+    form->close();
+    form.reset();
+    EXPECT_EQ(settings.store.ReadBinary(kSettingsKey, "SaveLastGame"), stored);
+  }
+  // A game played in this run is stored all the same.
+  Make();
+  form->Action_SamplesExecute();
+  form->close();
+  form.reset();
+  EXPECT_NE(settings.store.ReadBinary(kSettingsKey, "SaveLastGame"), stored);
+}
+
+TEST_F(MainForm, ALastGameTooLongIsShownAndKept) {
+  const std::vector<uint8_t> longer(reg::kSaveLastGameSize + 1, 0);
+  settings.registry.WriteRegBinary(reg::kSaveLastGame, longer);
+  Make();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Ungültiger Datentyp für 'SaveLastGame'");
+  form->close();
+  form.reset();
+  EXPECT_EQ(settings.store.ReadBinary(kSettingsKey, "SaveLastGame"), longer);
+}
+
+TEST_F(MainForm, AReadOnlyStoreIsAnnouncedOnceAndNoWriteShowsABox) {
+  const std::string broken =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n\"V\"=dword:zz\n";
+  {
+    std::ofstream out((settings.Path() + "/registry.reg").toStdString(), std::ios::binary);
+    out << broken;
+  }
+  std::vector<std::string> announcements;
+  SettingsStore::SetProblemReporter([&](const std::string& m) { announcements.push_back(m); });
+  auto windows = std::make_unique<NumbraWindows>(Context());
+  windows->MainForm().SetOnTerminate([this] { ++terminated; });
+  windows->MainForm().Action_SamplesExecute();
+  windows->MainForm().close();
+  windows.reset();
+  SettingsStore::SetProblemReporter(nullptr);
+  EXPECT_EQ(announcements.size(), 1u);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(terminated, 1);
 }
 
 TEST_F(MainForm, StatusWindowDocksAndClosesTheProgram) {

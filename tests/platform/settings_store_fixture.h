@@ -1,0 +1,48 @@
+// A settings store in a fresh folder, with the problems it reports collected.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/settings_store.h"
+#include "tests/support/temp_dir.h"
+
+namespace nb::test {
+
+inline constexpr const char* kKey = "\\Software\\Kelvora\\Sudoku\\2.0";
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = dir_.Path() + "/Kelvora/registry.reg";
+    SettingsStore::SetProblemReporter([this](const std::string& m) { reports_.push_back(m); });
+  }
+  void TearDown() override {
+    SettingsStore::SetProblemReporter(nullptr);
+    SettingsStore::SetBeforeReplaceHook(nullptr);
+    SettingsStore::SetLockTimeout(SettingsStore::kLockTimeout);
+  }
+
+  TempDir dir_;
+  std::string path_;
+  std::vector<std::string> reports_;
+};
+
+}  // namespace nb::test
