@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/program_module.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -164,7 +165,7 @@ std::string FormatId(int32_t id, std::initializer_list<FmtArg> args) {
 }
 
 std::string SampleValueName(uint32_t n) {
-  return FormatId(1071, {static_cast<int64_t>(n)});
+  return FormatId(TextId::OwnPuzzleValueName, {static_cast<int64_t>(n)});
 }
 
 std::string FormatDuration(uint32_t ms) {

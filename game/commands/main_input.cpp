@@ -1,13 +1,8 @@
 #include "game/commands/main_input.h"
 
+#include "resources/text_ids.h"
+
 namespace nb {
-
-namespace {
-
-constexpr int32_t kTextNoPuzzle = 523;  // "Bitte wähle zuerst ein Sudoku aus."
-constexpr int32_t kTextAutoRun = 537;   // "Bitte zuerst die automatische Berechnung stoppen."
-
-}  // namespace
 
 MainInput::MainInput(GameState& g, PlayController& controller, PlayCommands& commands,
                      PlayStatus& status, InputHost& host)
@@ -93,9 +88,9 @@ void MainInput::DispatchElement(TElementKind kind, int32_t value) {
     case ekField:
       if (value < 0 || value >= kCellCount) return;
       if (c_.AutoMode()) {
-        status_.StateShowErrorId(kTextAutoRun);
+        status_.StateShowErrorId(TextId::StopAutoRunFirst);
       } else if (!c_.TestStateBit(sw::kPuzzleLoaded)) {
-        status_.StateShowErrorId(kTextNoPuzzle);
+        status_.StateShowErrorId(TextId::NoPuzzleChosen);
       } else {
         c_.SelectCell(value);
         if (!c_.TestStateBit(sw::kInputLocked)) c_.SetInputMode(0);

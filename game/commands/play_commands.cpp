@@ -6,15 +6,9 @@
 #include "game/commands/clipboard.h"
 #include "game/play/elements.h"
 #include "game/play/stored_layouts.h"
+#include "resources/text_ids.h"
 
 namespace nb {
-
-namespace {
-
-constexpr int32_t kTextCopyFailed = 527;   // "Fehler beim Kopieren des Feldes aufgetreten"
-constexpr int32_t kTextPasteFailed = 528;  // "Fehler beim Einfügen in das Feld aufgetreten"
-
-}  // namespace
 
 PlayCommands::PlayCommands(GameState& g, Engine& engine, PlayController& controller,
                            PlayStatus& status, CommandHost& host, ClipboardBackend& clipboard)
@@ -207,7 +201,7 @@ void PlayCommands::Action_Edit_CopyExecute() {
     if (!s.empty()) s.pop_back();
     CopyStringToClipboard(clipboard_, s);
   } catch (const std::exception&) {
-    status_.StateShowErrorId(kTextCopyFailed);
+    status_.StateShowErrorId(TextId::CopyFailed);
   }
 }
 
@@ -222,7 +216,7 @@ void PlayCommands::Action_Edit_PasteExecute() {
       if (ch >= '1' && ch <= '9') m = static_cast<CellMask>(m | (1u << (ch - '0')));
     if (c_.ValidateCellChange(m, ccReplace)) c_.ChangeSelectedCell(m);
   } catch (const std::exception&) {
-    status_.StateShowErrorId(kTextPasteFailed);
+    status_.StateShowErrorId(TextId::PasteFailed);
   }
 }
 

@@ -5,23 +5,14 @@
 
 #include "engine/board.h"
 #include "game/play/play_controller.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
 namespace {
 
-constexpr int32_t kTextSolved = 518;         // "Das Sudoku ist bereits gelöst."
-constexpr int32_t kTextPlacedAlready = 519;  // "Die Zahl ist bereits eindeutig vorhanden."
-constexpr int32_t kTextPastedPlaced = 520;   // "Eine der eingefügten Zahlen ist bereits ..."
-constexpr int32_t kTextNotSolution = 521;    // "Die Zahl ist nicht die Lösung für dieses Feld."
-constexpr int32_t kTextGiven = 522;          // "Die vorgegebenen Zahlen können nicht ..."
-constexpr int32_t kTextNoPuzzle = 523;       // "Bitte wähle zuerst ein Sudoku aus."
-constexpr int32_t kTextAutoRun = 537;        // "Bitte zuerst die automatische Berechnung ..."
 // A removal that would empty the field under the rules is refused without a text.
 constexpr int32_t kTextEmptiedField = 0;
-constexpr int32_t kTextManualChange = 1060;
-constexpr int32_t kTextIdle = 1057;  // "Ruhezustand"
-constexpr int32_t kTextAbortGame = 1027;
 constexpr int kFieldElement = 45;
 
 CellMask DigitMask(int d) {
@@ -38,21 +29,21 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
   const bool silent = op == ccFill;
   if (BoardLocked()) return false;
   if (TestStateBit(sw::kSolved)) {
-    ShowError(kTextSolved, silent);
+    ShowError(TextId::AlreadySolved, silent);
     return false;
   }
   if (g_.Board.Given.Empty()) {
-    ShowError(kTextNoPuzzle, silent);
+    ShowError(TextId::NoPuzzleChosen, silent);
     return false;
   }
   if (autoMode_) {
-    ShowError(kTextAutoRun, silent);
+    ShowError(TextId::StopAutoRunFirst, silent);
     return false;
   }
   const int32_t sel = g_.SelIndex;
   if (sel < 0 || sel >= kCellCount) return false;
   if (g_.Board.Given.Test(sel)) {
-    ShowError(kTextGiven, silent);
+    ShowError(TextId::GivenUnchangeable, silent);
     return false;
   }
   // From the first attempt under a warning level on, the game counts as helped.
@@ -78,13 +69,14 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
       const int col = ColOf(sel), row = RowOf(sel), block = BlockOf(sel);
       const uint16_t placed = info[col].Digits | info[9 + row].Digits | info[18 + block].Digits;
       if ((test & placed) == 0) return true;
-      ShowError(op == ccReplace ? kTextPastedPlaced : kTextPlacedAlready, silent);
+      ShowError(op == ccReplace ? TextId::PastedDigitPlacedAlready : TextId::DigitPlacedAlready,
+                silent);
       return false;
     }
     case 2:
       if (op == ccSet || op == ccAdd) {
         if ((mask & ~g_.SolutionBoard.Cells[sel]) == 0) return true;
-        ShowError(kTextNotSolution, silent);
+        ShowError(TextId::NotTheSolution, silent);
         return false;
       }
       return true;
@@ -128,7 +120,7 @@ void PlayController::ChangeSelectedCell(CellMask newMask) {
     WriteCell(sel, newMask, true);
     return;
   }
-  StateShowLastActionId(kTextManualChange);
+  StateShowLastActionId(TextId::ManualChange);
   SetClockRunning(true);  // a first start solves the board as it was before this change
   WriteCell(sel, newMask, false);
   CheckSolved(true);
@@ -208,14 +200,14 @@ void PlayController::ResetGame() {
   SetInputMode(0);
   SetBoardName("");
   CheckSolved(true);
-  StateShowLastActionId(kTextIdle);
+  StateShowLastActionId(TextId::Idle);
   ResetSmileyState();
 }
 
 bool PlayController::ConfirmAbortGame() {
   if (!clockRunning_) return true;
-  if (dialogs_.MessageDlgId(kTextAbortGame, DlgKind::Confirmation, dlg::kYes | dlg::kNo) !=
-      dlg::kResultYes)
+  if (dialogs_.MessageDlgId(TextId::ConfirmAbortGame, DlgKind::Confirmation,
+                            dlg::kYes | dlg::kNo) != dlg::kResultYes)
     return false;
   engine_.RequestStop();  // a running solver ends at its next test
   return true;

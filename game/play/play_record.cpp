@@ -3,6 +3,7 @@
 #include "engine/board.h"
 #include "game/play/play_controller.h"
 #include "game/play/text_id_error.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -24,7 +25,7 @@ void PlayController::MakeGameRecord(TGameRecord& rec) const {
 }
 
 void PlayController::RestoreGameRecord(const TGameRecord& rec, bool recordSteps) {
-  if (rec.Version != GameRecordVersion) throw TextIdError(kTextRecordVersion);
+  if (rec.Version != GameRecordVersion) throw TextIdError(TextId::OldRecordVersion);
   if (BoardLocked()) return;
   ResetGame();
   g_.PuzzleActive = recordSteps;

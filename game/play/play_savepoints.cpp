@@ -1,17 +1,13 @@
 // The nine save points: stored into empty slots, recalled from occupied ones, cleared by the
 // menu, and kept in "Memory" between runs.
 #include "game/play/play_controller.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
 namespace {
 
 constexpr int kSavePointElement = 27;
-constexpr int32_t kTextNewPuzzle = 524;      // "Ein neues Sudoku läßt sich nich speichern"
-constexpr int32_t kTextStoreAuto = 525;      // "Während der Berechnung läßt sich das Spiel ..."
-constexpr int32_t kTextStoredAlready = 526;  // "Dieser Spielstand ist bereits gespeichert"
-constexpr int32_t kTextAutoRun = 537;
-constexpr int32_t kTextRestartWarning = 1070;
 
 }  // namespace
 
@@ -60,15 +56,15 @@ void PlayController::SavePointButton(uint8_t n) {
 void PlayController::StoreSavePoint(int n) {
   if (n < 0 || n >= kSavePointCount || BoardLocked()) return;
   if (TestStateBit(sw::kNotStarted) || g_.StepCount == 0) {
-    status_.StateShowErrorId(kTextNewPuzzle);
+    status_.StateShowErrorId(TextId::NewPuzzleNotStorable);
     return;
   }
   if (autoMode_) {
-    status_.StateShowErrorId(kTextStoreAuto);
+    status_.StateShowErrorId(TextId::StoreDuringAutoRun);
     return;
   }
   if (FindSavePointOfBoard() != -1) {
-    status_.StateShowErrorId(kTextStoredAlready);
+    status_.StateShowErrorId(TextId::StoredAlready);
     return;
   }
   const auto before = g_.SavePoints;
@@ -84,7 +80,7 @@ void PlayController::StoreSavePoint(int n) {
 
 void PlayController::RecallSavePoint(int n) {
   if (autoMode_) {
-    status_.StateShowErrorId(kTextAutoRun);
+    status_.StateShowErrorId(TextId::StopAutoRunFirst);
     return;
   }
   if (n < 0 || n >= kSavePointCount || IsSavePointEmpty(n) || BoardLocked()) return;
@@ -94,7 +90,7 @@ void PlayController::RecallSavePoint(int n) {
     return;
   }
   if (!TestStateBit(sw::kNoValidTime) && clockRunning_ &&
-      dialogs_.MessageDlgId(kTextRestartWarning, DlgKind::Warning, dlg::kOk | dlg::kCancel) !=
+      dialogs_.MessageDlgId(TextId::RestartWarning, DlgKind::Warning, dlg::kOk | dlg::kCancel) !=
           dlg::kResultOk)
     return;
   const TSavePoint slot = g_.SavePoints[static_cast<size_t>(n)];
