@@ -91,7 +91,7 @@ void PlayCommands::Action_ReturnExecute() {
   r.SelIndex = 0;
   r.StepCount = 0;
   r.ElapsedMs = 0;
-  r.StateWord = 0x0080;
+  r.StateWord = StateMask(StateBit::PuzzleLoaded);
   try {
     c_.RestoreGameRecord(r, true);
   } catch (const std::exception& e) {
@@ -188,7 +188,7 @@ void PlayCommands::MenuButtonExecute(int button) {
 
 void PlayCommands::Action_Edit_CopyExecute() {
   const int32_t sel = g_.SelIndex;
-  if (!c_.TestStateBit(sw::kPuzzleLoaded) || sel < 0 || sel >= kCellCount) return;
+  if (!c_.TestStateBit(StateBit::PuzzleLoaded) || sel < 0 || sel >= kCellCount) return;
   const CellMask mask = g_.Board.Cells[sel];
   if (mask == 0) return;
   try {
@@ -207,7 +207,7 @@ void PlayCommands::Action_Edit_CopyExecute() {
 
 void PlayCommands::Action_Edit_PasteExecute() {
   const int32_t sel = g_.SelIndex;
-  if (!c_.TestStateBit(sw::kPuzzleLoaded) || sel < 0 || sel >= kCellCount) return;
+  if (!c_.TestStateBit(StateBit::PuzzleLoaded) || sel < 0 || sel >= kCellCount) return;
   try {
     CellMask m = 0;
     const std::string s = PasteStringFromClipboard(clipboard_);
@@ -228,29 +228,29 @@ void PlayCommands::Action_PasteExecute(std::optional<int> tag) {
   const CellMask m = g_.Board.Cells[sel];
   int c0 = col, c1 = col, r0 = row, r1 = row;
   switch (*tag) {
-    case 0:
+    case FillTag::Right:
       c1 = 8;
       break;
-    case 1:
+    case FillTag::Down:
       r1 = 8;
       break;
-    case 2:
+    case FillTag::Left:
       c0 = 0;
       break;
-    case 3:
+    case FillTag::Up:
       r0 = 0;
       break;
-    case 4:
+    case FillTag::Block:
       c0 = col / 3 * 3;
       c1 = c0 + 2;
       r0 = row / 3 * 3;
       r1 = r0 + 2;
       break;
-    case 5:
+    case FillTag::Column:
       r0 = 0;
       r1 = 8;
       break;
-    case 6:
+    case FillTag::Row:
       c0 = 0;
       c1 = 8;
       break;

@@ -20,9 +20,9 @@ void PlayController::SetClockRunning(bool on) {
   clockRunning_ = on;
   ShowLcdSeparators(true);
   status_.StateAnimateStarted(on);
-  if (on && TestStateBit(sw::kNotStarted)) {
+  if (on && TestStateBit(StateBit::NotStarted)) {
     // The game's first start: its time runs from here to the first stop.
-    SetStateBit(sw::kNotStarted, false);
+    SetStateBit(StateBit::NotStarted, false);
     blinkTimerEnabled_ = true;
     blinkTimer_.SetBlinkTimerEnabled(true);
     ComputeSolution();
@@ -30,10 +30,10 @@ void PlayController::SetClockRunning(bool on) {
   } else if (!on && blinkTimerEnabled_) {
     blinkTimerEnabled_ = false;
     blinkTimer_.SetBlinkTimerEnabled(false);
-    if (!TestStateBit(sw::kNoValidTime)) SetElapsed(clock_.TickCount() - startTick_);
+    if (!TestStateBit(StateBit::NoValidTime)) SetElapsed(clock_.TickCount() - startTick_);
     EndOfGame();
   }
-  SetStateBit(sw::kClockRunning, on);
+  SetStateBit(StateBit::ClockRunning, on);
 }
 
 void PlayController::ComputeSolution() {
@@ -48,7 +48,7 @@ void PlayController::ComputeSolution() {
 }
 
 uint32_t PlayController::GetElapsed() const {
-  return TestStateBit(sw::kNoValidTime) ? kNoValidTime : elapsedMs_;
+  return TestStateBit(StateBit::NoValidTime) ? kNoValidTime : elapsedMs_;
 }
 
 void PlayController::SetElapsed(uint32_t ms) {
@@ -78,7 +78,7 @@ void PlayController::ShowLcdSeparators(bool on) {
 }
 
 void PlayController::BlinkTimerTimer() {
-  if (TestStateBit(sw::kNoValidTime)) {
+  if (TestStateBit(StateBit::NoValidTime)) {
     ShowLcdSeparators(true);
     SetElapsed(kNoValidTime);
   } else {

@@ -16,6 +16,7 @@
 #include "engine/types.h"
 #include "game/nb_registry.h"
 #include "game/play/play_interfaces.h"
+#include "game/play/state_word.h"
 #include "game/play/stored_layouts.h"
 #include "game/play/undo_list.h"
 
@@ -30,23 +31,16 @@ enum TCellChangeOp : uint8_t {
   ccFill = 6,     // the given mask (fill towards; refusals are silent)
 };
 
-// Bits of the state word.
-namespace sw {
-constexpr int kReady = 0;
-constexpr int kNotStarted = 1;
-constexpr int kClockRunning = 2;
-constexpr int kAutoRun = 3;
-constexpr int kNoUndo = 4;
-constexpr int kNoRedo = 5;
-constexpr int kSavePointUsed = 6;
-constexpr int kPuzzleLoaded = 7;
-constexpr int kSolved = 8;
-constexpr int kNoValidTime = 9;
-constexpr int kHelpUsed = 10;
-constexpr int kInputLocked = 11;
-}  // namespace sw
-
 constexpr uint32_t kNoValidTime = 0xFFFFFFFFu;
+
+// The tags of the save-point clearing menu items: all slots, or a first tag plus slot 0..8
+// for one slot, the slots up to it, or the slots from it on.
+namespace ClearMemTag {
+inline constexpr int All = 0;
+inline constexpr int One = 1;
+inline constexpr int UpTo = 65;
+inline constexpr int From = 129;
+}  // namespace ClearMemTag
 
 class PlayController : public MainWindowCallbacks, private TUndoList::Host {
  public:
@@ -159,6 +153,7 @@ class PlayController : public MainWindowCallbacks, private TUndoList::Host {
   void SavePointButton(uint8_t n);
   void StoreSavePoint(int n);
   void RecallSavePoint(int n);
+  // Tag: a ClearMemTag.
   void PopupMenu_ClearMemClick(int tag);
   void PopupMenu_Memory_SetReset_Click(int tag);
   // Start-up: the slots from "Memory", their buttons painted, bit 6 set from them.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/board.h"
+#include "game/play/elements.h"
 #include "game/play/play_controller.h"
 #include "resources/text_ids.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 // A removal that would empty the field under the rules is refused without a text.
 constexpr int32_t kTextEmptiedField = 0;
-constexpr int kFieldElement = 45;
 
 CellMask DigitMask(int d) {
   return static_cast<CellMask>(1u << d);
@@ -28,7 +28,7 @@ void PlayController::ShowError(int32_t id, bool silent) {
 bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
   const bool silent = op == ccFill;
   if (BoardLocked()) return false;
-  if (TestStateBit(sw::kSolved)) {
+  if (TestStateBit(StateBit::Solved)) {
     ShowError(TextId::AlreadySolved, silent);
     return false;
   }
@@ -125,7 +125,7 @@ void PlayController::ChangeSelectedCell(CellMask newMask) {
   WriteCell(sel, newMask, false);
   CheckSolved(true);
   AfterCellChange(CountDigits(old), CountDigits(newMask));
-  if (!TestStateBit(sw::kInputLocked)) SetInputMode(1);
+  if (!TestStateBit(StateBit::InputLocked)) SetInputMode(imAdd);
   UpdateEditActions();
 }
 
@@ -158,7 +158,7 @@ bool PlayController::CheckSolved(bool display) {
   const bool solved = info == FullUnitInfo;
   if (display) {
     view_.DrawCompletionIndicators(info);
-    SetStateBit(sw::kSolved, solved);
+    SetStateBit(StateBit::Solved, solved);
   }
   return solved;
 }
@@ -177,7 +177,7 @@ void PlayController::ApplyCells(const std::array<CellMask, kCellCount>& cells, i
 
 void PlayController::RepaintField(int32_t index) {
   if (index < 0 || index >= kCellCount) return;
-  view_.PaintElement(kFieldElement + index, g_.Board.Given.Test(index));
+  view_.PaintElement(element::kField + index, g_.Board.Given.Test(index));
 }
 
 void PlayController::RepaintBoard() {
@@ -189,15 +189,15 @@ void PlayController::ResetGame() {
   g_.PuzzleActive = false;
   undo_.Clear();
   g_.Board = TBoardRecord{};
-  SetStateBit(sw::kPuzzleLoaded, false);
-  SetStateBit(sw::kNotStarted, true);
-  SetStateBit(sw::kNoValidTime, false);
-  SetStateBit(sw::kHelpUsed, false);
-  SetStateBit(sw::kInputLocked, false);
+  SetStateBit(StateBit::PuzzleLoaded, false);
+  SetStateBit(StateBit::NotStarted, true);
+  SetStateBit(StateBit::NoValidTime, false);
+  SetStateBit(StateBit::HelpUsed, false);
+  SetStateBit(StateBit::InputLocked, false);
   SetElapsed(0);
   SetStepCount(0);
   SelectCell(-1);
-  SetInputMode(0);
+  SetInputMode(imSet);
   SetBoardName("");
   CheckSolved(true);
   StateShowLastActionId(TextId::Idle);

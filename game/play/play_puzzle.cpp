@@ -30,7 +30,7 @@ void PlayController::LoadPuzzleString(std::string_view s) {
   SelectCell(0);
   g_.PuzzleActive = true;
   AfterCellChange(0, 0);
-  SetStateBit(sw::kPuzzleLoaded, true);
+  SetStateBit(StateBit::PuzzleLoaded, true);
 }
 
 std::string PlayController::BoardToString() const {

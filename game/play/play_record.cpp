@@ -7,14 +7,6 @@
 
 namespace nb {
 
-namespace {
-
-bool Bit(uint16_t w, int bit) {
-  return (w >> bit) & 1;
-}
-
-}  // namespace
-
 void PlayController::MakeGameRecord(TGameRecord& rec) const {
   rec.Version = GameRecordVersion;
   rec.Board = g_.Board;
@@ -48,21 +40,21 @@ void PlayController::RestoreGameRecord(const TGameRecord& rec, bool recordSteps)
     ApplyCells(rec.Board.Cells, rec.SelIndex, true);
     if (recordSteps && rec.StepCount != 0) AfterCellChange(0, 0);
   }
-  SetStateBit(sw::kPuzzleLoaded, Bit(rec.StateWord, sw::kPuzzleLoaded));
+  SetStateBit(StateBit::PuzzleLoaded, TestBit(rec.StateWord, StateBit::PuzzleLoaded));
   uint32_t elapsed = rec.ElapsedMs;
   if (rec.StepCount == 0) {
     elapsed = 0;
     SetClockRunning(false);
-    SetStateBit(sw::kHelpUsed, false);
-    SetStateBit(sw::kNoValidTime, false);
+    SetStateBit(StateBit::HelpUsed, false);
+    SetStateBit(StateBit::NoValidTime, false);
   } else {
-    SetStateBit(sw::kNotStarted, Bit(rec.StateWord, sw::kNotStarted));
-    SetClockRunning((rec.StateWord & 0x0104) == 0x0004);
+    SetStateBit(StateBit::NotStarted, TestBit(rec.StateWord, StateBit::NotStarted));
+    SetClockRunning(state::ClockWasRunning(rec.StateWord));
     // A game stored solved or without a valid time gets no rating now.
-    SetStateBit(sw::kNoValidTime, (rec.StateWord & 0x0300) != 0);
-    SetStateBit(sw::kHelpUsed, Bit(rec.StateWord, sw::kHelpUsed));
+    SetStateBit(StateBit::NoValidTime, (rec.StateWord & state::kUnratedMask) != 0);
+    SetStateBit(StateBit::HelpUsed, TestBit(rec.StateWord, StateBit::HelpUsed));
   }
-  if (!TestStateBit(sw::kNoValidTime)) {
+  if (!TestStateBit(StateBit::NoValidTime)) {
     startTick_ = clock_.TickCount() - elapsed;
     SetElapsed(elapsed);
   }

@@ -1,15 +1,10 @@
 // The nine save points: stored into empty slots, recalled from occupied ones, cleared by the
 // menu, and kept in "Memory" between runs.
+#include "game/play/elements.h"
 #include "game/play/play_controller.h"
 #include "resources/text_ids.h"
 
 namespace nb {
-
-namespace {
-
-constexpr int kSavePointElement = 27;
-
-}  // namespace
 
 bool PlayController::IsSavePointEmpty(int n) const {
   if (n < 0 || n >= kSavePointCount) return true;
@@ -29,7 +24,7 @@ bool PlayController::AnySavePointUsed() const {
 }
 
 void PlayController::PaintSavePoint(int n) {
-  view_.PaintElement(kSavePointElement + n, !IsSavePointEmpty(n));
+  view_.PaintElement(element::kSavePoint + n, !IsSavePointEmpty(n));
 }
 
 void PlayController::WriteSavePoints(const std::array<TSavePoint, kSavePointCount>& before) {
@@ -40,7 +35,7 @@ void PlayController::WriteSavePoints(const std::array<TSavePoint, kSavePointCoun
     // Not stored is not done: the slots go back to what the settings still hold.
     g_.SavePoints = before;
     for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
-    SetStateBit(sw::kSavePointUsed, AnySavePointUsed());
+    SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
     throw;
   }
 }
@@ -55,7 +50,7 @@ void PlayController::SavePointButton(uint8_t n) {
 
 void PlayController::StoreSavePoint(int n) {
   if (n < 0 || n >= kSavePointCount || BoardLocked()) return;
-  if (TestStateBit(sw::kNotStarted) || g_.StepCount == 0) {
+  if (TestStateBit(StateBit::NotStarted) || g_.StepCount == 0) {
     status_.StateShowErrorId(TextId::NewPuzzleNotStorable);
     return;
   }
@@ -72,8 +67,8 @@ void PlayController::StoreSavePoint(int n) {
   slot.Board = g_.Board;
   slot.StepCount = g_.StepCount;
   slot.SelIndex = g_.SelIndex;
-  SetStateBit(sw::kSavePointUsed, true);
-  view_.PaintElement(kSavePointElement + n, true);
+  SetStateBit(StateBit::SavePointUsed, true);
+  view_.PaintElement(element::kSavePoint + n, true);
   WriteSavePoints(before);
   g_.SavePointIndex[static_cast<size_t>(n)] = undo_.Position();
 }
@@ -89,7 +84,7 @@ void PlayController::RecallSavePoint(int n) {
     undo_.GoToStep(link);  // still in this history: a jump, the game goes on
     return;
   }
-  if (!TestStateBit(sw::kNoValidTime) && clockRunning_ &&
+  if (!TestStateBit(StateBit::NoValidTime) && clockRunning_ &&
       dialogs_.MessageDlgId(TextId::RestartWarning, DlgKind::Warning, dlg::kOk | dlg::kCancel) !=
           dlg::kResultOk)
     return;
@@ -110,35 +105,37 @@ void PlayController::RecallSavePoint(int n) {
   SetStepCount(slot.StepCount);
   ApplyCells(slot.Board.Cells, slot.SelIndex, true);
   AfterCellChange(0, 0);
-  SetStateBit(sw::kPuzzleLoaded, true);
-  SetStateBit(sw::kNoValidTime, true);
-  SetStateBit(sw::kHelpUsed, false);
+  SetStateBit(StateBit::PuzzleLoaded, true);
+  SetStateBit(StateBit::NoValidTime, true);
+  SetStateBit(StateBit::HelpUsed, false);
   SetElapsed(kNoValidTime);
 }
 
 void PlayController::PopupMenu_ClearMemClick(int tag) {
+  constexpr int lastSlot = kSavePointCount - 1;
+  auto inRange = [tag](int firstTag) { return tag >= firstTag && tag <= firstTag + lastSlot; };
   int first = 0, last = -1;
-  if (tag == 0) {
-    last = 8;
-  } else if (tag >= 1 && tag <= 9) {
-    first = last = tag - 1;
-  } else if (tag >= 65 && tag <= 73) {
-    last = tag - 65;
-  } else if (tag >= 129 && tag <= 137) {
-    first = tag - 129;
-    last = 8;
+  if (tag == ClearMemTag::All) {
+    last = lastSlot;
+  } else if (inRange(ClearMemTag::One)) {
+    first = last = tag - ClearMemTag::One;
+  } else if (inRange(ClearMemTag::UpTo)) {
+    last = tag - ClearMemTag::UpTo;
+  } else if (inRange(ClearMemTag::From)) {
+    first = tag - ClearMemTag::From;
+    last = lastSlot;
   }
   const auto before = g_.SavePoints;
   for (int n = first; n <= last; ++n) {
     g_.SavePoints[static_cast<size_t>(n)] = TSavePoint{};
-    view_.PaintElement(kSavePointElement + n, false);
+    view_.PaintElement(element::kSavePoint + n, false);
   }
-  SetStateBit(sw::kSavePointUsed, AnySavePointUsed());
+  SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
   WriteSavePoints(before);
 }
 
 void PlayController::PopupMenu_Memory_SetReset_Click(int tag) {
-  if (tag >= 1 && tag <= 9) SavePointButton(static_cast<uint8_t>(tag - 1));
+  if (tag >= 1 && tag <= kSavePointCount) SavePointButton(static_cast<uint8_t>(tag - 1));
 }
 
 void PlayController::LoadSavePoints() {
@@ -148,7 +145,7 @@ void PlayController::LoadSavePoints() {
   registry_.ReadRegBinary(reg::kMemory, buf, buf);
   g_.SavePoints = DecodeSavePoints(buf);
   for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
-  SetStateBit(sw::kSavePointUsed, AnySavePointUsed());
+  SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
 }
 
 }  // namespace nb

@@ -123,7 +123,7 @@ void TSudokuMainForm::FormCreate() {
     }
     move(p);
 
-    controller_->SetStateBit(sw::kReady, true);
+    controller_->SetStateBit(StateBit::Ready, true);
     controller_->LoadSavePoints();
     controller_->RestoreLastGame();
     status_.StateShowLastActionId(kTextIdle);

@@ -293,7 +293,7 @@ TEST_F(FillTest, SetToAllCandidatesByTag) {
   EXPECT_EQ(Cell(3), M({4, 6}));
   EXPECT_EQ(Cell(6), kAllCandidates);
   EXPECT_EQ(c->InputMode(), 2);
-  EXPECT_TRUE(c->TestStateBit(sw::kInputLocked));
+  EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
 
   cmd->Action_Help_Set1To9Execute(1);  // every field that is not a given
   EXPECT_EQ(Cell(2), kAllCandidates);
@@ -305,7 +305,7 @@ TEST_F(FillTest, SetToAllCandidatesStartsTheClock) {
   ASSERT_FALSE(c->ClockRunning());
   cmd->Action_Help_Set1To9Execute(0);
   EXPECT_TRUE(c->ClockRunning());
-  EXPECT_FALSE(c->TestStateBit(sw::kNotStarted));
+  EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
   EXPECT_EQ(g.SolutionBoard.Cells[2], M({4}));
 }
 

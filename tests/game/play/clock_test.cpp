@@ -31,11 +31,11 @@ TEST_F(ClockTest, FirstStartSolvesHiddenAndTakesTheTickAfterwards) {
   g.SolutionBoard = TBoardRecord{};                       // the first start computes it again
   platform.onDispatch = [this] { platform.now += 100; };  // the solve takes time
   platform.now = 5000;
-  ASSERT_TRUE(c->TestStateBit(sw::kNotStarted));
+  ASSERT_TRUE(c->TestStateBit(StateBit::NotStarted));
   Play(OpenField());
   EXPECT_TRUE(c->ClockRunning());
-  EXPECT_TRUE(c->TestStateBit(sw::kClockRunning));
-  EXPECT_FALSE(c->TestStateBit(sw::kNotStarted));
+  EXPECT_TRUE(c->TestStateBit(StateBit::ClockRunning));
+  EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
   EXPECT_TRUE(timer.enabled);
   EXPECT_TRUE(status.started);
   EXPECT_GT(platform.now, 5000u) << "the hidden solve should have pumped messages";
@@ -85,25 +85,25 @@ TEST_F(ClockTest, RestartAfterTheStopFreezesTheDisplayAndEndsTheGameOnce) {
   const int last = LastOpenField();
   platform.now = 60100;
   Play(last);
-  ASSERT_TRUE(c->TestStateBit(sw::kSolved));
+  ASSERT_TRUE(c->TestStateBit(StateBit::Solved));
   EXPECT_FALSE(c->ClockRunning());
   EXPECT_EQ(endOfGame, 1);
   EXPECT_EQ(c->GetElapsed(), 60000u);
 
   c->UndoList().Undo();  // back from the solved board
-  ASSERT_FALSE(c->TestStateBit(sw::kSolved));
+  ASSERT_FALSE(c->TestStateBit(StateBit::Solved));
   platform.now = 90000;
   c->SelectCell(last);
   c->SetDigitInSelectedCell(kEasySolution[last] == '1' ? 2 : 1);  // a wrong digit restarts it
   EXPECT_TRUE(c->ClockRunning());
-  EXPECT_TRUE(c->TestStateBit(sw::kClockRunning));
+  EXPECT_TRUE(c->TestStateBit(StateBit::ClockRunning));
   EXPECT_FALSE(timer.enabled);
   EXPECT_EQ(c->StartTick(), 100u);
   const int lcd = view.lcdDraws;
 
   platform.now = 120000;
   c->SetDigitInSelectedCell(kEasySolution[last] - '0');
-  EXPECT_TRUE(c->TestStateBit(sw::kSolved));
+  EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
   EXPECT_FALSE(c->ClockRunning());
   EXPECT_EQ(endOfGame, 1);  // no second end of game
   EXPECT_EQ(c->GetElapsed(), 60000u);
@@ -114,7 +114,7 @@ TEST_F(ClockTest, RestartAfterTheStopFreezesTheDisplayAndEndsTheGameOnce) {
 
 TEST_F(ClockTest, NoValidTimeShowsDashesAndTakesNoTime) {
   StartAt(0);
-  c->SetStateBit(sw::kNoValidTime, true);  // the switch redraws at once
+  c->SetStateBit(StateBit::NoValidTime, true);  // the switch redraws at once
   EXPECT_EQ(TimeDigits(), "------");
   EXPECT_EQ(c->GetElapsed(), kNoValidTime);
   platform.now = 50000;

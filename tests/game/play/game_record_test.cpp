@@ -39,7 +39,7 @@ TEST_F(GameRecordTest, MakeGameRecordTakesTheGame) {
   EXPECT_EQ(rec.ElapsedMs, 42000u);  // whole seconds
   EXPECT_EQ(rec.StateWord, c->StateWord());
 
-  c->SetStateBit(sw::kNoValidTime, true);
+  c->SetStateBit(StateBit::NoValidTime, true);
   TGameRecord none;
   c->MakeGameRecord(none);
   EXPECT_EQ(none.ElapsedMs, 0xFFFFFFFFu - 295u);
@@ -57,9 +57,9 @@ TEST_F(GameRecordTest, RunningGameContinues) {
   EXPECT_TRUE(timer.enabled);
   EXPECT_EQ(c->ElapsedMs(), 42000u);
   EXPECT_EQ(c->StartTick(), 500000u - 42000u);
-  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
-  EXPECT_FALSE(c->TestStateBit(sw::kNotStarted));
-  EXPECT_FALSE(c->TestStateBit(sw::kNoValidTime));
+  EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
+  EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
+  EXPECT_FALSE(c->TestStateBit(StateBit::NoValidTime));
   EXPECT_TRUE(g.ShowSteps);
   EXPECT_TRUE(g.PuzzleActive);
   // Two entries: the givens alone with field 0, then the restored position.
@@ -100,10 +100,10 @@ TEST_F(GameRecordTest, StateBitRules) {
     platform.now = 900000;
     c->RestoreGameRecord(rec, true);
     EXPECT_EQ(c->ClockRunning(), k.running);
-    EXPECT_EQ(c->TestStateBit(sw::kNoValidTime), k.noTime);
-    EXPECT_EQ(c->TestStateBit(sw::kHelpUsed), k.help);
-    EXPECT_EQ(c->TestStateBit(sw::kNotStarted), k.notStarted);
-    EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
+    EXPECT_EQ(c->TestStateBit(StateBit::NoValidTime), k.noTime);
+    EXPECT_EQ(c->TestStateBit(StateBit::HelpUsed), k.help);
+    EXPECT_EQ(c->TestStateBit(StateBit::NotStarted), k.notStarted);
+    EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
     if (k.noTime) {
       EXPECT_EQ(c->GetElapsed(), kNoValidTime);
     } else if (k.steps == 0) {
@@ -119,7 +119,7 @@ TEST_F(GameRecordTest, PuzzleLoadedBitComesFromTheRecord) {
   TGameRecord rec = StartedGame();
   rec.StateWord = 0x0005;
   c->RestoreGameRecord(rec, true);
-  EXPECT_FALSE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
 }
 
 TEST_F(GameRecordTest, OtherVersionChangesNothing) {
@@ -148,8 +148,8 @@ TEST_F(GameRecordTest, RecordWithoutGivensTakesOnlyNameAndBits) {
   EXPECT_EQ(g.Board.Cells[3], 0);
   EXPECT_EQ(c->GetBoardName(), "5.1.1");
   EXPECT_EQ(c->UndoList().Count(), 0);
-  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_FALSE(g.ShowSteps);  // nothing was set up to show
 }
 
@@ -220,7 +220,7 @@ TEST_F(GameRecordTest, LastGameSizes) {
   MakeController();
   c->RestoreLastGame();
   EXPECT_EQ(g.Board, TBoardRecord{});
-  EXPECT_FALSE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
 
   // 221 bytes: a read error of the store, passed on.
   std::vector<uint8_t> longer = whole;

@@ -95,13 +95,13 @@ TEST_F(HistoryTest, ShownSolverRunGoesThroughTheBookkeeping) {
   engine->RunLogicSolver(g.Board);
   c->SetAutoMode(false);
   EXPECT_EQ(c->BoardToString(), kEasySolution);
-  EXPECT_TRUE(c->TestStateBit(sw::kSolved));
+  EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
   EXPECT_FALSE(c->ClockRunning());
   EXPECT_EQ(endOfGame, 1);
   EXPECT_GT(c->UndoList().Count(), entries + 1);  // the filling and every technique change
   EXPECT_GT(c->GetStepCount(), 3);
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
-  EXPECT_TRUE(c->TestStateBit(sw::kInputLocked));  // the filling locks remove mode
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));  // the filling locks remove mode
   EXPECT_EQ(c->InputMode(), 2);
   EXPECT_NE(std::find(status.lastActions.begin(), status.lastActions.end(), 1043),
             status.lastActions.end());

@@ -167,7 +167,7 @@ class PlayFixture : public ::testing::Test {
     g.Board.Given.Clear();
     g.SelIndex = -2;
     c->ResetGame();
-    c->SetStateBit(sw::kReady, true);
+    c->SetStateBit(StateBit::Ready, true);
     c->LoadSavePoints();
   }
 

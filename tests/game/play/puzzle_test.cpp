@@ -16,8 +16,8 @@ TEST_F(PuzzleTest, LoadSetsAFreshGameUp) {
   EXPECT_EQ(c->UndoList().Count(), 1);
   EXPECT_EQ(c->UndoList().Item(0).Cells, g.Board.Cells);
   EXPECT_EQ(g.SelIndex, 0);
-  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
-  EXPECT_TRUE(c->TestStateBit(sw::kNotStarted));
+  EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
+  EXPECT_TRUE(c->TestStateBit(StateBit::NotStarted));
   EXPECT_FALSE(c->ClockRunning());
   EXPECT_TRUE(g.PuzzleActive);
   EXPECT_TRUE(g.Board.Given.Test(0));
@@ -123,7 +123,7 @@ TEST_F(PuzzleTest, SetSudokuNumber) {
   c->SetSudokuNumber(5);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(g.Board, TBoardRecord{});
-  EXPECT_FALSE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
   EXPECT_EQ(g.SelIndex, -1);
   for (int i = 0; i < 81; ++i) EXPECT_EQ(view.LastPaint(45 + i), 0) << i;
 

@@ -36,7 +36,7 @@ TEST_F(SavePointTest, StoreTakesTheBoardAndItsHistoryPosition) {
   EXPECT_EQ(slot.Board, g.Board);
   EXPECT_EQ(slot.StepCount, 4);
   EXPECT_EQ(slot.SelIndex, 40);
-  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   EXPECT_EQ(view.LastPaint(27 + 3), 1);
   EXPECT_EQ(g.SavePointIndex[3], 4);
   EXPECT_EQ(StoredSlots(), g.SavePoints);
@@ -81,7 +81,7 @@ TEST_F(SavePointTest, RecallInsideTheHistoryIsAJump) {
   EXPECT_EQ(g.Board, g.SavePoints[1].Board);
   EXPECT_EQ(c->GetStepCount(), 4);
   EXPECT_EQ(c->StartTick(), start);
-  EXPECT_FALSE(c->TestStateBit(sw::kNoValidTime));
+  EXPECT_FALSE(c->TestStateBit(StateBit::NoValidTime));
 }
 
 TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
@@ -108,9 +108,9 @@ TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
   ASSERT_EQ(c->UndoList().Count(), 2);
   EXPECT_EQ(c->UndoList().Item(0).StepCount, 0);
   EXPECT_EQ(c->UndoList().Item(0).Cells[OpenField()], 0);
-  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
-  EXPECT_TRUE(c->TestStateBit(sw::kNoValidTime));
-  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
+  EXPECT_TRUE(c->TestStateBit(StateBit::NoValidTime));
+  EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(c->GetElapsed(), kNoValidTime);
   const std::string l = view.Lcd();
   EXPECT_EQ(std::string({l[0], l[2], l[3], l[5], l[6], l[8]}), "------");
@@ -157,7 +157,7 @@ TEST_F(SavePointTest, SlotSelectionOutOfRangeIsNoSelection) {
   g.SavePoints[6].StepCount = 2;
   g.SavePoints[6].SelIndex = 5000;
   g.SavePointIndex[6] = -1;
-  c->SetStateBit(sw::kNoValidTime, true);  // no question
+  c->SetStateBit(StateBit::NoValidTime, true);  // no question
   c->SavePointButton(6);
   EXPECT_EQ(g.SelIndex, -1);
 }
@@ -177,7 +177,7 @@ TEST_F(SavePointTest, ClearingByTag) {
       g.SavePoints[n].Board = g.Board;
       g.SavePoints[n].Board.Cells[80] = static_cast<CellMask>((n + 1) << 1);  // nine boards
     }
-    c->SetStateBit(sw::kSavePointUsed, true);
+    c->SetStateBit(StateBit::SavePointUsed, true);
     c->PopupMenu_ClearMemClick(k.tag);
     for (int n = 0; n < 9; ++n) {
       const bool cleared = (k.cleared >> n) & 1;
@@ -187,7 +187,7 @@ TEST_F(SavePointTest, ClearingByTag) {
         EXPECT_EQ(view.LastPaint(27 + n), 0);
       }
     }
-    EXPECT_EQ(c->TestStateBit(sw::kSavePointUsed), k.cleared != 0x1FF);
+    EXPECT_EQ(c->TestStateBit(StateBit::SavePointUsed), k.cleared != 0x1FF);
     EXPECT_EQ(StoredSlots(), g.SavePoints);
   }
 }
@@ -210,14 +210,14 @@ TEST_F(SavePointTest, StartUpReadTakesShortDataAsFarAsItGoes) {
   EXPECT_EQ(g.SavePoints[0], a);
   EXPECT_EQ(g.SavePoints[1], b);
   for (int n = 2; n < 9; ++n) EXPECT_TRUE(c->IsSavePointEmpty(n));
-  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   EXPECT_EQ(view.LastPaint(27), 1);
   EXPECT_EQ(view.LastPaint(28), 1);
   EXPECT_EQ(view.LastPaint(29), 0);
 
   store->WriteBinary(kSettingsKey, "Memory", std::vector<uint8_t>(1872));
   MakeController();
-  EXPECT_FALSE(c->TestStateBit(sw::kSavePointUsed));
+  EXPECT_FALSE(c->TestStateBit(StateBit::SavePointUsed));
 }
 
 TEST_F(SavePointTest, FailedWriteIsReportedAndNotTakenAsDone) {
@@ -229,12 +229,12 @@ TEST_F(SavePointTest, FailedWriteIsReportedAndNotTakenAsDone) {
   EXPECT_TRUE(c->IsSavePointEmpty(2));
   EXPECT_EQ(view.LastPaint(27 + 2), 0);
   EXPECT_EQ(g.SavePointIndex[2], -1);
-  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));  // slot 0 still is
+  EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));  // slot 0 still is
 
   EXPECT_THROW(c->PopupMenu_ClearMemClick(0), RegistryError);
   EXPECT_FALSE(c->IsSavePointEmpty(0));
   EXPECT_EQ(view.LastPaint(27), 1);
-  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   RepairStore();
   EXPECT_EQ(StoredSlots(), g.SavePoints);
 }
