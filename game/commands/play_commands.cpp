@@ -5,6 +5,7 @@
 #include "engine/board.h"
 #include "game/commands/clipboard.h"
 #include "game/play/elements.h"
+#include "game/play/scoped_flag.h"
 #include "game/play/stored_layouts.h"
 #include "resources/text_ids.h"
 
@@ -41,11 +42,7 @@ void PlayCommands::Action_StartExecute() {
 
 void PlayCommands::PopupMenu_Help_OneStepClick() {
   RunAutomatic([this] {
-    struct ClearSingleStep {
-      bool& flag;
-      ~ClearSingleStep() { flag = false; }
-    } clear{g_.SingleStep};
-    g_.SingleStep = true;
+    ScopedFlag singleStep(g_.SingleStep, true);
     engine_.RunLogicSolver(g_.Board);
   });
 }

@@ -33,6 +33,10 @@ enum TCellChangeOp : uint8_t {
 
 constexpr uint32_t kNoValidTime = 0xFFFFFFFFu;
 
+// How a game started from a stored position begins its history: not at all (the caller loads
+// one), with the givens alone, or with the givens and then the position.
+enum class StartHistory { None, Givens, GivensAndPosition };
+
 // The tags of the save-point clearing menu items: all slots, or a first tag plus slot 0..8
 // for one slot, the slots up to it, or the slots from it on.
 namespace ClearMemTag {
@@ -124,6 +128,10 @@ class PlayController : public MainWindowCallbacks, private TUndoList::Host {
 
   // ---- Current puzzle and selection ----
   void LoadPuzzleString(std::string_view s);
+  // A new game from a stored position: the givens and marks of Board, then its cells, with the
+  // history begun as History says. Restoring a game record and recalling a save point start so.
+  void StartFromPosition(const TBoardRecord& board, int32_t stepCount, int32_t selIndex,
+                         StartHistory history);
   std::string BoardToString() const;
   std::string GetBoardName() const { return g_.Board.Name(); }
   void SetBoardName(std::string_view s);

@@ -19,27 +19,10 @@ void PlayController::MakeGameRecord(TGameRecord& rec) const {
 void PlayController::RestoreGameRecord(const TGameRecord& rec, bool recordSteps) {
   if (rec.Version != GameRecordVersion) throw TextIdError(TextId::OldRecordVersion);
   if (BoardLocked()) return;
-  ResetGame();
-  g_.PuzzleActive = recordSteps;
-  SetBoardName(rec.Board.Name());
-  g_.Board.Given = rec.Board.Given;
-  g_.Board.Marked = rec.Board.Marked;
-  for (int i = 0; i < kCellCount; ++i)
-    if (g_.Board.Given.Test(i)) g_.Board.Cells[i] = rec.Board.Cells[i];
-  if (!g_.Board.Given.Empty()) {
-    ComputeSolution();
-    if (recordSteps) {
-      // The givens alone, with no step and field 0 selected, are history entry 0.
-      g_.ShowSteps = false;
-      SetStepCount(0);
-      SelectCell(0);
-      AfterCellChange(0, 0);
-    }
-    g_.ShowSteps = true;
-    SetStepCount(rec.StepCount);
-    ApplyCells(rec.Board.Cells, rec.SelIndex, true);
-    if (recordSteps && rec.StepCount != 0) AfterCellChange(0, 0);
-  }
+  StartHistory history = StartHistory::None;
+  if (recordSteps)
+    history = rec.StepCount != 0 ? StartHistory::GivensAndPosition : StartHistory::Givens;
+  StartFromPosition(rec.Board, rec.StepCount, rec.SelIndex, history);
   SetStateBit(StateBit::PuzzleLoaded, TestBit(rec.StateWord, StateBit::PuzzleLoaded));
   uint32_t elapsed = rec.ElapsedMs;
   if (rec.StepCount == 0) {

@@ -89,22 +89,7 @@ void PlayController::RecallSavePoint(int n) {
           dlg::kResultOk)
     return;
   const TSavePoint slot = g_.SavePoints[static_cast<size_t>(n)];
-  ResetGame();
-  g_.PuzzleActive = true;
-  g_.Board.Given = slot.Board.Given;
-  g_.Board.Marked = slot.Board.Marked;
-  SetBoardName(slot.Board.Name());
-  for (int i = 0; i < kCellCount; ++i)
-    if (g_.Board.Given.Test(i)) g_.Board.Cells[i] = slot.Board.Cells[i];
-  ComputeSolution();
-  g_.ShowSteps = false;
-  SelectCell(0);
-  SetStepCount(0);
-  AfterCellChange(0, 0);
-  g_.ShowSteps = true;
-  SetStepCount(slot.StepCount);
-  ApplyCells(slot.Board.Cells, slot.SelIndex, true);
-  AfterCellChange(0, 0);
+  StartFromPosition(slot.Board, slot.StepCount, slot.SelIndex, StartHistory::GivensAndPosition);
   SetStateBit(StateBit::PuzzleLoaded, true);
   SetStateBit(StateBit::NoValidTime, true);
   SetStateBit(StateBit::HelpUsed, false);

@@ -1,6 +1,7 @@
 #include "game/play/undo_list.h"
 
 #include "game/play/le_bytes.h"
+#include "game/play/scoped_flag.h"
 #include "game/play/text_id_error.h"
 #include "resources/text_ids.h"
 
@@ -85,12 +86,15 @@ void TUndoList::Clear() {
 
 void TUndoList::GoToStep(int32_t i) {
   if (i < 0 || i >= Count() || host_.BoardLocked()) return;
-  g_.PuzzleActive = false;  // the board changes below record nothing
-  SetPosition(i);
-  const TUndoData entry = entries_[static_cast<size_t>(i)];
-  host_.ApplyCells(entry.Cells, entry.SelIndex, false);
-  host_.SetStepCount(entry.StepCount);
-  g_.PuzzleActive = true;
+  {
+    // Showing the entry records nothing.
+    ScopedFlag notRecording(g_.PuzzleActive, false);
+    SetPosition(i);
+    const TUndoData entry = entries_[static_cast<size_t>(i)];
+    host_.ApplyCells(entry.Cells, entry.SelIndex, false);
+    host_.SetStepCount(entry.StepCount);
+  }
+  g_.PuzzleActive = true;  // a jump makes the puzzle active
   if (i == 0) host_.StateShowLastActionId(TextId::ReturnedToStart);
 }
 
