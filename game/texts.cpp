@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/program_module.h"
+#include "resources/program_strings.h"
 #include "resources/text_ids.h"
 
 namespace nb {
@@ -71,7 +71,7 @@ int64_t AsInteger(const FmtArg& a) {
 
 std::string LoadStr(int32_t id) {
   if (id < 0 || id > 0xFFFF) return {};
-  return ProgramModule().LoadString(static_cast<uint32_t>(id)).value_or(std::string());
+  return ProgramString(static_cast<uint32_t>(id)).value_or(std::string());
 }
 
 // Directives: %[-][width][.precision](d|u|s|f) and %%. A directive without an argument left

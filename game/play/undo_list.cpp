@@ -1,6 +1,6 @@
 #include "game/play/undo_list.h"
 
-#include "game/play/le_bytes.h"
+#include "engine/le_bytes.h"
 #include "game/play/scoped_flag.h"
 #include "game/play/text_id_error.h"
 #include "resources/text_ids.h"
