@@ -80,10 +80,11 @@ void MainInput::DispatchElement(TElementKind kind, int32_t value) {
       if (value >= 1 && value <= 9) c_.SetDigitInSelectedCell(value);
       return;
     case ekSavePoint:
-      if (value >= 0 && value < kSavePointCount) c_.SavePointButton(static_cast<uint8_t>(value));
+      if (value >= 0 && value < kSavePointCount)
+        c_.SavePoints().SavePointButton(static_cast<uint8_t>(value));
       return;
     case ekMenuButton:
-      if (value >= 0 && value <= 8 && ((c_.EnabledButtons() >> value) & 1))
+      if (value >= 0 && value < kMenuButtonCount && ((c_.EnabledButtons() >> value) & 1))
         commands_.MenuButtonExecute(value);
       return;
     case ekField:

@@ -112,7 +112,7 @@ void PlayCommands::Action_SamplesExecute() {
 }
 
 void PlayCommands::StartPendingPuzzle() {
-  c_.SetClockRunning(false);
+  c_.Clock().SetClockRunning(false);
   c_.LoadPuzzleString(pendingPuzzle_);
   c_.SetBoardName(pendingName_);
 }
@@ -122,15 +122,18 @@ void PlayCommands::Action_Files_EmptyPlaygroundExecute(bool withSender) {
 }
 
 void PlayCommands::Action_FilesExecute() {
-  host_.PopupUnderElement(PopupMenuId::Files, g_.ElementRects[element::kMenuButton + 0]);
+  host_.PopupUnderElement(PopupMenuId::Files,
+                          g_.ElementRects[element::kMenuButton + MenuButton::Files]);
 }
 
 void PlayCommands::Action_ClearMemExecute() {
-  host_.PopupUnderElement(PopupMenuId::ClearMem, g_.ElementRects[element::kMenuButton + 6]);
+  host_.PopupUnderElement(PopupMenuId::ClearMem,
+                          g_.ElementRects[element::kMenuButton + MenuButton::ClearMem]);
 }
 
 void PlayCommands::Action_HelpExecute() {
-  host_.PopupUnderElement(PopupMenuId::Help, g_.ElementRects[element::kMenuButton + 8]);
+  host_.PopupUnderElement(PopupMenuId::Help,
+                          g_.ElementRects[element::kMenuButton + MenuButton::Help]);
 }
 
 void PlayCommands::Action_OptionsExecute() {
@@ -150,32 +153,33 @@ void PlayCommands::PopupMenu_Help_AboutSkinClick() {
 }
 
 void PlayCommands::MenuButtonExecute(int button) {
-  switch (button) {
-    case 0:
+  if (button < 0 || button >= kMenuButtonCount) return;
+  switch (kMenuButtonActions[static_cast<size_t>(button)]) {
+    case PlayAction::Action_Files:
       Action_FilesExecute();
       return;
-    case 1:
+    case PlayAction::Action_Samples:
       Action_SamplesExecute();
       return;
-    case 2:
+    case PlayAction::Action_Start:
       Action_StartExecute();
       return;
-    case 3:
+    case PlayAction::Action_Undo:
       Action_UndoExecute();
       return;
-    case 4:
+    case PlayAction::Action_Redo:
       Action_RedoExecute();
       return;
-    case 5:
+    case PlayAction::Action_Return:
       Action_ReturnExecute();
       return;
-    case 6:
+    case PlayAction::Action_ClearMem:
       Action_ClearMemExecute();
       return;
-    case 7:
+    case PlayAction::Action_Options:
       Action_OptionsExecute();
       return;
-    case 8:
+    case PlayAction::Action_Help:
       Action_HelpExecute();
       return;
     default:
@@ -267,7 +271,7 @@ void PlayCommands::Action_PasteExecute(std::optional<int> tag) {
 }
 
 void PlayCommands::Action_Help_Set1To9Execute(int tag) {
-  c_.SetClockRunning(true);
+  c_.Clock().SetClockRunning(true);
   engine_.SetFieldsTo1upto9(static_cast<uint8_t>(tag));
 }
 

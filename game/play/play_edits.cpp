@@ -121,7 +121,7 @@ void PlayController::ChangeSelectedCell(CellMask newMask) {
     return;
   }
   StateShowLastActionId(TextId::ManualChange);
-  SetClockRunning(true);  // a first start solves the board as it was before this change
+  clock_.SetClockRunning(true);  // a first start solves the board as it was before this change
   WriteCell(sel, newMask, false);
   CheckSolved(true);
   AfterCellChange(CountDigits(old), CountDigits(newMask));
@@ -138,10 +138,10 @@ void PlayController::AfterCellChange(int32_t before, int32_t after) {
   SetStepCount(static_cast<int32_t>(steps));
   undo_.AddStep(g_.Board.Cells, g_.StepCount, g_.SelIndex);
   if (!g_.PuzzleActive) {
-    SetClockRunning(false);
+    clock_.SetClockRunning(false);
     return;
   }
-  if (g_.StepCount != 0) SetClockRunning(!CheckSolved(true));
+  if (g_.StepCount != 0) clock_.SetClockRunning(!CheckSolved(true));
 }
 
 void PlayController::WriteCell(int32_t index, CellMask mask, bool force) {
@@ -185,7 +185,7 @@ void PlayController::RepaintBoard() {
 }
 
 void PlayController::ResetGame() {
-  SetClockRunning(false);
+  clock_.SetClockRunning(false);
   g_.PuzzleActive = false;
   undo_.Clear();
   g_.Board = TBoardRecord{};
@@ -194,7 +194,7 @@ void PlayController::ResetGame() {
   SetStateBit(StateBit::NoValidTime, false);
   SetStateBit(StateBit::HelpUsed, false);
   SetStateBit(StateBit::InputLocked, false);
-  SetElapsed(0);
+  clock_.SetElapsed(0);
   SetStepCount(0);
   SelectCell(-1);
   SetInputMode(imSet);
@@ -204,8 +204,12 @@ void PlayController::ResetGame() {
   ResetSmileyState();
 }
 
+void PlayController::EndOfGame() {
+  if (OnEndOfGame) OnEndOfGame();
+}
+
 bool PlayController::ConfirmAbortGame() {
-  if (!clockRunning_) return true;
+  if (!clock_.ClockRunning()) return true;
   if (dialogs_.MessageDlgId(TextId::ConfirmAbortGame, DlgKind::Confirmation,
                             dlg::kYes | dlg::kNo) != dlg::kResultYes)
     return false;

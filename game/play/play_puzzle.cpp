@@ -34,6 +34,17 @@ void PlayController::LoadPuzzleString(std::string_view s) {
   SetStateBit(StateBit::PuzzleLoaded, true);
 }
 
+void PlayController::ComputeSolution() {
+  // The engine pumps messages while it solves; input is held back until the copy is done.
+  ++hiddenSolve_;
+  struct Unlock {
+    int& n;
+    ~Unlock() { --n; }
+  } unlock{hiddenSolve_};
+  g_.SolutionBoard = g_.Board;
+  engine_.RunLogicSolver(g_.SolutionBoard);
+}
+
 void PlayController::StartFromPosition(const TBoardRecord& board, int32_t stepCount,
                                        int32_t selIndex, StartHistory history) {
   ResetGame();

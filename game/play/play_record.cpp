@@ -12,7 +12,7 @@ void PlayController::MakeGameRecord(TGameRecord& rec) const {
   rec.Board = g_.Board;
   rec.SelIndex = g_.SelIndex;
   rec.StepCount = g_.StepCount;
-  rec.ElapsedMs = GetElapsed() / 1000 * 1000;
+  rec.ElapsedMs = clock_.GetElapsed() / 1000 * 1000;
   rec.StateWord = stateWord_;
 }
 
@@ -27,19 +27,18 @@ void PlayController::RestoreGameRecord(const TGameRecord& rec, bool recordSteps)
   uint32_t elapsed = rec.ElapsedMs;
   if (rec.StepCount == 0) {
     elapsed = 0;
-    SetClockRunning(false);
+    clock_.SetClockRunning(false);
     SetStateBit(StateBit::HelpUsed, false);
     SetStateBit(StateBit::NoValidTime, false);
   } else {
     SetStateBit(StateBit::NotStarted, TestBit(rec.StateWord, StateBit::NotStarted));
-    SetClockRunning(state::ClockWasRunning(rec.StateWord));
+    clock_.SetClockRunning(state::ClockWasRunning(rec.StateWord));
     // A game stored solved or without a valid time gets no rating now.
     SetStateBit(StateBit::NoValidTime, (rec.StateWord & state::kUnratedMask) != 0);
     SetStateBit(StateBit::HelpUsed, TestBit(rec.StateWord, StateBit::HelpUsed));
   }
   if (!TestStateBit(StateBit::NoValidTime)) {
-    startTick_ = clock_.TickCount() - elapsed;
-    SetElapsed(elapsed);
+    clock_.ContinueFrom(elapsed);
   }
 }
 

@@ -1,33 +1,39 @@
 // The nine save points: stored into empty slots, recalled from occupied ones, cleared by the
 // menu, and kept in "Memory" between runs.
+#include "game/play/play_savepoints.h"
+
 #include "game/play/elements.h"
 #include "game/play/play_controller.h"
 #include "resources/text_ids.h"
 
 namespace nb {
 
-bool PlayController::IsSavePointEmpty(int n) const {
+PlaySavePoints::PlaySavePoints(GameState& g, NbRegistry& registry, PlayView& view,
+                               PlayStatus& status, PlayDialogs& dialogs, PlayController& game)
+    : g_(g), registry_(registry), view_(view), status_(status), dialogs_(dialogs), game_(game) {}
+
+bool PlaySavePoints::IsSavePointEmpty(int n) const {
   if (n < 0 || n >= kSavePointCount) return true;
   return g_.SavePoints[static_cast<size_t>(n)].Board.Given.Empty();
 }
 
-int32_t PlayController::FindSavePointOfBoard() const {
+int32_t PlaySavePoints::FindSavePointOfBoard() const {
   for (int n = 0; n < kSavePointCount; ++n)
     if (g_.SavePoints[static_cast<size_t>(n)].Board == g_.Board) return n;
   return -1;
 }
 
-bool PlayController::AnySavePointUsed() const {
+bool PlaySavePoints::AnySavePointUsed() const {
   for (int n = 0; n < kSavePointCount; ++n)
     if (!IsSavePointEmpty(n)) return true;
   return false;
 }
 
-void PlayController::PaintSavePoint(int n) {
+void PlaySavePoints::PaintSavePoint(int n) {
   view_.PaintElement(element::kSavePoint + n, !IsSavePointEmpty(n));
 }
 
-void PlayController::WriteSavePoints(const std::array<TSavePoint, kSavePointCount>& before) {
+void PlaySavePoints::WriteSavePoints(const std::array<TSavePoint, kSavePointCount>& before) {
   const MemoryBytes bytes = EncodeSavePoints(g_.SavePoints);
   try {
     registry_.WriteRegBinary(reg::kMemory, bytes);
@@ -35,12 +41,12 @@ void PlayController::WriteSavePoints(const std::array<TSavePoint, kSavePointCoun
     // Not stored is not done: the slots go back to what the settings still hold.
     g_.SavePoints = before;
     for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
-    SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
+    game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
     throw;
   }
 }
 
-void PlayController::SavePointButton(uint8_t n) {
+void PlaySavePoints::SavePointButton(uint8_t n) {
   if (n >= kSavePointCount) return;
   if (IsSavePointEmpty(n))
     StoreSavePoint(n);
@@ -48,13 +54,13 @@ void PlayController::SavePointButton(uint8_t n) {
     RecallSavePoint(n);
 }
 
-void PlayController::StoreSavePoint(int n) {
-  if (n < 0 || n >= kSavePointCount || BoardLocked()) return;
-  if (TestStateBit(StateBit::NotStarted) || g_.StepCount == 0) {
+void PlaySavePoints::StoreSavePoint(int n) {
+  if (n < 0 || n >= kSavePointCount || game_.BoardLocked()) return;
+  if (game_.TestStateBit(StateBit::NotStarted) || g_.StepCount == 0) {
     status_.StateShowErrorId(TextId::NewPuzzleNotStorable);
     return;
   }
-  if (autoMode_) {
+  if (game_.AutoMode()) {
     status_.StateShowErrorId(TextId::StoreDuringAutoRun);
     return;
   }
@@ -67,36 +73,37 @@ void PlayController::StoreSavePoint(int n) {
   slot.Board = g_.Board;
   slot.StepCount = g_.StepCount;
   slot.SelIndex = g_.SelIndex;
-  SetStateBit(StateBit::SavePointUsed, true);
+  game_.SetStateBit(StateBit::SavePointUsed, true);
   view_.PaintElement(element::kSavePoint + n, true);
   WriteSavePoints(before);
-  g_.SavePointIndex[static_cast<size_t>(n)] = undo_.Position();
+  g_.SavePointIndex[static_cast<size_t>(n)] = game_.UndoList().Position();
 }
 
-void PlayController::RecallSavePoint(int n) {
-  if (autoMode_) {
+void PlaySavePoints::RecallSavePoint(int n) {
+  if (game_.AutoMode()) {
     status_.StateShowErrorId(TextId::StopAutoRunFirst);
     return;
   }
-  if (n < 0 || n >= kSavePointCount || IsSavePointEmpty(n) || BoardLocked()) return;
+  if (n < 0 || n >= kSavePointCount || IsSavePointEmpty(n) || game_.BoardLocked()) return;
   const int32_t link = g_.SavePointIndex[static_cast<size_t>(n)];
   if (link != -1) {
-    undo_.GoToStep(link);  // still in this history: a jump, the game goes on
+    game_.UndoList().GoToStep(link);  // still in this history: a jump, the game goes on
     return;
   }
-  if (!TestStateBit(StateBit::NoValidTime) && clockRunning_ &&
+  if (!game_.TestStateBit(StateBit::NoValidTime) && game_.Clock().ClockRunning() &&
       dialogs_.MessageDlgId(TextId::RestartWarning, DlgKind::Warning, dlg::kOk | dlg::kCancel) !=
           dlg::kResultOk)
     return;
   const TSavePoint slot = g_.SavePoints[static_cast<size_t>(n)];
-  StartFromPosition(slot.Board, slot.StepCount, slot.SelIndex, StartHistory::GivensAndPosition);
-  SetStateBit(StateBit::PuzzleLoaded, true);
-  SetStateBit(StateBit::NoValidTime, true);
-  SetStateBit(StateBit::HelpUsed, false);
-  SetElapsed(kNoValidTime);
+  game_.StartFromPosition(slot.Board, slot.StepCount, slot.SelIndex,
+                          StartHistory::GivensAndPosition);
+  game_.SetStateBit(StateBit::PuzzleLoaded, true);
+  game_.SetStateBit(StateBit::NoValidTime, true);
+  game_.SetStateBit(StateBit::HelpUsed, false);
+  game_.Clock().SetElapsed(kNoValidTime);
 }
 
-void PlayController::PopupMenu_ClearMemClick(int tag) {
+void PlaySavePoints::PopupMenu_ClearMemClick(int tag) {
   constexpr int lastSlot = kSavePointCount - 1;
   auto inRange = [tag](int firstTag) { return tag >= firstTag && tag <= firstTag + lastSlot; };
   int first = 0, last = -1;
@@ -115,22 +122,22 @@ void PlayController::PopupMenu_ClearMemClick(int tag) {
     g_.SavePoints[static_cast<size_t>(n)] = TSavePoint{};
     view_.PaintElement(element::kSavePoint + n, false);
   }
-  SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
+  game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
   WriteSavePoints(before);
 }
 
-void PlayController::PopupMenu_Memory_SetReset_Click(int tag) {
+void PlaySavePoints::PopupMenu_Memory_SetReset_Click(int tag) {
   if (tag >= 1 && tag <= kSavePointCount) SavePointButton(static_cast<uint8_t>(tag - 1));
 }
 
-void PlayController::LoadSavePoints() {
+void PlaySavePoints::LoadSavePoints() {
   g_.SavePoints = {};
   MemoryBytes buf{};
   // A shorter value fills the leading slots; the rest stay empty.
   registry_.ReadRegBinary(reg::kMemory, buf, buf);
   g_.SavePoints = DecodeSavePoints(buf);
   for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
-  SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
+  game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
 }
 
 }  // namespace nb

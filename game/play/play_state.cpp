@@ -10,13 +10,13 @@ PlayController::PlayController(GameState& g, Engine& engine, EnginePlatform& clo
                                PlayDialogs& dialogs, PlayTimer& blinkTimer)
     : g_(g),
       engine_(engine),
-      clock_(clock),
       registry_(registry),
       view_(view),
       status_(status),
       dialogs_(dialogs),
-      blinkTimer_(blinkTimer),
-      undo_(g, *this) {
+      undo_(g, *this),
+      clock_(g, clock, view, status, blinkTimer, *this),
+      savePoints_(g, registry, view, status, dialogs, *this) {
   engine_.SetWindow(this);
 }
 
@@ -50,7 +50,8 @@ void PlayController::ApplyState(uint16_t w) {
   view_.SetActionEnabled(PlayAction::PopupMenu_Files_Save, e.FileSave);
 
   // The display switches at once between the time and the dashes of no valid time.
-  if (TestBit(old, StateBit::NoValidTime) != TestBit(w, StateBit::NoValidTime)) BlinkTimerTimer();
+  if (TestBit(old, StateBit::NoValidTime) != TestBit(w, StateBit::NoValidTime))
+    clock_.BlinkTimerTimer();
   if (!TestBit(old, StateBit::HelpUsed) && TestBit(w, StateBit::HelpUsed)) SetSmileyState(2);
   UpdateEditActions();
 }
@@ -83,7 +84,7 @@ void PlayController::SetMenuButtonEnabled(int button, bool on) {
     view_.PaintElement(element::kMenuButton + button, !on);
   }
   // The action's shortcut follows the button.
-  view_.SetActionEnabled(MenuButtonActions[button], on);
+  view_.SetActionEnabled(kMenuButtonActions[static_cast<size_t>(button)], on);
 }
 
 void PlayController::SetAutoMode(bool on) {
@@ -91,7 +92,7 @@ void PlayController::SetAutoMode(bool on) {
   SetStateBit(StateBit::AutoRun, on);
   if (on) {
     engine_.ClearStop();
-    SetClockRunning(true);
+    clock_.SetClockRunning(true);
     PendingAction = nullptr;
     SetStateBit(StateBit::HelpUsed, true);
     g_.AutoSteps = 0;

@@ -6,12 +6,14 @@ StateEnabling EnablingOf(uint16_t word) {
   StateEnabling e;
   const bool undo = state::CanUndo(word);
   const bool redo = state::CanRedo(word);
-  const bool enabled[kMenuButtonCount] = {true, true, state::CanStart(word),
-                                          undo, redo, state::NotRunning(word) && (undo || redo),
-                                          true, true, true};
-  e.MenuButtons = 0;
-  for (int b = 0; b < kMenuButtonCount; ++b)
-    if (enabled[b]) e.MenuButtons = static_cast<uint16_t>(e.MenuButtons | (1u << b));
+  // Files, Samples, ClearMem, Options and Help are always enabled.
+  auto only = [&e](int button, bool on) {
+    if (!on) e.MenuButtons = static_cast<uint16_t>(e.MenuButtons & ~(1u << button));
+  };
+  only(MenuButton::Start, state::CanStart(word));
+  only(MenuButton::Undo, undo);
+  only(MenuButton::Redo, redo);
+  only(MenuButton::Return, state::NotRunning(word) && (undo || redo));
   e.ClearSavePoints = state::CanClearSavePoints(word);
   e.Techniques = state::CanChange(word);
   e.FileSave = state::Playable(word);

@@ -2,8 +2,9 @@
 // are named here once, and what it enables is a pure function of the word.
 #pragma once
 
-#include <array>
 #include <cstdint>
+
+#include "game/play/elements.h"
 
 namespace nb {
 
@@ -69,20 +70,7 @@ inline constexpr uint16_t kUnratedMask =
     StateMask(StateBit::Solved) | StateMask(StateBit::NoValidTime);
 }  // namespace state
 
-inline constexpr int kMenuButtonCount = 9;
 inline constexpr uint16_t kAllMenuButtons = (1u << kMenuButtonCount) - 1;  // 0x01FF
-
-namespace MenuButton {
-inline constexpr int Files = 0;
-inline constexpr int Samples = 1;
-inline constexpr int Start = 2;
-inline constexpr int Undo = 3;
-inline constexpr int Redo = 4;
-inline constexpr int Return = 5;
-inline constexpr int ClearMem = 6;
-inline constexpr int Options = 7;
-inline constexpr int Help = 8;
-}  // namespace MenuButton
 
 // What a digit does to the selected field. SetInputMode also takes the locked forms, which
 // set the lock bit and leave add or remove.

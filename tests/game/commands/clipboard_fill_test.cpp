@@ -134,7 +134,7 @@ TEST_F(ClipboardTest, PasteIsAnOrdinaryEditWithItsStepAndHistory) {
   cmd->Action_Edit_PasteExecute();
   EXPECT_EQ(c->GetStepCount(), steps + 2);
   EXPECT_EQ(c->UndoList().Position(), position + 1);
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
 }
 
 TEST_F(ClipboardTest, PasteTakesTextOnlyUpToItsEnd) {
@@ -302,9 +302,9 @@ TEST_F(FillTest, SetToAllCandidatesByTag) {
 }
 
 TEST_F(FillTest, SetToAllCandidatesStartsTheClock) {
-  ASSERT_FALSE(c->ClockRunning());
+  ASSERT_FALSE(c->Clock().ClockRunning());
   cmd->Action_Help_Set1To9Execute(0);
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
   EXPECT_EQ(g.SolutionBoard.Cells[2], M({4}));
 }

@@ -167,7 +167,7 @@ TEST_F(MainInputTest, SavePointButtonsActOnPress) {
   c->SelectCell(2);
   c->SetDigitInSelectedCell(4);
   Press(element::kSavePoint + 3);
-  EXPECT_FALSE(c->IsSavePointEmpty(3));
+  EXPECT_FALSE(c->SavePoints().IsSavePointEmpty(3));
   Press(element::kSavePoint + 3);  // occupied: recalled, which here is a jump to the same step
   EXPECT_EQ(Cell(2), M({4}));
 }

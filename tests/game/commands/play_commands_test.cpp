@@ -46,7 +46,7 @@ TEST_F(PlayCommandsTest, StartSolvesTheShownBoardInAutomaticMode) {
   EXPECT_EQ(c->SmileyState(), 2);
   EXPECT_FALSE(status.running);
   // The solving change stopped the clock.
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_FALSE(c->Clock().ClockRunning());
 }
 
 TEST_F(PlayCommandsTest, StartDuringARunStopsIt) {
@@ -63,7 +63,7 @@ TEST_F(PlayCommandsTest, StartDuringARunStopsIt) {
   EXPECT_GT(OpenCells(), 0);
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_TRUE(engine->IsStopped());
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
 }
 
 TEST_F(PlayCommandsTest, StartDuringTheClocksFirstStartStopsTheRunBeforeItBegins) {
@@ -115,7 +115,7 @@ TEST_F(PlayCommandsTest, ATechniqueThatChangesNothingStillMarksTheGameAsHelped) 
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(c->SmileyState(), 2);
   EXPECT_FALSE(c->AutoMode());
-  EXPECT_TRUE(c->ClockRunning());  // entering automatic mode started the clock
+  EXPECT_TRUE(c->Clock().ClockRunning());  // entering automatic mode started the clock
 }
 
 // The item's Tag is the scope: the current row, column or block of the selected field, or all
@@ -191,13 +191,13 @@ TEST_F(PlayCommandsTest, ReturnGoesBackToTheFirstPositionWhileTheGameGoesOn) {
   Load();
   Play(2);
   Play(3);
-  const uint32_t start = c->StartTick();
+  const uint32_t start = c->Clock().StartTick();
   cmd->Action_ReturnExecute();
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_EQ(c->UndoList().Position(), 0);
   EXPECT_EQ(c->UndoList().Count(), 3);
-  EXPECT_TRUE(c->ClockRunning());
-  EXPECT_EQ(c->StartTick(), start);
+  EXPECT_TRUE(c->Clock().ClockRunning());
+  EXPECT_EQ(c->Clock().StartTick(), start);
 }
 
 TEST_F(PlayCommandsTest, ReturnAtTheFirstPositionRestartsFromTheGivens) {
@@ -215,8 +215,8 @@ TEST_F(PlayCommandsTest, ReturnAtTheFirstPositionRestartsFromTheGivens) {
   EXPECT_EQ(c->UndoList().Count(), 1);
   EXPECT_EQ(c->UndoList().Position(), 0);
   EXPECT_EQ(c->GetStepCount(), 0);
-  EXPECT_EQ(c->GetElapsed(), 0u);
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_EQ(c->Clock().GetElapsed(), 0u);
+  EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_EQ(g.SelIndex, 0);
   EXPECT_EQ(c->GetBoardName(), "1.1.1");
   EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
@@ -249,7 +249,7 @@ TEST_F(PlayCommandsTest, ASampleDuringARunningGameIsConfirmedFirst) {
   cmd->Action_SamplesExecute();
   EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
   EXPECT_EQ(c->GetBoardName(), "2.1.1");
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_FALSE(c->Clock().ClockRunning());
 }
 
 TEST_F(PlayCommandsTest, ACancelledSamplesDialogChangesNothing) {
@@ -282,7 +282,7 @@ TEST_F(PlayCommandsTest, ASampleChosenDuringARunStartsWhenTheRunHasStopped) {
   // A fresh game: not started, not helped.
   EXPECT_TRUE(c->TestStateBit(StateBit::NotStarted));
   EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_FALSE(c->Clock().ClockRunning());
 }
 
 TEST_F(PlayCommandsTest, ASampleDeclinedDuringARunLeavesTheRunGoing) {

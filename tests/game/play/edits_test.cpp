@@ -187,7 +187,7 @@ TEST_F(EditTest, LockedInputModeStaysAfterAChange) {
 TEST_F(EditTest, SolutionCheckUsesTheCurrentPuzzleBeforeItsClockStarts) {
   Play(kField);  // the easy game starts its clock
   c->LoadPuzzleString(kOtherPuzzle);
-  ASSERT_FALSE(c->ClockRunning());
+  ASSERT_FALSE(c->Clock().ClockRunning());
   g.WarningLevel = 2;
   // A field open in both puzzles whose solution digits differ.
   int field = -1;
@@ -203,10 +203,10 @@ TEST_F(EditTest, SolutionCheckUsesTheCurrentPuzzleBeforeItsClockStarts) {
 
 TEST_F(EditTest, SolvingChangeStopsTheClock) {
   SolveAllButLast();
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
   Play(LastOpenField());
   EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_EQ(endOfGame, 1);
   EXPECT_GT(view.indicatorDraws, 0);
   c->SelectCell(kField);
@@ -219,7 +219,7 @@ TEST_F(EditTest, ResetGameEmptiesEverything) {
   Play(kField);
   c->SetInputMode(3);
   c->ResetGame();
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_FALSE(g.PuzzleActive);
   EXPECT_EQ(c->UndoList().Count(), 0);
   EXPECT_EQ(g.Board, TBoardRecord{});
@@ -229,7 +229,7 @@ TEST_F(EditTest, ResetGameEmptiesEverything) {
   EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_FALSE(c->TestStateBit(StateBit::InputLocked));
   EXPECT_FALSE(c->TestStateBit(StateBit::Solved));
-  EXPECT_EQ(c->ElapsedMs(), 0u);
+  EXPECT_EQ(c->Clock().ElapsedMs(), 0u);
   EXPECT_EQ(c->GetStepCount(), 0);
   EXPECT_EQ(g.SelIndex, -1);
   EXPECT_EQ(c->InputMode(), 0);
@@ -279,7 +279,7 @@ TEST_F(EditTest, InputIsHeldBackDuringTheHiddenSolve) {
     c->SelectCell(kField);
     c->SetDigitInSelectedCell(4);
     c->ChangeSelectedCell(M({1}));
-    c->SavePointButton(0);
+    c->SavePoints().SavePointButton(0);
     c->LoadPuzzleString(kOtherPuzzle);
   };
   c->LoadPuzzleString(kEasyPuzzle);
@@ -289,7 +289,7 @@ TEST_F(EditTest, InputIsHeldBackDuringTheHiddenSolve) {
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_EQ(c->GetStepCount(), 0);
   EXPECT_EQ(c->UndoList().Count(), 1);
-  EXPECT_TRUE(c->IsSavePointEmpty(0));
+  EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(0));
 }
 
 }  // namespace

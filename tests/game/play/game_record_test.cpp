@@ -20,7 +20,7 @@ class GameRecordTest : public PlayFixture {
       }
     c->SelectCell(40);
     platform.now = 1000 + 42700;
-    c->BlinkTimerTimer();
+    c->Clock().BlinkTimerTimer();
     TGameRecord rec;
     c->MakeGameRecord(rec);
     return rec;
@@ -53,10 +53,10 @@ TEST_F(GameRecordTest, RunningGameContinues) {
   EXPECT_EQ(g.Board, rec.Board);
   EXPECT_EQ(g.SelIndex, 40);
   EXPECT_EQ(c->GetStepCount(), 3);
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_TRUE(timer.enabled);
-  EXPECT_EQ(c->ElapsedMs(), 42000u);
-  EXPECT_EQ(c->StartTick(), 500000u - 42000u);
+  EXPECT_EQ(c->Clock().ElapsedMs(), 42000u);
+  EXPECT_EQ(c->Clock().StartTick(), 500000u - 42000u);
   EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
   EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
   EXPECT_FALSE(c->TestStateBit(StateBit::NoValidTime));
@@ -70,8 +70,8 @@ TEST_F(GameRecordTest, RunningGameContinues) {
   EXPECT_EQ(c->UndoList().Item(1).Cells, rec.Board.Cells);
   EXPECT_EQ(c->UndoList().Position(), 1);
   platform.now += 3000;
-  c->BlinkTimerTimer();
-  EXPECT_EQ(c->ElapsedMs(), 45000u);
+  c->Clock().BlinkTimerTimer();
+  EXPECT_EQ(c->Clock().ElapsedMs(), 45000u);
 }
 
 struct BitCase {
@@ -99,18 +99,18 @@ TEST_F(GameRecordTest, StateBitRules) {
     if (k.steps == 0) rec.Board.Cells = g.Board.Cells;
     platform.now = 900000;
     c->RestoreGameRecord(rec, true);
-    EXPECT_EQ(c->ClockRunning(), k.running);
+    EXPECT_EQ(c->Clock().ClockRunning(), k.running);
     EXPECT_EQ(c->TestStateBit(StateBit::NoValidTime), k.noTime);
     EXPECT_EQ(c->TestStateBit(StateBit::HelpUsed), k.help);
     EXPECT_EQ(c->TestStateBit(StateBit::NotStarted), k.notStarted);
     EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
     if (k.noTime) {
-      EXPECT_EQ(c->GetElapsed(), kNoValidTime);
+      EXPECT_EQ(c->Clock().GetElapsed(), kNoValidTime);
     } else if (k.steps == 0) {
-      EXPECT_EQ(c->ElapsedMs(), 0u);
+      EXPECT_EQ(c->Clock().ElapsedMs(), 0u);
       EXPECT_EQ(c->UndoList().Count(), 1);
     } else {
-      EXPECT_EQ(c->ElapsedMs(), 42000u);
+      EXPECT_EQ(c->Clock().ElapsedMs(), 42000u);
     }
   }
 }
@@ -159,7 +159,7 @@ TEST_F(GameRecordTest, WithoutRecordingNoEntriesAndNoFirstStart) {
   c->RestoreGameRecord(rec, false);
   EXPECT_EQ(c->UndoList().Count(), 0);
   EXPECT_FALSE(g.PuzzleActive);
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_FALSE(timer.enabled);  // not the clock's first start
   EXPECT_EQ(g.Board, rec.Board);
 }
@@ -183,7 +183,7 @@ TEST_F(GameRecordTest, RestoredPuzzleGetsItsOwnSolution) {
   Load();
   g.WarningLevel = 2;
   c->RestoreGameRecord(other, true);
-  ASSERT_FALSE(c->ClockRunning());
+  ASSERT_FALSE(c->Clock().ClockRunning());
   for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kOtherSolution[i]);
 }
 

@@ -168,7 +168,7 @@ class PlayFixture : public ::testing::Test {
     g.SelIndex = -2;
     c->ResetGame();
     c->SetStateBit(StateBit::Ready, true);
-    c->LoadSavePoints();
+    c->SavePoints().LoadSavePoints();
   }
 
   // From now on every write of the store fails (its lock file cannot be opened); reads work.

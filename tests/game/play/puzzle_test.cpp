@@ -18,7 +18,7 @@ TEST_F(PuzzleTest, LoadSetsAFreshGameUp) {
   EXPECT_EQ(g.SelIndex, 0);
   EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
   EXPECT_TRUE(c->TestStateBit(StateBit::NotStarted));
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_TRUE(g.PuzzleActive);
   EXPECT_TRUE(g.Board.Given.Test(0));
   EXPECT_FALSE(g.Board.Given.Test(2));
@@ -117,7 +117,7 @@ TEST_F(PuzzleTest, SetSudokuNumber) {
 
   // Without a "." there is no number: the board is emptied without a question.
   Play(OpenField());
-  ASSERT_TRUE(c->ClockRunning());
+  ASSERT_TRUE(c->Clock().ClockRunning());
   c->SetBoardName("abc");
   view.paints.clear();
   c->SetSudokuNumber(5);

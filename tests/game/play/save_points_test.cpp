@@ -30,7 +30,7 @@ class SavePointTest : public PlayFixture {
 TEST_F(SavePointTest, StoreTakesTheBoardAndItsHistoryPosition) {
   StartGame(4);
   c->SelectCell(40);
-  c->SavePointButton(3);
+  c->SavePoints().SavePointButton(3);
   EXPECT_TRUE(status.errors.empty());
   const TSavePoint& slot = g.SavePoints[3];
   EXPECT_EQ(slot.Board, g.Board);
@@ -45,48 +45,48 @@ TEST_F(SavePointTest, StoreTakesTheBoardAndItsHistoryPosition) {
 
 TEST_F(SavePointTest, StoreRefusals) {
   Load();
-  c->SavePointButton(0);  // a new puzzle, not started
+  c->SavePoints().SavePointButton(0);  // a new puzzle, not started
   EXPECT_EQ(status.errors, std::vector<int32_t>{524});
 
   StartGame(2);
   c->SetAutoMode(true);
   status.errors.clear();
-  c->StoreSavePoint(0);
+  c->SavePoints().StoreSavePoint(0);
   EXPECT_EQ(status.errors, std::vector<int32_t>{525});
   c->SetAutoMode(false);
 
-  c->SavePointButton(0);
+  c->SavePoints().SavePointButton(0);
   status.errors.clear();
   c->SetStepCount(77);  // the comparison covers the board only
-  c->SavePointButton(1);
+  c->SavePoints().SavePointButton(1);
   EXPECT_EQ(status.errors, std::vector<int32_t>{526});
-  EXPECT_TRUE(c->IsSavePointEmpty(1));
-  EXPECT_FALSE(c->IsSavePointEmpty(0));
+  EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(1));
+  EXPECT_FALSE(c->SavePoints().IsSavePointEmpty(0));
 
-  c->SavePointButton(9);  // no such slot
-  c->StoreSavePoint(-1);
+  c->SavePoints().SavePointButton(9);  // no such slot
+  c->SavePoints().StoreSavePoint(-1);
   EXPECT_EQ(status.errors.size(), 1u);
 }
 
 TEST_F(SavePointTest, RecallInsideTheHistoryIsAJump) {
   StartGame(4);
-  c->SavePointButton(1);  // at position 4
+  c->SavePoints().SavePointButton(1);  // at position 4
   c->UndoList().Undo();
   c->UndoList().Undo();
-  const uint32_t start = c->StartTick();
-  c->SavePointButton(1);
+  const uint32_t start = c->Clock().StartTick();
+  c->SavePoints().SavePointButton(1);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(c->UndoList().Position(), 4);
   EXPECT_EQ(c->UndoList().Count(), 5);
   EXPECT_EQ(g.Board, g.SavePoints[1].Board);
   EXPECT_EQ(c->GetStepCount(), 4);
-  EXPECT_EQ(c->StartTick(), start);
+  EXPECT_EQ(c->Clock().StartTick(), start);
   EXPECT_FALSE(c->TestStateBit(StateBit::NoValidTime));
 }
 
 TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
   StartGame(5);
-  c->SavePointButton(3);  // at position 5
+  c->SavePoints().SavePointButton(3);  // at position 5
   const TSavePoint slot = g.SavePoints[3];
   c->UndoList().Undo();
   c->UndoList().Undo();
@@ -95,14 +95,14 @@ TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
   const TBoardRecord board = g.Board;
 
   dialogs.answers = {dlg::kResultCancel};
-  c->SavePointButton(3);
+  c->SavePoints().SavePointButton(3);
   EXPECT_EQ(dialogs.asked, std::vector<int32_t>{1070});
   EXPECT_EQ(dialogs.styles[0].first, DlgKind::Warning);
   EXPECT_EQ(dialogs.styles[0].second, dlg::kOk | dlg::kCancel);
   EXPECT_EQ(g.Board, board);
 
   dialogs.answers = {dlg::kResultOk};
-  c->SavePointButton(3);
+  c->SavePoints().SavePointButton(3);
   EXPECT_EQ(g.Board, slot.Board);
   EXPECT_EQ(c->GetStepCount(), 5);
   ASSERT_EQ(c->UndoList().Count(), 2);
@@ -111,43 +111,43 @@ TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
   EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
   EXPECT_TRUE(c->TestStateBit(StateBit::NoValidTime));
   EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
-  EXPECT_EQ(c->GetElapsed(), kNoValidTime);
+  EXPECT_EQ(c->Clock().GetElapsed(), kNoValidTime);
   const std::string l = view.Lcd();
   EXPECT_EQ(std::string({l[0], l[2], l[3], l[5], l[6], l[8]}), "------");
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
   for (int32_t link : g.SavePointIndex) EXPECT_EQ(link, -1);
 
   // Without a valid time there is nothing to lose: the next restart asks nothing.
   dialogs.asked.clear();
-  c->SavePointButton(3);
+  c->SavePoints().SavePointButton(3);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(c->UndoList().Count(), 2);
 }
 
 TEST_F(SavePointTest, RestartFromASlotOfAnotherPuzzleChecksItsSolution) {
   StartGame(3);
-  c->SavePointButton(0);
+  c->SavePoints().SavePointButton(0);
   c->LoadPuzzleString(kOtherPuzzle);
   g.SavePointIndex.fill(-1);
   g.WarningLevel = 2;
-  c->SavePointButton(0);  // the other game's clock is not running: no question
+  c->SavePoints().SavePointButton(0);  // the other game's clock is not running: no question
   EXPECT_TRUE(dialogs.asked.empty());
   for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kEasySolution[i]);
 }
 
 TEST_F(SavePointTest, RecallRefusalsAndTheSubmenu) {
   StartGame(2);
-  c->SavePointButton(0);
+  c->SavePoints().SavePointButton(0);
   c->SetAutoMode(true);
   status.errors.clear();
-  c->RecallSavePoint(0);
+  c->SavePoints().RecallSavePoint(0);
   EXPECT_EQ(status.errors, std::vector<int32_t>{537});
   c->SetAutoMode(false);
   // An empty slot chosen from the submenu is stored into.
   Play(OpenField(kEasyPuzzle, 30));
-  c->PopupMenu_Memory_SetReset_Click(5);
-  EXPECT_FALSE(c->IsSavePointEmpty(4));
-  c->RecallSavePoint(7);  // empty: nothing
+  c->SavePoints().PopupMenu_Memory_SetReset_Click(5);
+  EXPECT_FALSE(c->SavePoints().IsSavePointEmpty(4));
+  c->SavePoints().RecallSavePoint(7);  // empty: nothing
   EXPECT_EQ(c->UndoList().Position(), 3);
 }
 
@@ -158,7 +158,7 @@ TEST_F(SavePointTest, SlotSelectionOutOfRangeIsNoSelection) {
   g.SavePoints[6].SelIndex = 5000;
   g.SavePointIndex[6] = -1;
   c->SetStateBit(StateBit::NoValidTime, true);  // no question
-  c->SavePointButton(6);
+  c->SavePoints().SavePointButton(6);
   EXPECT_EQ(g.SelIndex, -1);
 }
 
@@ -178,10 +178,10 @@ TEST_F(SavePointTest, ClearingByTag) {
       g.SavePoints[n].Board.Cells[80] = static_cast<CellMask>((n + 1) << 1);  // nine boards
     }
     c->SetStateBit(StateBit::SavePointUsed, true);
-    c->PopupMenu_ClearMemClick(k.tag);
+    c->SavePoints().PopupMenu_ClearMemClick(k.tag);
     for (int n = 0; n < 9; ++n) {
       const bool cleared = (k.cleared >> n) & 1;
-      EXPECT_EQ(c->IsSavePointEmpty(n), cleared) << n;
+      EXPECT_EQ(c->SavePoints().IsSavePointEmpty(n), cleared) << n;
       if (cleared) {
         EXPECT_EQ(g.SavePoints[n], TSavePoint{});
         EXPECT_EQ(view.LastPaint(27 + n), 0);
@@ -209,7 +209,7 @@ TEST_F(SavePointTest, StartUpReadTakesShortDataAsFarAsItGoes) {
   MakeController();
   EXPECT_EQ(g.SavePoints[0], a);
   EXPECT_EQ(g.SavePoints[1], b);
-  for (int n = 2; n < 9; ++n) EXPECT_TRUE(c->IsSavePointEmpty(n));
+  for (int n = 2; n < 9; ++n) EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(n));
   EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   EXPECT_EQ(view.LastPaint(27), 1);
   EXPECT_EQ(view.LastPaint(28), 1);
@@ -222,17 +222,17 @@ TEST_F(SavePointTest, StartUpReadTakesShortDataAsFarAsItGoes) {
 
 TEST_F(SavePointTest, FailedWriteIsReportedAndNotTakenAsDone) {
   StartGame(2);
-  c->SavePointButton(0);
+  c->SavePoints().SavePointButton(0);
   Play(OpenField(kEasyPuzzle, 30));
   BreakStore();
-  EXPECT_THROW(c->SavePointButton(2), RegistryError);
-  EXPECT_TRUE(c->IsSavePointEmpty(2));
+  EXPECT_THROW(c->SavePoints().SavePointButton(2), RegistryError);
+  EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(2));
   EXPECT_EQ(view.LastPaint(27 + 2), 0);
   EXPECT_EQ(g.SavePointIndex[2], -1);
   EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));  // slot 0 still is
 
-  EXPECT_THROW(c->PopupMenu_ClearMemClick(0), RegistryError);
-  EXPECT_FALSE(c->IsSavePointEmpty(0));
+  EXPECT_THROW(c->SavePoints().PopupMenu_ClearMemClick(0), RegistryError);
+  EXPECT_FALSE(c->SavePoints().IsSavePointEmpty(0));
   EXPECT_EQ(view.LastPaint(27), 1);
   EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   RepairStore();

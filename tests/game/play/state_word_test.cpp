@@ -39,7 +39,8 @@ TEST_F(StateWordTest, EnablingTable) {
     EXPECT_EQ(c->EnabledButtons(), k.buttons);
     for (int b = 0; b < 9; ++b) {
       const bool on = (k.buttons >> b) & 1;
-      EXPECT_EQ(view.Enabled(c->MenuButtonActions[b]), on) << "action of button " << b;
+      EXPECT_EQ(view.Enabled(kMenuButtonActions[static_cast<size_t>(b)]), on)
+          << "action of button " << b;
       EXPECT_EQ(view.LastPaint(36 + b) == 1, !on) << "button " << b;
     }
     for (A a : {A::PopupMenu_Memory_Clear_All, A::PopupMenu_Memory_Clear_All_To,
@@ -119,7 +120,7 @@ TEST_F(StateWordTest, AutomaticModeBracketsARun) {
   EXPECT_TRUE(c->AutoMode());
   EXPECT_TRUE(c->TestStateBit(StateBit::AutoRun));
   EXPECT_FALSE(engine->IsStopped());
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(c->SmileyState(), 2);
   EXPECT_EQ(status.smileyIcon, 2);
