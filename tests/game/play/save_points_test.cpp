@@ -68,6 +68,36 @@ TEST_F(SavePointTest, StoreRefusals) {
   EXPECT_EQ(status.errors.size(), 1u);
 }
 
+// A restart from a save point and the restore of a record of the same position start the game
+// alike: the same history, and the setting up of the givens shows nothing.
+TEST_F(SavePointTest, RestartAndRestoreStartFromThePositionAlike) {
+  StartGame(3);
+  c->SavePoints().SavePointButton(2);
+  TGameRecord rec;
+  c->MakeGameRecord(rec);
+  g.SavePointIndex[2] = -1;  // as after a cut history: the recall restarts
+
+  auto startAndRecord = [&](bool fromSavePoint) {
+    status.lastActions.clear();
+    if (fromSavePoint)
+      c->SavePoints().SavePointButton(2);
+    else
+      c->RestoreGameRecord(rec, true);
+    EXPECT_TRUE(g.ShowSteps);
+    std::vector<TUndoData> history;
+    for (int32_t i = 0; i < c->UndoList().Count(); ++i) history.push_back(c->UndoList().Item(i));
+    return std::make_pair(history, status.lastActions);
+  };
+  const auto restored = startAndRecord(false);
+  dialogs.answers = {dlg::kResultOk};  // the restored game has its time: the restart asks
+  const auto recalled = startAndRecord(true);
+  EXPECT_EQ(dialogs.asked, std::vector<int32_t>{1070});
+  ASSERT_EQ(restored.first.size(), 2u);
+  EXPECT_EQ(recalled.first, restored.first);
+  EXPECT_EQ(recalled.second, restored.second);
+  EXPECT_EQ(restored.second, std::vector<int32_t>{1057});  // the reset's idle text only
+}
+
 TEST_F(SavePointTest, RecallInsideTheHistoryIsAJump) {
   StartGame(4);
   c->SavePoints().SavePointButton(1);  // at position 4
