@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/texts.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -106,7 +107,7 @@ bool DeleteKeyIfEmpty(SettingsStore& store, const std::string& key) {
 }
 
 void Action_Files_UninstallExecute(NbRegistry& reg, const UninstallCallbacks& cb) {
-  if (!cb.ConfirmYesNo || !cb.ConfirmYesNo(1067)) return;
+  if (!cb.ConfirmYesNo || !cb.ConfirmYesNo(TextId::ConfirmDeleteAllSettings)) return;
   // Set first, so no write of the following steps or of the shut-down brings a value back.
   reg.State().RegistryWriteProtect = true;
   if (cb.EndAutoMode) cb.EndAutoMode();

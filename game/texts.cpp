@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/program_module.h"
+#include "resources/program_strings.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -70,7 +71,7 @@ int64_t AsInteger(const FmtArg& a) {
 
 std::string LoadStr(int32_t id) {
   if (id < 0 || id > 0xFFFF) return {};
-  return ProgramModule().LoadString(static_cast<uint32_t>(id)).value_or(std::string());
+  return ProgramString(static_cast<uint32_t>(id)).value_or(std::string());
 }
 
 // Directives: %[-][width][.precision](d|u|s|f) and %%. A directive without an argument left
@@ -164,7 +165,7 @@ std::string FormatId(int32_t id, std::initializer_list<FmtArg> args) {
 }
 
 std::string SampleValueName(uint32_t n) {
-  return FormatId(1071, {static_cast<int64_t>(n)});
+  return FormatId(TextId::OwnPuzzleValueName, {static_cast<int64_t>(n)});
 }
 
 std::string FormatDuration(uint32_t ms) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/le_bytes.h"
+
 namespace nb {
 namespace {
 
@@ -15,13 +17,8 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kHeaderWithMasksSize = 52;
 constexpr uint32_t kBlack = 0xFF000000u;
 
-uint16_t U16(std::span<const uint8_t> d, size_t o) {
-  return static_cast<uint16_t>(d[o] | (d[o + 1] << 8));
-}
-uint32_t U32(std::span<const uint8_t> d, size_t o) {
-  return static_cast<uint32_t>(d[o]) | (static_cast<uint32_t>(d[o + 1]) << 8) |
-         (static_cast<uint32_t>(d[o + 2]) << 16) | (static_cast<uint32_t>(d[o + 3]) << 24);
-}
+using le::Get16;
+using le::Get32;
 
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
   return kBlack | (r << 16) | (g << 8) | b;
@@ -55,14 +52,14 @@ class Decoder {
 
   std::optional<DibImage> Run() {
     if (d_.size() < kInfoHeaderSize) return std::nullopt;
-    uint32_t headerSize = U32(d_, 0);
+    uint32_t headerSize = Get32(d_, 0);
     if (headerSize < kInfoHeaderSize || headerSize > d_.size()) return std::nullopt;
-    int32_t width = static_cast<int32_t>(U32(d_, 4));
-    int32_t height = static_cast<int32_t>(U32(d_, 8));
-    bits_ = U16(d_, 14);
-    uint32_t compression = U32(d_, 16);
-    uint32_t sizeImage = U32(d_, 20);
-    uint32_t colorsUsed = U32(d_, 32);
+    int32_t width = static_cast<int32_t>(Get32(d_, 4));
+    int32_t height = static_cast<int32_t>(Get32(d_, 8));
+    bits_ = Get16(d_, 14);
+    uint32_t compression = Get32(d_, 16);
+    uint32_t sizeImage = Get32(d_, 20);
+    uint32_t colorsUsed = Get32(d_, 32);
 
     if (width <= 0 || width > kMaxBitmapSide) return std::nullopt;
     if (height == 0 || height > kMaxBitmapSide || height < -kMaxBitmapSide) return std::nullopt;
@@ -98,7 +95,7 @@ class Decoder {
           at = pos;
           pos += 12;
         }
-        for (int i = 0; i < 3; ++i) masks[i] = U32(d_, at + 4 * i);
+        for (int i = 0; i < 3; ++i) masks[i] = Get32(d_, at + 4 * i);
       }
       for (int i = 0; i < 3; ++i)
         if (!channels_[i].Init(masks[i], bits_)) return std::nullopt;
@@ -168,7 +165,7 @@ class Decoder {
         for (int32_t x = 0; x < w; ++x) out[x] = PaletteColor(row[x]);
         break;
       case 16:
-        for (int32_t x = 0; x < w; ++x) out[x] = Masked(U16(row, 2 * x));
+        for (int32_t x = 0; x < w; ++x) out[x] = Masked(Get16(row, 2 * x));
         break;
       case 24:
         for (int32_t x = 0; x < w; ++x) {
@@ -177,7 +174,7 @@ class Decoder {
         }
         break;
       case 32:
-        for (int32_t x = 0; x < w; ++x) out[x] = Masked(U32(row, 4 * static_cast<size_t>(x)));
+        for (int32_t x = 0; x < w; ++x) out[x] = Masked(Get32(row, 4 * static_cast<size_t>(x)));
         break;
     }
   }

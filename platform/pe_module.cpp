@@ -7,6 +7,8 @@
 #include <set>
 #include <system_error>
 
+#include "engine/le_bytes.h"
+
 namespace nb {
 namespace {
 
@@ -18,14 +20,8 @@ class Bytes {
   bool Has(uint64_t offset, uint64_t length) const {
     return offset <= d_.size() && length <= d_.size() - offset;
   }
-  uint16_t U16(uint64_t offset) const {
-    return static_cast<uint16_t>(d_[offset] | (d_[offset + 1] << 8));
-  }
-  uint32_t U32(uint64_t offset) const {
-    return static_cast<uint32_t>(d_[offset]) | (static_cast<uint32_t>(d_[offset + 1]) << 8) |
-           (static_cast<uint32_t>(d_[offset + 2]) << 16) |
-           (static_cast<uint32_t>(d_[offset + 3]) << 24);
-  }
+  uint16_t U16(uint64_t offset) const { return le::Get16(d_, offset); }
+  uint32_t U32(uint64_t offset) const { return le::Get32(d_, offset); }
 
  private:
   std::span<const uint8_t> d_;

@@ -7,18 +7,15 @@
 #include <QBuffer>
 #include <QMediaDevices>
 
+#include "engine/le_bytes.h"
 #include "platform/resource_module.h"
 
 namespace nb {
 
 namespace {
 
-uint32_t U32(std::span<const uint8_t> d, size_t at) {
-  return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<uint32_t>(d[at + 3]) << 24);
-}
-uint16_t U16(std::span<const uint8_t> d, size_t at) {
-  return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
-}
+using le::Get16;
+using le::Get32;
 bool Tag(std::span<const uint8_t> d, size_t at, const char (&tag)[5]) {
   return d[at] == tag[0] && d[at + 1] == tag[1] && d[at + 2] == tag[2] && d[at + 3] == tag[3];
 }
@@ -28,23 +25,23 @@ bool Tag(std::span<const uint8_t> d, size_t at, const char (&tag)[5]) {
 std::optional<PcmSound> ParseWav(std::span<const uint8_t> file) {
   if (file.size() < 12 || !Tag(file, 0, "RIFF") || !Tag(file, 8, "WAVE")) return std::nullopt;
   // The RIFF size may not promise more than the file holds.
-  uint64_t riffEnd = 8ull + U32(file, 4);
+  uint64_t riffEnd = 8ull + Get32(file, 4);
   if (riffEnd > file.size()) return std::nullopt;
 
   PcmSound sound;
   bool haveFormat = false, haveData = false;
   size_t pos = 12;
   while (pos + 8 <= riffEnd) {
-    uint32_t size = U32(file, pos + 4);
+    uint32_t size = Get32(file, pos + 4);
     size_t body = pos + 8;
     if (size > riffEnd - body) return std::nullopt;
     if (Tag(file, pos, "fmt ")) {
       if (size < 16) return std::nullopt;
-      uint16_t formatTag = U16(file, body);
-      sound.Channels = U16(file, body + 2);
-      sound.SampleRate = U32(file, body + 4);
-      uint16_t blockAlign = U16(file, body + 12);
-      sound.BitsPerSample = U16(file, body + 14);
+      uint16_t formatTag = Get16(file, body);
+      sound.Channels = Get16(file, body + 2);
+      sound.SampleRate = Get32(file, body + 4);
+      uint16_t blockAlign = Get16(file, body + 12);
+      sound.BitsPerSample = Get16(file, body + 14);
       if (formatTag != 1 || sound.Channels == 0 || sound.Channels > 8 || sound.SampleRate == 0 ||
           sound.SampleRate > 384000 ||
           (sound.BitsPerSample != 8 && sound.BitsPerSample != 16 && sound.BitsPerSample != 32) ||

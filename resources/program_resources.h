@@ -5,10 +5,10 @@
 #include <span>
 
 #include "platform/embedded_module.h"
+#include "resources/program_strings.h"
 
 namespace nb {
 
-std::span<const StringTableEntry> ProgramStringTable();
 inline constexpr const char* kProgramResourceRoot = ":/numbra";
 // Registers the embedded files; they live in a static library, so someone must ask for them.
 void InitProgramResources();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/play/text_id_error.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -12,7 +13,7 @@ namespace {
 class OpenClipboard {
  public:
   explicit OpenClipboard(ClipboardBackend& c) : c_(c) {
-    if (!c_.Open()) throw TextIdError(kTextClipboardBusy);
+    if (!c_.Open()) throw TextIdError(TextId::ClipboardBusy);
   }
   ~OpenClipboard() { c_.Close(); }
   OpenClipboard(const OpenClipboard&) = delete;
@@ -27,9 +28,9 @@ class OpenClipboard {
 void CopyTextToClipboard(ClipboardBackend& owner, const char* text) {
   if (!text || !*text) return;
   OpenClipboard open(owner);
-  if (!owner.Empty()) throw TextIdError(kTextClipboardNotEmptied);
+  if (!owner.Empty()) throw TextIdError(TextId::ClipboardNotEmptied);
   if (!owner.SetText(std::string(text, std::strlen(text))))
-    throw TextIdError(kTextClipboardNoMemory);
+    throw TextIdError(TextId::ClipboardNoMemory);
 }
 
 void CopyStringToClipboard(ClipboardBackend& owner, const std::string& s) {
@@ -37,7 +38,7 @@ void CopyStringToClipboard(ClipboardBackend& owner, const std::string& s) {
 }
 
 std::string PasteStringFromClipboard(ClipboardBackend& owner) {
-  if (!owner.IsTextAvailable()) throw TextIdError(kTextClipboardNoText);
+  if (!owner.IsTextAvailable()) throw TextIdError(TextId::ClipboardNoText);
   OpenClipboard open(owner);
   std::string s;
   std::string data;

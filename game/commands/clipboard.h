@@ -1,5 +1,5 @@
 // The clipboard unit: a text to and from the system clipboard, with its own error texts.
-// The errors are TextIdError exceptions with the texts 41001 to 41004.
+// The errors are TextIdError exceptions with the texts TextId::Clipboard*.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,6 @@
 #include "platform/clipboard_backend.h"
 
 namespace nb {
-
-inline constexpr int32_t kTextClipboardBusy = 41001;  // "Zwischenablage wird von ..."
-inline constexpr int32_t kTextClipboardNotEmptied = 41002;
-inline constexpr int32_t kTextClipboardNoMemory = 41003;
-inline constexpr int32_t kTextClipboardNoText = 41004;  // "Kein Text in der Zwischenablage ..."
 
 // Text none or empty: nothing. Otherwise the clipboard holds exactly Text afterwards. The
 // clipboard is closed again in every case.

@@ -1,13 +1,8 @@
 #include "game/commands/main_input.h"
 
+#include "resources/text_ids.h"
+
 namespace nb {
-
-namespace {
-
-constexpr int32_t kTextNoPuzzle = 523;  // "Bitte wähle zuerst ein Sudoku aus."
-constexpr int32_t kTextAutoRun = 537;   // "Bitte zuerst die automatische Berechnung stoppen."
-
-}  // namespace
 
 MainInput::MainInput(GameState& g, PlayController& controller, PlayCommands& commands,
                      PlayStatus& status, InputHost& host)
@@ -32,7 +27,8 @@ bool MainInput::MainWinProcHookHandledWindow(const InputMessage& msg) {
   int32_t value = -1;
   switch (msg.Msg) {
     case InputMsg::Move:
-      if (c_.TestStateBit(sw::kReady) && g_.DockingStateWnd) host_.StateWndFollow(msg.X, msg.Y);
+      if (c_.TestStateBit(StateBit::Ready) && g_.DockingStateWnd)
+        host_.StateWndFollow(msg.X, msg.Y);
       return false;
     case InputMsg::KillFocus:
       mouseDown_ = false;
@@ -84,21 +80,22 @@ void MainInput::DispatchElement(TElementKind kind, int32_t value) {
       if (value >= 1 && value <= 9) c_.SetDigitInSelectedCell(value);
       return;
     case ekSavePoint:
-      if (value >= 0 && value < kSavePointCount) c_.SavePointButton(static_cast<uint8_t>(value));
+      if (value >= 0 && value < kSavePointCount)
+        c_.SavePoints().SavePointButton(static_cast<uint8_t>(value));
       return;
     case ekMenuButton:
-      if (value >= 0 && value <= 8 && ((c_.EnabledButtons() >> value) & 1))
+      if (value >= 0 && value < kMenuButtonCount && ((c_.EnabledButtons() >> value) & 1))
         commands_.MenuButtonExecute(value);
       return;
     case ekField:
       if (value < 0 || value >= kCellCount) return;
       if (c_.AutoMode()) {
-        status_.StateShowErrorId(kTextAutoRun);
-      } else if (!c_.TestStateBit(sw::kPuzzleLoaded)) {
-        status_.StateShowErrorId(kTextNoPuzzle);
+        status_.StateShowErrorId(TextId::StopAutoRunFirst);
+      } else if (!c_.TestStateBit(StateBit::PuzzleLoaded)) {
+        status_.StateShowErrorId(TextId::NoPuzzleChosen);
       } else {
         c_.SelectCell(value);
-        if (!c_.TestStateBit(sw::kInputLocked)) c_.SetInputMode(0);
+        if (!c_.TestStateBit(StateBit::InputLocked)) c_.SetInputMode(imSet);
       }
       return;
     case ekWindowButton:
@@ -137,7 +134,7 @@ void MainInput::KeyTimerTimer() {
 }
 
 void MainInput::MoveSelection(int dx, int dy) {
-  if (!c_.TestStateBit(sw::kPuzzleLoaded)) return;
+  if (!c_.TestStateBit(StateBit::PuzzleLoaded)) return;
   const int32_t sel = g_.SelIndex;
   if (sel < 0 || sel >= kCellCount) {
     c_.SelectCell(0);
@@ -145,7 +142,7 @@ void MainInput::MoveSelection(int dx, int dy) {
     const GridPos p = WrapGridPos(sel % 9 + dx, sel / 9 + dy);
     c_.SelectCell(p.Y * 9 + p.X);
   }
-  if (!c_.TestStateBit(sw::kInputLocked)) c_.SetInputMode(0);
+  if (!c_.TestStateBit(StateBit::InputLocked)) c_.SetInputMode(imSet);
 }
 
 void MainInput::SetModifierKey(int32_t key, bool down) {
@@ -160,14 +157,14 @@ void MainInput::SetModifierKey(int32_t key, bool down) {
 
 // "+" and "-": add (remove) mode, then the same locked, then set mode with the lock kept.
 void MainInput::ModeKey(uint8_t mode) {
-  const bool locked = c_.TestStateBit(sw::kInputLocked);
+  const bool locked = c_.TestStateBit(StateBit::InputLocked);
   if (c_.InputMode() == mode && !locked) {
-    c_.SetStateBit(sw::kInputLocked, true);
+    c_.SetStateBit(StateBit::InputLocked, true);
     c_.SetInputMode(mode);
   } else if (c_.InputMode() == mode) {
-    c_.SetInputMode(0);
+    c_.SetInputMode(imSet);
   } else {
-    c_.SetStateBit(sw::kInputLocked, false);
+    c_.SetStateBit(StateBit::InputLocked, false);
     c_.SetInputMode(mode);
   }
 }
@@ -236,13 +233,13 @@ bool MainInput::KeyDown(const TranslatedKey& key) {
       c_.ClearSelectedCell();
       return true;
     case '+':
-      ModeKey(1);
+      ModeKey(imAdd);
       return true;
     case '-':
-      ModeKey(2);
+      ModeKey(imRemove);
       return true;
     case '.':
-      c_.SetInputMode(0);  // the lock stays as it is
+      c_.SetInputMode(imSet);  // the lock stays as it is
       return true;
     default:
       break;
@@ -252,13 +249,13 @@ bool MainInput::KeyDown(const TranslatedKey& key) {
     if (c_.ShiftDown) {
       c_.SetDigitInSelectedCell(d);
     } else if (c_.CtrlDown) {
-      if (c_.InputMode() == 2)
+      if (c_.InputMode() == imRemove)
         c_.AddDigitToSelectedCell(d);
       else
         c_.RemoveDigitFromSelectedCell(d);
-    } else if (c_.InputMode() == 0) {
+    } else if (c_.InputMode() == imSet) {
       c_.SetDigitInSelectedCell(d);
-    } else if (c_.InputMode() == 1) {
+    } else if (c_.InputMode() == imAdd) {
       c_.AddDigitToSelectedCell(d);
     } else {
       c_.RemoveDigitFromSelectedCell(d);

@@ -5,16 +5,11 @@
 #include "engine/board.h"
 #include "game/commands/clipboard.h"
 #include "game/play/elements.h"
+#include "game/play/scoped_flag.h"
 #include "game/play/stored_layouts.h"
+#include "resources/text_ids.h"
 
 namespace nb {
-
-namespace {
-
-constexpr int32_t kTextCopyFailed = 527;   // "Fehler beim Kopieren des Feldes aufgetreten"
-constexpr int32_t kTextPasteFailed = 528;  // "Fehler beim Einfügen in das Feld aufgetreten"
-
-}  // namespace
 
 PlayCommands::PlayCommands(GameState& g, Engine& engine, PlayController& controller,
                            PlayStatus& status, CommandHost& host, ClipboardBackend& clipboard)
@@ -47,11 +42,7 @@ void PlayCommands::Action_StartExecute() {
 
 void PlayCommands::PopupMenu_Help_OneStepClick() {
   RunAutomatic([this] {
-    struct ClearSingleStep {
-      bool& flag;
-      ~ClearSingleStep() { flag = false; }
-    } clear{g_.SingleStep};
-    g_.SingleStep = true;
+    ScopedFlag singleStep(g_.SingleStep, true);
     engine_.RunLogicSolver(g_.Board);
   });
 }
@@ -97,7 +88,7 @@ void PlayCommands::Action_ReturnExecute() {
   r.SelIndex = 0;
   r.StepCount = 0;
   r.ElapsedMs = 0;
-  r.StateWord = 0x0080;
+  r.StateWord = StateMask(StateBit::PuzzleLoaded);
   try {
     c_.RestoreGameRecord(r, true);
   } catch (const std::exception& e) {
@@ -121,7 +112,7 @@ void PlayCommands::Action_SamplesExecute() {
 }
 
 void PlayCommands::StartPendingPuzzle() {
-  c_.SetClockRunning(false);
+  c_.Clock().SetClockRunning(false);
   c_.LoadPuzzleString(pendingPuzzle_);
   c_.SetBoardName(pendingName_);
 }
@@ -131,15 +122,18 @@ void PlayCommands::Action_Files_EmptyPlaygroundExecute(bool withSender) {
 }
 
 void PlayCommands::Action_FilesExecute() {
-  host_.PopupUnderElement(PopupMenuId::Files, g_.ElementRects[element::kMenuButton + 0]);
+  host_.PopupUnderElement(PopupMenuId::Files,
+                          g_.ElementRects[element::kMenuButton + MenuButton::Files]);
 }
 
 void PlayCommands::Action_ClearMemExecute() {
-  host_.PopupUnderElement(PopupMenuId::ClearMem, g_.ElementRects[element::kMenuButton + 6]);
+  host_.PopupUnderElement(PopupMenuId::ClearMem,
+                          g_.ElementRects[element::kMenuButton + MenuButton::ClearMem]);
 }
 
 void PlayCommands::Action_HelpExecute() {
-  host_.PopupUnderElement(PopupMenuId::Help, g_.ElementRects[element::kMenuButton + 8]);
+  host_.PopupUnderElement(PopupMenuId::Help,
+                          g_.ElementRects[element::kMenuButton + MenuButton::Help]);
 }
 
 void PlayCommands::Action_OptionsExecute() {
@@ -159,32 +153,33 @@ void PlayCommands::PopupMenu_Help_AboutSkinClick() {
 }
 
 void PlayCommands::MenuButtonExecute(int button) {
-  switch (button) {
-    case 0:
+  if (button < 0 || button >= kMenuButtonCount) return;
+  switch (kMenuButtonActions[static_cast<size_t>(button)]) {
+    case PlayAction::Action_Files:
       Action_FilesExecute();
       return;
-    case 1:
+    case PlayAction::Action_Samples:
       Action_SamplesExecute();
       return;
-    case 2:
+    case PlayAction::Action_Start:
       Action_StartExecute();
       return;
-    case 3:
+    case PlayAction::Action_Undo:
       Action_UndoExecute();
       return;
-    case 4:
+    case PlayAction::Action_Redo:
       Action_RedoExecute();
       return;
-    case 5:
+    case PlayAction::Action_Return:
       Action_ReturnExecute();
       return;
-    case 6:
+    case PlayAction::Action_ClearMem:
       Action_ClearMemExecute();
       return;
-    case 7:
+    case PlayAction::Action_Options:
       Action_OptionsExecute();
       return;
-    case 8:
+    case PlayAction::Action_Help:
       Action_HelpExecute();
       return;
     default:
@@ -194,7 +189,7 @@ void PlayCommands::MenuButtonExecute(int button) {
 
 void PlayCommands::Action_Edit_CopyExecute() {
   const int32_t sel = g_.SelIndex;
-  if (!c_.TestStateBit(sw::kPuzzleLoaded) || sel < 0 || sel >= kCellCount) return;
+  if (!c_.TestStateBit(StateBit::PuzzleLoaded) || sel < 0 || sel >= kCellCount) return;
   const CellMask mask = g_.Board.Cells[sel];
   if (mask == 0) return;
   try {
@@ -207,13 +202,13 @@ void PlayCommands::Action_Edit_CopyExecute() {
     if (!s.empty()) s.pop_back();
     CopyStringToClipboard(clipboard_, s);
   } catch (const std::exception&) {
-    status_.StateShowErrorId(kTextCopyFailed);
+    status_.StateShowErrorId(TextId::CopyFailed);
   }
 }
 
 void PlayCommands::Action_Edit_PasteExecute() {
   const int32_t sel = g_.SelIndex;
-  if (!c_.TestStateBit(sw::kPuzzleLoaded) || sel < 0 || sel >= kCellCount) return;
+  if (!c_.TestStateBit(StateBit::PuzzleLoaded) || sel < 0 || sel >= kCellCount) return;
   try {
     CellMask m = 0;
     const std::string s = PasteStringFromClipboard(clipboard_);
@@ -222,7 +217,7 @@ void PlayCommands::Action_Edit_PasteExecute() {
       if (ch >= '1' && ch <= '9') m = static_cast<CellMask>(m | (1u << (ch - '0')));
     if (c_.ValidateCellChange(m, ccReplace)) c_.ChangeSelectedCell(m);
   } catch (const std::exception&) {
-    status_.StateShowErrorId(kTextPasteFailed);
+    status_.StateShowErrorId(TextId::PasteFailed);
   }
 }
 
@@ -234,29 +229,29 @@ void PlayCommands::Action_PasteExecute(std::optional<int> tag) {
   const CellMask m = g_.Board.Cells[sel];
   int c0 = col, c1 = col, r0 = row, r1 = row;
   switch (*tag) {
-    case 0:
+    case FillTag::Right:
       c1 = 8;
       break;
-    case 1:
+    case FillTag::Down:
       r1 = 8;
       break;
-    case 2:
+    case FillTag::Left:
       c0 = 0;
       break;
-    case 3:
+    case FillTag::Up:
       r0 = 0;
       break;
-    case 4:
+    case FillTag::Block:
       c0 = col / 3 * 3;
       c1 = c0 + 2;
       r0 = row / 3 * 3;
       r1 = r0 + 2;
       break;
-    case 5:
+    case FillTag::Column:
       r0 = 0;
       r1 = 8;
       break;
-    case 6:
+    case FillTag::Row:
       c0 = 0;
       c1 = 8;
       break;
@@ -276,7 +271,7 @@ void PlayCommands::Action_PasteExecute(std::optional<int> tag) {
 }
 
 void PlayCommands::Action_Help_Set1To9Execute(int tag) {
-  c_.SetClockRunning(true);
+  c_.Clock().SetClockRunning(true);
   engine_.SetFieldsTo1upto9(static_cast<uint8_t>(tag));
 }
 

@@ -22,6 +22,18 @@ inline constexpr const char* kHelpPageInstruction = "TabSheet_Instruction";
 inline constexpr const char* kHelpPageAbout = "TabSheet_About";
 inline constexpr const char* kHelpPageAboutSkin = "TabSheet_AboutSkin";
 
+// The tags of the fill-towards actions and menu items: the rectangle the selected field's
+// content is filled into.
+namespace FillTag {
+inline constexpr int Right = 0;   // the rest of the row to the right
+inline constexpr int Down = 1;    // the rest of the column downwards
+inline constexpr int Left = 2;    // the row to the left
+inline constexpr int Up = 3;      // the column upwards
+inline constexpr int Block = 4;   // the field's block
+inline constexpr int Column = 5;  // the whole column
+inline constexpr int Row = 6;     // the whole row
+}  // namespace FillTag
+
 // The scopes of the technique submenus' items, in menu order.
 inline constexpr uint8_t kTechniqueScopeTags[8] = {199, 71, 65, 66, 68, 1, 2, 4};
 
@@ -68,7 +80,7 @@ class PlayCommands {
   // ---- Clipboard and fill ----
   void Action_Edit_CopyExecute();
   void Action_Edit_PasteExecute();
-  // Tag: the fill direction; none for a sender without one.
+  // Tag: a FillTag; none for a sender without one.
   void Action_PasteExecute(std::optional<int> tag);
   void Action_Help_Set1To9Execute(int tag);
 

@@ -31,6 +31,21 @@ inline constexpr int kMinimize = 127;
 inline constexpr int kMoveBar = 128;
 }  // namespace element
 
+// The nine menu buttons, elements kMenuButton + 0..8.
+inline constexpr int kMenuButtonCount = 9;
+
+namespace MenuButton {
+inline constexpr int Files = 0;
+inline constexpr int Samples = 1;
+inline constexpr int Start = 2;
+inline constexpr int Undo = 3;
+inline constexpr int Redo = 4;
+inline constexpr int Return = 5;
+inline constexpr int ClearMem = 6;
+inline constexpr int Options = 7;
+inline constexpr int Help = 8;
+}  // namespace MenuButton
+
 struct GridPos {
   int X = 0;
   int Y = 0;

@@ -1,8 +1,10 @@
 // The game clock, the blinking separators and the step counter on the LCD display.
+#include "game/play/play_clock.h"
+
 #include <algorithm>
 #include <cstdio>
 
-#include "game/play/play_controller.h"
+#include "game/play/state_word.h"
 #include "game/texts.h"
 
 namespace nb {
@@ -15,43 +17,36 @@ constexpr int kTimeDigitPositions[] = {0, 2, 3, 5, 6, 8};
 
 }  // namespace
 
-void PlayController::SetClockRunning(bool on) {
+PlayClock::PlayClock(GameState& g, EnginePlatform& ticks, PlayView& view, PlayStatus& status,
+                     PlayTimer& blinkTimer, Host& host)
+    : g_(g), ticks_(ticks), view_(view), status_(status), blinkTimer_(blinkTimer), host_(host) {}
+
+void PlayClock::SetClockRunning(bool on) {
   if (clockRunning_ == on) return;
   clockRunning_ = on;
   ShowLcdSeparators(true);
   status_.StateAnimateStarted(on);
-  if (on && TestStateBit(sw::kNotStarted)) {
+  if (on && host_.TestStateBit(StateBit::NotStarted)) {
     // The game's first start: its time runs from here to the first stop.
-    SetStateBit(sw::kNotStarted, false);
+    host_.SetStateBit(StateBit::NotStarted, false);
     blinkTimerEnabled_ = true;
     blinkTimer_.SetBlinkTimerEnabled(true);
-    ComputeSolution();
-    startTick_ = clock_.TickCount();  // after the solve, so that it is not counted
+    host_.ComputeSolution();
+    startTick_ = ticks_.TickCount();  // after the solve, so that it is not counted
   } else if (!on && blinkTimerEnabled_) {
     blinkTimerEnabled_ = false;
     blinkTimer_.SetBlinkTimerEnabled(false);
-    if (!TestStateBit(sw::kNoValidTime)) SetElapsed(clock_.TickCount() - startTick_);
-    EndOfGame();
+    if (!host_.TestStateBit(StateBit::NoValidTime)) SetElapsed(ticks_.TickCount() - startTick_);
+    host_.EndOfGame();
   }
-  SetStateBit(sw::kClockRunning, on);
+  host_.SetStateBit(StateBit::ClockRunning, on);
 }
 
-void PlayController::ComputeSolution() {
-  // The engine pumps messages while it solves; input is held back until the copy is done.
-  ++hiddenSolve_;
-  struct Unlock {
-    int& n;
-    ~Unlock() { --n; }
-  } unlock{hiddenSolve_};
-  g_.SolutionBoard = g_.Board;
-  engine_.RunLogicSolver(g_.SolutionBoard);
+uint32_t PlayClock::GetElapsed() const {
+  return host_.TestStateBit(StateBit::NoValidTime) ? kNoValidTime : elapsedMs_;
 }
 
-uint32_t PlayController::GetElapsed() const {
-  return TestStateBit(sw::kNoValidTime) ? kNoValidTime : elapsedMs_;
-}
-
-void PlayController::SetElapsed(uint32_t ms) {
+void PlayClock::SetElapsed(uint32_t ms) {
   if (ms == elapsedMs_) return;
   elapsedMs_ = ms;
   const uint32_t shown = (ms > kMaxShownMs && ms != kNoValidTime) ? kMaxShownMs : ms;
@@ -60,7 +55,12 @@ void PlayController::SetElapsed(uint32_t ms) {
   for (int pos : kTimeDigitPositions) view_.DrawLcdChar(pos, text[static_cast<size_t>(pos)]);
 }
 
-void PlayController::SetStepCount(int32_t n) {
+void PlayClock::ContinueFrom(uint32_t ms) {
+  startTick_ = ticks_.TickCount() - ms;
+  SetElapsed(ms);
+}
+
+void PlayClock::SetStepCount(int32_t n) {
   if (n == g_.StepCount) return;
   if (n < 0) n = 0;
   g_.StepCount = n;
@@ -69,7 +69,7 @@ void PlayController::SetStepCount(int32_t n) {
   for (int i = 0; i < 3; ++i) view_.DrawLcdChar(9 + i, digits[i]);
 }
 
-void PlayController::ShowLcdSeparators(bool on) {
+void PlayClock::ShowLcdSeparators(bool on) {
   if (on == colonsOn_) return;
   colonsOn_ = on;
   view_.DrawLcdChar(1, on ? ':' : ' ');
@@ -77,18 +77,14 @@ void PlayController::ShowLcdSeparators(bool on) {
   view_.DrawLcdChar(7, on ? ',' : ' ');
 }
 
-void PlayController::BlinkTimerTimer() {
-  if (TestStateBit(sw::kNoValidTime)) {
+void PlayClock::BlinkTimerTimer() {
+  if (host_.TestStateBit(StateBit::NoValidTime)) {
     ShowLcdSeparators(true);
     SetElapsed(kNoValidTime);
   } else {
     ShowLcdSeparators(!colonsOn_);
-    SetElapsed((clock_.TickCount() - startTick_) / 1000 * 1000);
+    SetElapsed((ticks_.TickCount() - startTick_) / 1000 * 1000);
   }
-}
-
-void PlayController::EndOfGame() {
-  if (OnEndOfGame) OnEndOfGame();
 }
 
 }  // namespace nb

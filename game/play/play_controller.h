@@ -1,7 +1,7 @@
-// The rules of play beneath the main window: the state word and automatic mode, the clock and
-// the step counter, the edit path with its checks, the current puzzle and the selection, the
-// undo history, the game record with the last game, and the save points. The Qt main window
-// forwards its events here and draws what this class tells its view.
+// The rules of play beneath the main window: the state word and automatic mode, the edit path
+// with its checks, the current puzzle and the selection, and the game record with the last
+// game. It owns the clock, the undo history and the save points, which work on the game it
+// holds. The Qt main window forwards its events here and draws what this class tells its view.
 #pragma once
 
 #include <array>
@@ -15,7 +15,10 @@
 #include "engine/interfaces.h"
 #include "engine/types.h"
 #include "game/nb_registry.h"
+#include "game/play/play_clock.h"
 #include "game/play/play_interfaces.h"
+#include "game/play/play_savepoints.h"
+#include "game/play/state_word.h"
 #include "game/play/stored_layouts.h"
 #include "game/play/undo_list.h"
 
@@ -30,25 +33,13 @@ enum TCellChangeOp : uint8_t {
   ccFill = 6,     // the given mask (fill towards; refusals are silent)
 };
 
-// Bits of the state word.
-namespace sw {
-constexpr int kReady = 0;
-constexpr int kNotStarted = 1;
-constexpr int kClockRunning = 2;
-constexpr int kAutoRun = 3;
-constexpr int kNoUndo = 4;
-constexpr int kNoRedo = 5;
-constexpr int kSavePointUsed = 6;
-constexpr int kPuzzleLoaded = 7;
-constexpr int kSolved = 8;
-constexpr int kNoValidTime = 9;
-constexpr int kHelpUsed = 10;
-constexpr int kInputLocked = 11;
-}  // namespace sw
+// How a game started from a stored position begins its history: not at all (the caller loads
+// one), with the givens alone, or with the givens and then the position.
+enum class StartHistory { None, Givens, GivensAndPosition };
 
-constexpr uint32_t kNoValidTime = 0xFFFFFFFFu;
-
-class PlayController : public MainWindowCallbacks, private TUndoList::Host {
+class PlayController : public MainWindowCallbacks,
+                       private TUndoList::Host,
+                       private PlayClock::Host {
  public:
   // The controller registers itself as the engine's main window and unregisters on destruction.
   PlayController(GameState& g, Engine& engine, EnginePlatform& clock, NbRegistry& registry,
@@ -64,20 +55,18 @@ class PlayController : public MainWindowCallbacks, private TUndoList::Host {
   std::function<void()> PendingAction;
   // Called at every stop of a running clock; the end of game hooks in here.
   std::function<void()> OnEndOfGame;
-  // The action behind each menu button.
-  const std::array<PlayAction, 9> MenuButtonActions = {
-      PlayAction::Action_Files,    PlayAction::Action_Samples, PlayAction::Action_Start,
-      PlayAction::Action_Undo,     PlayAction::Action_Redo,    PlayAction::Action_Return,
-      PlayAction::Action_ClearMem, PlayAction::Action_Options, PlayAction::Action_Help};
 
   GameState& State() { return g_; }
   TUndoList& UndoList() { return undo_; }
+  PlayClock& Clock() { return clock_; }
+  const PlayClock& Clock() const { return clock_; }
+  PlaySavePoints& SavePoints() { return savePoints_; }
   // True while the solution is being computed on a hidden copy: input is held back then.
   bool BoardLocked() const override { return hiddenSolve_ > 0; }
 
   // ---- State word and automatic mode ----
   uint16_t StateWord() const { return stateWord_; }
-  bool TestStateBit(int bit) const { return (stateWord_ >> bit) & 1; }
+  bool TestStateBit(int bit) const override { return TestBit(stateWord_, bit); }
   void SetStateBit(int bit, bool on) override;
   void ApplyState(uint16_t w);
   void UpdateEditActions();
@@ -94,20 +83,9 @@ class PlayController : public MainWindowCallbacks, private TUndoList::Host {
   uint8_t InputMode() const { return inputMode_; }
   void SetInputMode(int32_t mode) override;
 
-  // ---- Clock and step counter ----
-  bool ClockRunning() const { return clockRunning_; }
-  bool BlinkTimerEnabled() const { return blinkTimerEnabled_; }
-  bool ColonsOn() const { return colonsOn_; }
-  uint32_t StartTick() const { return startTick_; }
-  uint32_t ElapsedMs() const { return elapsedMs_; }
-  void SetClockRunning(bool on);
-  uint32_t GetElapsed() const;
-  void SetElapsed(uint32_t ms);
+  // ---- Step counter (shown by the clock's display) ----
   int32_t GetStepCount() const { return g_.StepCount; }
-  void SetStepCount(int32_t n) override;
-  void ShowLcdSeparators(bool on);
-  void BlinkTimerTimer();
-  void EndOfGame();
+  void SetStepCount(int32_t n) override { clock_.SetStepCount(n); }
 
   // ---- Cell edits ----
   bool ValidateCellChange(CellMask mask, TCellChangeOp op);
@@ -130,6 +108,10 @@ class PlayController : public MainWindowCallbacks, private TUndoList::Host {
 
   // ---- Current puzzle and selection ----
   void LoadPuzzleString(std::string_view s);
+  // A new game from a stored position: the givens and marks of Board, then its cells, with the
+  // history begun as History says. Restoring a game record and recalling a save point start so.
+  void StartFromPosition(const TBoardRecord& board, int32_t stepCount, int32_t selIndex,
+                         StartHistory history);
   std::string BoardToString() const;
   std::string GetBoardName() const { return g_.Board.Name(); }
   void SetBoardName(std::string_view s);
@@ -154,46 +136,26 @@ class PlayController : public MainWindowCallbacks, private TUndoList::Host {
   // restored and no game has been played since. A failed write throws.
   void SaveLastGame();
 
-  // ---- Save points ----
-  bool IsSavePointEmpty(int n) const;
-  int32_t FindSavePointOfBoard() const;
-  void SavePointButton(uint8_t n);
-  void StoreSavePoint(int n);
-  void RecallSavePoint(int n);
-  void PopupMenu_ClearMemClick(int tag);
-  void PopupMenu_Memory_SetReset_Click(int tag);
-  // Start-up: the slots from "Memory", their buttons painted, bit 6 set from them.
-  void LoadSavePoints();
-
  private:
-  void ComputeSolution();
-  void PaintSavePoint(int n);
-  bool AnySavePointUsed() const;
-  // Writes "Memory"; on a failed write the slots and their display go back to Before.
-  void WriteSavePoints(const std::array<TSavePoint, kSavePointCount>& before);
+  void ComputeSolution() override;
+  void EndOfGame() override;
   void ShowError(int32_t id, bool silent);
 
   GameState& g_;
   Engine& engine_;
-  EnginePlatform& clock_;
   NbRegistry& registry_;
   PlayView& view_;
   PlayStatus& status_;
   PlayDialogs& dialogs_;
-  PlayTimer& blinkTimer_;
   TUndoList undo_;
+  PlayClock clock_;
+  PlaySavePoints savePoints_;
 
   uint16_t stateWord_ = 0;
-  uint16_t enabledButtons_ = 0x01FF;
+  uint16_t enabledButtons_ = kAllMenuButtons;
   bool autoMode_ = false;
   uint8_t smileyState_ = 0;
   uint8_t inputMode_ = 0;
-
-  bool clockRunning_ = false;
-  bool blinkTimerEnabled_ = false;
-  bool colonsOn_ = false;
-  uint32_t startTick_ = 0;
-  uint32_t elapsedMs_ = 0;
 
   int hiddenSolve_ = 0;
   // The stored last game was restored or held none; until then closing does not overwrite it.

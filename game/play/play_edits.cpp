@@ -5,25 +5,16 @@
 
 #include "engine/board.h"
 #include "engine/step_units.h"
+#include "game/play/elements.h"
 #include "game/play/play_controller.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
 namespace {
 
-constexpr int32_t kTextSolved = 518;         // "Das Sudoku ist bereits gelöst."
-constexpr int32_t kTextPlacedAlready = 519;  // "Die Zahl ist bereits eindeutig vorhanden."
-constexpr int32_t kTextPastedPlaced = 520;   // "Eine der eingefügten Zahlen ist bereits ..."
-constexpr int32_t kTextNotSolution = 521;    // "Die Zahl ist nicht die Lösung für dieses Feld."
-constexpr int32_t kTextGiven = 522;          // "Die vorgegebenen Zahlen können nicht ..."
-constexpr int32_t kTextNoPuzzle = 523;       // "Bitte wähle zuerst ein Sudoku aus."
-constexpr int32_t kTextAutoRun = 537;        // "Bitte zuerst die automatische Berechnung ..."
 // A removal that would empty the field under the rules is refused without a text.
 constexpr int32_t kTextEmptiedField = 0;
-constexpr int32_t kTextManualChange = 1060;
-constexpr int32_t kTextIdle = 1057;  // "Ruhezustand"
-constexpr int32_t kTextAbortGame = 1027;
-constexpr int kFieldElement = 45;
 
 CellMask DigitMask(int d) {
   return static_cast<CellMask>(1u << d);
@@ -38,22 +29,22 @@ void PlayController::ShowError(int32_t id, bool silent) {
 bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
   const bool silent = op == ccFill;
   if (BoardLocked()) return false;
-  if (TestStateBit(sw::kSolved)) {
-    ShowError(kTextSolved, silent);
+  if (TestStateBit(StateBit::Solved)) {
+    ShowError(TextId::AlreadySolved, silent);
     return false;
   }
   if (g_.Board.Given.Empty()) {
-    ShowError(kTextNoPuzzle, silent);
+    ShowError(TextId::NoPuzzleChosen, silent);
     return false;
   }
   if (autoMode_) {
-    ShowError(kTextAutoRun, silent);
+    ShowError(TextId::StopAutoRunFirst, silent);
     return false;
   }
   const int32_t sel = g_.SelIndex;
   if (sel < 0 || sel >= kCellCount) return false;
   if (g_.Board.Given.Test(sel)) {
-    ShowError(kTextGiven, silent);
+    ShowError(TextId::GivenUnchangeable, silent);
     return false;
   }
   // From the first attempt under a warning level on, the game counts as helped.
@@ -79,13 +70,14 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
       const int col = ColOf(sel), row = RowOf(sel), block = BlockOf(sel);
       const uint16_t placed = info[col].Digits | info[9 + row].Digits | info[18 + block].Digits;
       if ((test & placed) == 0) return true;
-      ShowError(op == ccReplace ? kTextPastedPlaced : kTextPlacedAlready, silent);
+      ShowError(op == ccReplace ? TextId::PastedDigitPlacedAlready : TextId::DigitPlacedAlready,
+                silent);
       return false;
     }
     case 2:
       if (op == ccSet || op == ccAdd) {
         if ((mask & ~g_.SolutionBoard.Cells[sel]) == 0) return true;
-        ShowError(kTextNotSolution, silent);
+        ShowError(TextId::NotTheSolution, silent);
         return false;
       }
       return true;
@@ -129,12 +121,12 @@ void PlayController::ChangeSelectedCell(CellMask newMask) {
     WriteCell(sel, newMask, true);
     return;
   }
-  StateShowLastActionId(kTextManualChange);
-  SetClockRunning(true);  // a first start solves the board as it was before this change
+  StateShowLastActionId(TextId::ManualChange);
+  clock_.SetClockRunning(true);  // a first start solves the board as it was before this change
   WriteCell(sel, newMask, false);
   CheckSolved(true);
   AfterCellChange(CountDigits(old), CountDigits(newMask));
-  if (!TestStateBit(sw::kInputLocked)) SetInputMode(1);
+  if (!TestStateBit(StateBit::InputLocked)) SetInputMode(imAdd);
   UpdateEditActions();
 }
 
@@ -147,10 +139,10 @@ void PlayController::AfterCellChange(int32_t before, int32_t after) {
   SetStepCount(static_cast<int32_t>(steps));
   undo_.AddStep(g_.Board.Cells, g_.StepCount, g_.SelIndex);
   if (!g_.PuzzleActive) {
-    SetClockRunning(false);
+    clock_.SetClockRunning(false);
     return;
   }
-  if (g_.StepCount != 0) SetClockRunning(!CheckSolved(true));
+  if (g_.StepCount != 0) clock_.SetClockRunning(!CheckSolved(true));
 }
 
 void PlayController::WriteCell(int32_t index, CellMask mask, bool force) {
@@ -167,7 +159,7 @@ bool PlayController::CheckSolved(bool display) {
   const bool solved = info == FullUnitInfo;
   if (display) {
     view_.DrawCompletionIndicators(info);
-    SetStateBit(sw::kSolved, solved);
+    SetStateBit(StateBit::Solved, solved);
   }
   return solved;
 }
@@ -186,7 +178,7 @@ void PlayController::ApplyCells(const std::array<CellMask, kCellCount>& cells, i
 
 void PlayController::RepaintField(int32_t index) {
   if (index < 0 || index >= kCellCount) return;
-  view_.PaintElement(kFieldElement + index, g_.Board.Given.Test(index));
+  view_.PaintElement(element::kField + index, g_.Board.Given.Test(index));
 }
 
 void PlayController::RepaintBoard() {
@@ -194,29 +186,33 @@ void PlayController::RepaintBoard() {
 }
 
 void PlayController::ResetGame() {
-  SetClockRunning(false);
+  clock_.SetClockRunning(false);
   g_.PuzzleActive = false;
   undo_.Clear();
   g_.Board = TBoardRecord{};
-  SetStateBit(sw::kPuzzleLoaded, false);
-  SetStateBit(sw::kNotStarted, true);
-  SetStateBit(sw::kNoValidTime, false);
-  SetStateBit(sw::kHelpUsed, false);
-  SetStateBit(sw::kInputLocked, false);
-  SetElapsed(0);
+  SetStateBit(StateBit::PuzzleLoaded, false);
+  SetStateBit(StateBit::NotStarted, true);
+  SetStateBit(StateBit::NoValidTime, false);
+  SetStateBit(StateBit::HelpUsed, false);
+  SetStateBit(StateBit::InputLocked, false);
+  clock_.SetElapsed(0);
   SetStepCount(0);
   SelectCell(-1);
-  SetInputMode(0);
+  SetInputMode(imSet);
   SetBoardName("");
   CheckSolved(true);
-  StateShowLastActionId(kTextIdle);
+  StateShowLastActionId(TextId::Idle);
   ResetSmileyState();
 }
 
+void PlayController::EndOfGame() {
+  if (OnEndOfGame) OnEndOfGame();
+}
+
 bool PlayController::ConfirmAbortGame() {
-  if (!clockRunning_) return true;
-  if (dialogs_.MessageDlgId(kTextAbortGame, DlgKind::Confirmation, dlg::kYes | dlg::kNo) !=
-      dlg::kResultYes)
+  if (!clock_.ClockRunning()) return true;
+  if (dialogs_.MessageDlgId(TextId::ConfirmAbortGame, DlgKind::Confirmation,
+                            dlg::kYes | dlg::kNo) != dlg::kResultYes)
     return false;
   engine_.RequestStop();  // a running solver ends at its next test
   return true;

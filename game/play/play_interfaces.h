@@ -2,10 +2,12 @@
 // display timer. The Qt main window implements them; the tests supply recording fakes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "engine/types.h"
+#include "game/play/elements.h"
 
 namespace nb {
 
@@ -50,6 +52,13 @@ enum class PlayAction {
   PopupMenu_Files_HallOfFame,
 };
 constexpr int kPlayActionCount = static_cast<int>(PlayAction::PopupMenu_Files_HallOfFame) + 1;
+
+// The action behind each menu button, in button order: its enabling and its shortcut follow
+// the button, and the button runs it.
+inline constexpr std::array<PlayAction, kMenuButtonCount> kMenuButtonActions = {
+    PlayAction::Action_Files,    PlayAction::Action_Samples, PlayAction::Action_Start,
+    PlayAction::Action_Undo,     PlayAction::Action_Redo,    PlayAction::Action_Return,
+    PlayAction::Action_ClearMem, PlayAction::Action_Options, PlayAction::Action_Help};
 
 // The skinned main window as far as the play logic draws on it.
 class PlayView {

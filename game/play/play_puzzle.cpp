@@ -3,6 +3,7 @@
 
 #include "engine/board.h"
 #include "game/play/play_controller.h"
+#include "game/play/scoped_flag.h"
 
 namespace nb {
 
@@ -30,7 +31,43 @@ void PlayController::LoadPuzzleString(std::string_view s) {
   SelectCell(0);
   g_.PuzzleActive = true;
   AfterCellChange(0, 0);
-  SetStateBit(sw::kPuzzleLoaded, true);
+  SetStateBit(StateBit::PuzzleLoaded, true);
+}
+
+void PlayController::ComputeSolution() {
+  // The engine pumps messages while it solves; input is held back until the copy is done.
+  ++hiddenSolve_;
+  struct Unlock {
+    int& n;
+    ~Unlock() { --n; }
+  } unlock{hiddenSolve_};
+  g_.SolutionBoard = g_.Board;
+  engine_.RunLogicSolver(g_.SolutionBoard);
+}
+
+void PlayController::StartFromPosition(const TBoardRecord& board, int32_t stepCount,
+                                       int32_t selIndex, StartHistory history) {
+  ResetGame();
+  g_.PuzzleActive = history != StartHistory::None;
+  SetBoardName(board.Name());
+  g_.Board.Given = board.Given;
+  g_.Board.Marked = board.Marked;
+  for (int i = 0; i < kCellCount; ++i)
+    if (g_.Board.Given.Test(i)) g_.Board.Cells[i] = board.Cells[i];
+  if (g_.Board.Given.Empty()) return;
+  ComputeSolution();
+  if (history != StartHistory::None) {
+    // The givens alone, with no step and field 0 selected, are history entry 0; setting them
+    // up is no action of the player's.
+    ScopedFlag hidden(g_.ShowSteps, false);
+    SetStepCount(0);
+    SelectCell(0);
+    AfterCellChange(0, 0);
+  }
+  SetStepCount(stepCount);
+  ApplyCells(board.Cells, selIndex, true);
+  // The position as the next entry; the clock starts unless the board is solved.
+  if (history == StartHistory::GivensAndPosition) AfterCellChange(0, 0);
 }
 
 std::string PlayController::BoardToString() const {

@@ -3,67 +3,42 @@
 #include "engine/board.h"
 #include "game/play/play_controller.h"
 #include "game/play/text_id_error.h"
+#include "resources/text_ids.h"
 
 namespace nb {
-
-namespace {
-
-bool Bit(uint16_t w, int bit) {
-  return (w >> bit) & 1;
-}
-
-}  // namespace
 
 void PlayController::MakeGameRecord(TGameRecord& rec) const {
   rec.Version = GameRecordVersion;
   rec.Board = g_.Board;
   rec.SelIndex = g_.SelIndex;
   rec.StepCount = g_.StepCount;
-  rec.ElapsedMs = GetElapsed() / 1000 * 1000;
+  rec.ElapsedMs = clock_.GetElapsed() / 1000 * 1000;
   rec.StateWord = stateWord_;
 }
 
 void PlayController::RestoreGameRecord(const TGameRecord& rec, bool recordSteps) {
-  if (rec.Version != GameRecordVersion) throw TextIdError(kTextRecordVersion);
+  if (rec.Version != GameRecordVersion) throw TextIdError(TextId::OldRecordVersion);
   if (BoardLocked()) return;
-  ResetGame();
-  g_.PuzzleActive = recordSteps;
-  SetBoardName(rec.Board.Name());
-  g_.Board.Given = rec.Board.Given;
-  g_.Board.Marked = rec.Board.Marked;
-  for (int i = 0; i < kCellCount; ++i)
-    if (g_.Board.Given.Test(i)) g_.Board.Cells[i] = rec.Board.Cells[i];
-  if (!g_.Board.Given.Empty()) {
-    ComputeSolution();
-    if (recordSteps) {
-      // The givens alone, with no step and field 0 selected, are history entry 0.
-      g_.ShowSteps = false;
-      SetStepCount(0);
-      SelectCell(0);
-      AfterCellChange(0, 0);
-    }
-    g_.ShowSteps = true;
-    SetStepCount(rec.StepCount);
-    ApplyCells(rec.Board.Cells, rec.SelIndex, true);
-    if (recordSteps && rec.StepCount != 0) AfterCellChange(0, 0);
-  }
-  SetStateBit(sw::kPuzzleLoaded, Bit(rec.StateWord, sw::kPuzzleLoaded));
+  StartHistory history = StartHistory::None;
+  if (recordSteps)
+    history = rec.StepCount != 0 ? StartHistory::GivensAndPosition : StartHistory::Givens;
+  StartFromPosition(rec.Board, rec.StepCount, rec.SelIndex, history);
+  SetStateBit(StateBit::PuzzleLoaded, TestBit(rec.StateWord, StateBit::PuzzleLoaded));
   uint32_t elapsed = rec.ElapsedMs;
   if (rec.StepCount == 0) {
     elapsed = 0;
-    SetClockRunning(false);
-    SetStateBit(sw::kHelpUsed, false);
-    SetStateBit(sw::kNoValidTime, false);
+    clock_.SetClockRunning(false);
+    SetStateBit(StateBit::HelpUsed, false);
+    SetStateBit(StateBit::NoValidTime, false);
   } else {
-    SetStateBit(sw::kNotStarted, Bit(rec.StateWord, sw::kNotStarted));
-    SetClockRunning((rec.StateWord & 0x0104) == 0x0004);
+    SetStateBit(StateBit::NotStarted, TestBit(rec.StateWord, StateBit::NotStarted));
+    clock_.SetClockRunning(state::ClockWasRunning(rec.StateWord));
     // A game stored solved or without a valid time gets no rating now.
-    SetStateBit(sw::kNoValidTime, (rec.StateWord & 0x0300) != 0);
-    SetStateBit(sw::kHelpUsed, Bit(rec.StateWord, sw::kHelpUsed));
+    SetStateBit(StateBit::NoValidTime, (rec.StateWord & state::kUnratedMask) != 0);
+    SetStateBit(StateBit::HelpUsed, TestBit(rec.StateWord, StateBit::HelpUsed));
   }
-  if (!TestStateBit(sw::kNoValidTime)) {
-    startTick_ = clock_.TickCount() - elapsed;
-    SetElapsed(elapsed);
+  if (!TestStateBit(StateBit::NoValidTime)) {
+    clock_.ContinueFrom(elapsed);
   }
 }
 

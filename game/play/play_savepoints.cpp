@@ -1,42 +1,39 @@
 // The nine save points: stored into empty slots, recalled from occupied ones, cleared by the
 // menu, and kept in "Memory" between runs.
+#include "game/play/play_savepoints.h"
+
+#include "game/play/elements.h"
 #include "game/play/play_controller.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
-namespace {
+PlaySavePoints::PlaySavePoints(GameState& g, NbRegistry& registry, PlayView& view,
+                               PlayStatus& status, PlayDialogs& dialogs, PlayController& game)
+    : g_(g), registry_(registry), view_(view), status_(status), dialogs_(dialogs), game_(game) {}
 
-constexpr int kSavePointElement = 27;
-constexpr int32_t kTextNewPuzzle = 524;      // "Ein neues Sudoku läßt sich nich speichern"
-constexpr int32_t kTextStoreAuto = 525;      // "Während der Berechnung läßt sich das Spiel ..."
-constexpr int32_t kTextStoredAlready = 526;  // "Dieser Spielstand ist bereits gespeichert"
-constexpr int32_t kTextAutoRun = 537;
-constexpr int32_t kTextRestartWarning = 1070;
-
-}  // namespace
-
-bool PlayController::IsSavePointEmpty(int n) const {
+bool PlaySavePoints::IsSavePointEmpty(int n) const {
   if (n < 0 || n >= kSavePointCount) return true;
   return g_.SavePoints[static_cast<size_t>(n)].Board.Given.Empty();
 }
 
-int32_t PlayController::FindSavePointOfBoard() const {
+int32_t PlaySavePoints::FindSavePointOfBoard() const {
   for (int n = 0; n < kSavePointCount; ++n)
     if (g_.SavePoints[static_cast<size_t>(n)].Board == g_.Board) return n;
   return -1;
 }
 
-bool PlayController::AnySavePointUsed() const {
+bool PlaySavePoints::AnySavePointUsed() const {
   for (int n = 0; n < kSavePointCount; ++n)
     if (!IsSavePointEmpty(n)) return true;
   return false;
 }
 
-void PlayController::PaintSavePoint(int n) {
-  view_.PaintElement(kSavePointElement + n, !IsSavePointEmpty(n));
+void PlaySavePoints::PaintSavePoint(int n) {
+  view_.PaintElement(element::kSavePoint + n, !IsSavePointEmpty(n));
 }
 
-void PlayController::WriteSavePoints(const std::array<TSavePoint, kSavePointCount>& before) {
+void PlaySavePoints::WriteSavePoints(const std::array<TSavePoint, kSavePointCount>& before) {
   const MemoryBytes bytes = EncodeSavePoints(g_.SavePoints);
   try {
     registry_.WriteRegBinary(reg::kMemory, bytes);
@@ -44,12 +41,12 @@ void PlayController::WriteSavePoints(const std::array<TSavePoint, kSavePointCoun
     // Not stored is not done: the slots go back to what the settings still hold.
     g_.SavePoints = before;
     for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
-    SetStateBit(sw::kSavePointUsed, AnySavePointUsed());
+    game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
     throw;
   }
 }
 
-void PlayController::SavePointButton(uint8_t n) {
+void PlaySavePoints::SavePointButton(uint8_t n) {
   if (n >= kSavePointCount) return;
   if (IsSavePointEmpty(n))
     StoreSavePoint(n);
@@ -57,18 +54,18 @@ void PlayController::SavePointButton(uint8_t n) {
     RecallSavePoint(n);
 }
 
-void PlayController::StoreSavePoint(int n) {
-  if (n < 0 || n >= kSavePointCount || BoardLocked()) return;
-  if (TestStateBit(sw::kNotStarted) || g_.StepCount == 0) {
-    status_.StateShowErrorId(kTextNewPuzzle);
+void PlaySavePoints::StoreSavePoint(int n) {
+  if (n < 0 || n >= kSavePointCount || game_.BoardLocked()) return;
+  if (game_.TestStateBit(StateBit::NotStarted) || g_.StepCount == 0) {
+    status_.StateShowErrorId(TextId::NewPuzzleNotStorable);
     return;
   }
-  if (autoMode_) {
-    status_.StateShowErrorId(kTextStoreAuto);
+  if (game_.AutoMode()) {
+    status_.StateShowErrorId(TextId::StoreDuringAutoRun);
     return;
   }
   if (FindSavePointOfBoard() != -1) {
-    status_.StateShowErrorId(kTextStoredAlready);
+    status_.StateShowErrorId(TextId::StoredAlready);
     return;
   }
   const auto before = g_.SavePoints;
@@ -76,83 +73,71 @@ void PlayController::StoreSavePoint(int n) {
   slot.Board = g_.Board;
   slot.StepCount = g_.StepCount;
   slot.SelIndex = g_.SelIndex;
-  SetStateBit(sw::kSavePointUsed, true);
-  view_.PaintElement(kSavePointElement + n, true);
+  game_.SetStateBit(StateBit::SavePointUsed, true);
+  view_.PaintElement(element::kSavePoint + n, true);
   WriteSavePoints(before);
-  g_.SavePointIndex[static_cast<size_t>(n)] = undo_.Position();
+  g_.SavePointIndex[static_cast<size_t>(n)] = game_.UndoList().Position();
 }
 
-void PlayController::RecallSavePoint(int n) {
-  if (autoMode_) {
-    status_.StateShowErrorId(kTextAutoRun);
+void PlaySavePoints::RecallSavePoint(int n) {
+  if (game_.AutoMode()) {
+    status_.StateShowErrorId(TextId::StopAutoRunFirst);
     return;
   }
-  if (n < 0 || n >= kSavePointCount || IsSavePointEmpty(n) || BoardLocked()) return;
+  if (n < 0 || n >= kSavePointCount || IsSavePointEmpty(n) || game_.BoardLocked()) return;
   const int32_t link = g_.SavePointIndex[static_cast<size_t>(n)];
   if (link != -1) {
-    undo_.GoToStep(link);  // still in this history: a jump, the game goes on
+    game_.UndoList().GoToStep(link);  // still in this history: a jump, the game goes on
     return;
   }
-  if (!TestStateBit(sw::kNoValidTime) && clockRunning_ &&
-      dialogs_.MessageDlgId(kTextRestartWarning, DlgKind::Warning, dlg::kOk | dlg::kCancel) !=
+  if (!game_.TestStateBit(StateBit::NoValidTime) && game_.Clock().ClockRunning() &&
+      dialogs_.MessageDlgId(TextId::RestartWarning, DlgKind::Warning, dlg::kOk | dlg::kCancel) !=
           dlg::kResultOk)
     return;
   const TSavePoint slot = g_.SavePoints[static_cast<size_t>(n)];
-  ResetGame();
-  g_.PuzzleActive = true;
-  g_.Board.Given = slot.Board.Given;
-  g_.Board.Marked = slot.Board.Marked;
-  SetBoardName(slot.Board.Name());
-  for (int i = 0; i < kCellCount; ++i)
-    if (g_.Board.Given.Test(i)) g_.Board.Cells[i] = slot.Board.Cells[i];
-  ComputeSolution();
-  g_.ShowSteps = false;
-  SelectCell(0);
-  SetStepCount(0);
-  AfterCellChange(0, 0);
-  g_.ShowSteps = true;
-  SetStepCount(slot.StepCount);
-  ApplyCells(slot.Board.Cells, slot.SelIndex, true);
-  AfterCellChange(0, 0);
-  SetStateBit(sw::kPuzzleLoaded, true);
-  SetStateBit(sw::kNoValidTime, true);
-  SetStateBit(sw::kHelpUsed, false);
-  SetElapsed(kNoValidTime);
+  game_.StartFromPosition(slot.Board, slot.StepCount, slot.SelIndex,
+                          StartHistory::GivensAndPosition);
+  game_.SetStateBit(StateBit::PuzzleLoaded, true);
+  game_.SetStateBit(StateBit::NoValidTime, true);
+  game_.SetStateBit(StateBit::HelpUsed, false);
+  game_.Clock().SetElapsed(kNoValidTime);
 }
 
-void PlayController::PopupMenu_ClearMemClick(int tag) {
+void PlaySavePoints::PopupMenu_ClearMemClick(int tag) {
+  constexpr int lastSlot = kSavePointCount - 1;
+  auto inRange = [tag](int firstTag) { return tag >= firstTag && tag <= firstTag + lastSlot; };
   int first = 0, last = -1;
-  if (tag == 0) {
-    last = 8;
-  } else if (tag >= 1 && tag <= 9) {
-    first = last = tag - 1;
-  } else if (tag >= 65 && tag <= 73) {
-    last = tag - 65;
-  } else if (tag >= 129 && tag <= 137) {
-    first = tag - 129;
-    last = 8;
+  if (tag == ClearMemTag::All) {
+    last = lastSlot;
+  } else if (inRange(ClearMemTag::One)) {
+    first = last = tag - ClearMemTag::One;
+  } else if (inRange(ClearMemTag::UpTo)) {
+    last = tag - ClearMemTag::UpTo;
+  } else if (inRange(ClearMemTag::From)) {
+    first = tag - ClearMemTag::From;
+    last = lastSlot;
   }
   const auto before = g_.SavePoints;
   for (int n = first; n <= last; ++n) {
     g_.SavePoints[static_cast<size_t>(n)] = TSavePoint{};
-    view_.PaintElement(kSavePointElement + n, false);
+    view_.PaintElement(element::kSavePoint + n, false);
   }
-  SetStateBit(sw::kSavePointUsed, AnySavePointUsed());
+  game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
   WriteSavePoints(before);
 }
 
-void PlayController::PopupMenu_Memory_SetReset_Click(int tag) {
-  if (tag >= 1 && tag <= 9) SavePointButton(static_cast<uint8_t>(tag - 1));
+void PlaySavePoints::PopupMenu_Memory_SetReset_Click(int tag) {
+  if (tag >= 1 && tag <= kSavePointCount) SavePointButton(static_cast<uint8_t>(tag - 1));
 }
 
-void PlayController::LoadSavePoints() {
+void PlaySavePoints::LoadSavePoints() {
   g_.SavePoints = {};
   MemoryBytes buf{};
   // A shorter value fills the leading slots; the rest stay empty.
   registry_.ReadRegBinary(reg::kMemory, buf, buf);
   g_.SavePoints = DecodeSavePoints(buf);
   for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
-  SetStateBit(sw::kSavePointUsed, AnySavePointUsed());
+  game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
 }
 
 }  // namespace nb

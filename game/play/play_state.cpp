@@ -1,30 +1,22 @@
 // State word, enabling of commands, automatic mode, smiley state and input mode.
 #include "game/play/play_controller.h"
 
+#include "game/play/elements.h"
+
 namespace nb {
-
-namespace {
-
-constexpr int kMenuButtonElement = 36;
-
-bool Masked(uint16_t w, uint16_t mask, uint16_t want) {
-  return (w & mask) == want;
-}
-
-}  // namespace
 
 PlayController::PlayController(GameState& g, Engine& engine, EnginePlatform& clock,
                                NbRegistry& registry, PlayView& view, PlayStatus& status,
                                PlayDialogs& dialogs, PlayTimer& blinkTimer)
     : g_(g),
       engine_(engine),
-      clock_(clock),
       registry_(registry),
       view_(view),
       status_(status),
       dialogs_(dialogs),
-      blinkTimer_(blinkTimer),
-      undo_(g, *this) {
+      undo_(g, *this),
+      clock_(g, clock, view, status, blinkTimer, *this),
+      savePoints_(g, registry, view, status, dialogs, *this) {
   engine_.SetWindow(this);
 }
 
@@ -33,12 +25,7 @@ PlayController::~PlayController() {
 }
 
 void PlayController::SetStateBit(int bit, bool on) {
-  uint16_t w = stateWord_;
-  if (on)
-    w = static_cast<uint16_t>(w | (1u << bit));
-  else
-    w = static_cast<uint16_t>(w & ~(1u << bit));
-  ApplyState(w);
+  ApplyState(WithBit(stateWord_, bit, on));
 }
 
 void PlayController::ApplyState(uint16_t w) {
@@ -46,45 +33,30 @@ void PlayController::ApplyState(uint16_t w) {
   const uint16_t old = stateWord_;
   stateWord_ = w;
 
-  const bool undoOk = Masked(w, 0x0099, 0x0081);
-  const bool redoOk = Masked(w, 0x00A9, 0x0081);
-  uint16_t buttons = 0x01FF;
-  auto setButton = [&buttons](int b, bool on) {
-    if (!on) buttons = static_cast<uint16_t>(buttons & ~(1u << b));
-  };
-  setButton(2, Masked(w, 0x0181, 0x0081));
-  setButton(3, undoOk);
-  setButton(4, redoOk);
-  setButton(5, Masked(w, 0x0089, 0x0081) && (undoOk || redoOk));
-  for (int b = 0; b < 9; ++b) SetMenuButtonEnabled(b, (buttons >> b) & 1);
-
-  const bool clearOk = Masked(w, 0x0041, 0x0041);
-  view_.SetActionEnabled(PlayAction::PopupMenu_Memory_Clear_All, clearOk);
-  view_.SetActionEnabled(PlayAction::PopupMenu_Memory_Clear_All_To, clearOk);
-  view_.SetActionEnabled(PlayAction::PopupMenu_Memory_Clear_All_From, clearOk);
-  view_.SetActionEnabled(PlayAction::PopupMenu_Memory_ClearOnce, clearOk);
-
-  const bool helpOk = Masked(w, 0x0189, 0x0081);
+  const StateEnabling e = EnablingOf(w);
+  for (int b = 0; b < kMenuButtonCount; ++b) SetMenuButtonEnabled(b, (e.MenuButtons >> b) & 1);
+  for (PlayAction a :
+       {PlayAction::PopupMenu_Memory_Clear_All, PlayAction::PopupMenu_Memory_Clear_All_To,
+        PlayAction::PopupMenu_Memory_Clear_All_From, PlayAction::PopupMenu_Memory_ClearOnce})
+    view_.SetActionEnabled(a, e.ClearSavePoints);
   for (PlayAction a :
        {PlayAction::Action_Help_OneStep, PlayAction::PopupMenu_Help_SetFieldsTo1upto9,
         PlayAction::PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocks,
         PlayAction::PopupMenu_Help_AutoClean, PlayAction::PopupMenu_Help_SeekUniqueValues,
         PlayAction::PopupMenu_Help_SeekUnmistakableValuesIn3x3Group,
         PlayAction::PopupMenu_Help_SameNumSetInDiffFields, PlayAction::PopupMenu_Help_OneStep})
-    view_.SetActionEnabled(a, helpOk);
-
+    view_.SetActionEnabled(a, e.Techniques);
   view_.SetActionEnabled(PlayAction::PopupMenu_Memory_SetGet, !autoMode_);
-  view_.SetActionEnabled(PlayAction::PopupMenu_Files_Save, Masked(w, 0x0081, 0x0081));
+  view_.SetActionEnabled(PlayAction::PopupMenu_Files_Save, e.FileSave);
 
   // The display switches at once between the time and the dashes of no valid time.
-  if (((old ^ w) >> sw::kNoValidTime) & 1) BlinkTimerTimer();
-  if (!((old >> sw::kHelpUsed) & 1) && ((w >> sw::kHelpUsed) & 1)) SetSmileyState(2);
+  if (TestBit(old, StateBit::NoValidTime) != TestBit(w, StateBit::NoValidTime))
+    clock_.BlinkTimerTimer();
+  if (!TestBit(old, StateBit::HelpUsed) && TestBit(w, StateBit::HelpUsed)) SetSmileyState(2);
   UpdateEditActions();
 }
 
 void PlayController::UpdateEditActions() {
-  const bool pasteOk = Masked(stateWord_, 0x0189, 0x0081);
-  const bool copyOk = Masked(stateWord_, 0x0089, 0x0081);
   bool nonEmpty = false;
   bool editable = false;
   const int32_t sel = g_.SelIndex;
@@ -92,37 +64,37 @@ void PlayController::UpdateEditActions() {
     nonEmpty = g_.Board.Cells[sel] != 0;
     editable = !g_.Board.Given.Test(sel);
   }
-  view_.SetActionEnabled(PlayAction::Action_Edit_Copy, copyOk && nonEmpty);
-  view_.SetActionEnabled(PlayAction::Action_Edit_Paste, pasteOk && editable);
-  const bool fillOk = pasteOk && editable && nonEmpty;
+  const EditEnabling e = EditEnablingOf(stateWord_, nonEmpty, editable);
+  view_.SetActionEnabled(PlayAction::Action_Edit_Copy, e.Copy);
+  view_.SetActionEnabled(PlayAction::Action_Edit_Paste, e.Paste);
   for (PlayAction a :
        {PlayAction::PopupMenu_Help_CopyTo, PlayAction::Action_PasteRight,
         PlayAction::Action_PasteBottom, PlayAction::Action_PasteLeft, PlayAction::Action_PasteTop})
-    view_.SetActionEnabled(a, fillOk);
+    view_.SetActionEnabled(a, e.Fill);
 }
 
 void PlayController::SetMenuButtonEnabled(int button, bool on) {
-  if (button < 0 || button > 8) return;
+  if (button < 0 || button >= kMenuButtonCount) return;
   const bool was = (enabledButtons_ >> button) & 1;
   if (was != on) {
     if (on)
       enabledButtons_ = static_cast<uint16_t>(enabledButtons_ | (1u << button));
     else
       enabledButtons_ = static_cast<uint16_t>(enabledButtons_ & ~(1u << button));
-    view_.PaintElement(kMenuButtonElement + button, !on);
+    view_.PaintElement(element::kMenuButton + button, !on);
   }
   // The action's shortcut follows the button.
-  view_.SetActionEnabled(MenuButtonActions[button], on);
+  view_.SetActionEnabled(kMenuButtonActions[static_cast<size_t>(button)], on);
 }
 
 void PlayController::SetAutoMode(bool on) {
   autoMode_ = on;
-  SetStateBit(sw::kAutoRun, on);
+  SetStateBit(StateBit::AutoRun, on);
   if (on) {
     engine_.ClearStop();
-    SetClockRunning(true);
+    clock_.SetClockRunning(true);
     PendingAction = nullptr;
-    SetStateBit(sw::kHelpUsed, true);
+    SetStateBit(StateBit::HelpUsed, true);
     g_.AutoSteps = 0;
   } else if (PendingAction) {
     // Taken out before it runs, so that it runs once even when it ends in another run.
@@ -134,7 +106,8 @@ void PlayController::SetAutoMode(bool on) {
 }
 
 void PlayController::SetSmileyState(uint8_t s) {
-  if (smileyState_ != 2 && s == 2) stateWord_ = static_cast<uint16_t>(stateWord_ | 0x0400);
+  // Bit 10 enables nothing, so it goes in without ApplyState.
+  if (smileyState_ != 2 && s == 2) stateWord_ = WithBit(stateWord_, StateBit::HelpUsed, true);
   if (smileyState_ != 2 || s == 2) smileyState_ = s;
   status_.StateSetSmileyIcon(smileyState_);
 }
@@ -149,17 +122,20 @@ void PlayController::ApplyWarningLevel() {
 }
 
 void PlayController::SetInputMode(int32_t mode) {
-  if (mode == 3 || mode == 4) {
-    mode -= 2;
-    SetStateBit(sw::kInputLocked, true);
+  if (mode == imAddLocked || mode == imRemoveLocked) {
+    mode -= imAddLocked - imAdd;
+    SetStateBit(StateBit::InputLocked, true);
   }
   inputMode_ = static_cast<uint8_t>(mode);
+  // The icon's frames are the five modes.
   uint8_t shown = inputMode_;
-  if (TestStateBit(sw::kInputLocked) && inputMode_ != 0) shown = static_cast<uint8_t>(shown + 2);
+  if (TestStateBit(StateBit::InputLocked) && inputMode_ != imSet)
+    shown = static_cast<uint8_t>(shown + imAddLocked - imAdd);
   if (CtrlDown && !ShiftDown)
-    shown = inputMode_ == 2 ? 1 : 2;  // Ctrl swaps add and remove, and turns set into remove
+    shown = inputMode_ == imRemove ? imAdd : imRemove;  // Ctrl swaps add and remove, and turns
+                                                        // set into remove
   else if (ShiftDown && !CtrlDown)
-    shown = 0;
+    shown = imSet;
   status_.StateSetInputModeIcon(shown);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/board_codec.h"
-#include "game/play/le_bytes.h"
+#include "engine/le_bytes.h"
 
 namespace nb {
 

@@ -15,9 +15,4 @@ class TextIdError : public std::runtime_error {
   int32_t id_;
 };
 
-// Texts raised by the play logic.
-constexpr int32_t kTextReadError = 531;      // "Fehler beim Lesen der Datei."
-constexpr int32_t kTextWriteError = 532;     // "Fehler beim Schreiben der Datei."
-constexpr int32_t kTextRecordVersion = 535;  // record of another program version
-
 }  // namespace nb

@@ -1,24 +1,23 @@
 #include "game/play/undo_list.h"
 
-#include "game/play/le_bytes.h"
+#include "engine/le_bytes.h"
+#include "game/play/scoped_flag.h"
 #include "game/play/text_id_error.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
 namespace {
 
-constexpr int32_t kTextUndo = 1062;    // "Einen Schritt rückgängig gemacht"
-constexpr int32_t kTextRedo = 1063;    // "Einen Schritt wiederholt"
-constexpr int32_t kTextReturn = 1064;  // "Zurück an den Anfang gesetzt"
 constexpr int kBitUndoImpossible = 4;
 constexpr int kBitRedoImpossible = 5;
 
 void ReadExact(ByteStream& s, uint8_t* buf, size_t n) {
-  if (s.Read(buf, n) != n) throw TextIdError(kTextReadError);
+  if (s.Read(buf, n) != n) throw TextIdError(TextId::FileReadError);
 }
 
 void WriteExact(ByteStream& s, const uint8_t* buf, size_t n) {
-  if (s.Write(buf, n) != n) throw TextIdError(kTextWriteError);
+  if (s.Write(buf, n) != n) throw TextIdError(TextId::FileWriteError);
 }
 
 }  // namespace
@@ -87,24 +86,27 @@ void TUndoList::Clear() {
 
 void TUndoList::GoToStep(int32_t i) {
   if (i < 0 || i >= Count() || host_.BoardLocked()) return;
-  g_.PuzzleActive = false;  // the board changes below record nothing
-  SetPosition(i);
-  const TUndoData entry = entries_[static_cast<size_t>(i)];
-  host_.ApplyCells(entry.Cells, entry.SelIndex, false);
-  host_.SetStepCount(entry.StepCount);
-  g_.PuzzleActive = true;
-  if (i == 0) host_.StateShowLastActionId(kTextReturn);
+  {
+    // Showing the entry records nothing.
+    ScopedFlag notRecording(g_.PuzzleActive, false);
+    SetPosition(i);
+    const TUndoData entry = entries_[static_cast<size_t>(i)];
+    host_.ApplyCells(entry.Cells, entry.SelIndex, false);
+    host_.SetStepCount(entry.StepCount);
+  }
+  g_.PuzzleActive = true;  // a jump makes the puzzle active
+  if (i == 0) host_.StateShowLastActionId(TextId::ReturnedToStart);
 }
 
 void TUndoList::Undo() {
   if (position_ < 1 || position_ > Count() - 1 || host_.BoardLocked()) return;
-  host_.StateShowLastActionId(kTextUndo);
+  host_.StateShowLastActionId(TextId::UndoneOneStep);
   GoToStep(position_ - 1);
 }
 
 void TUndoList::Redo() {
   if (position_ < 0 || position_ > Count() - 2 || host_.BoardLocked()) return;
-  host_.StateShowLastActionId(kTextRedo);
+  host_.StateShowLastActionId(TextId::RedoneOneStep);
   GoToStep(position_ + 1);
 }
 
@@ -127,12 +129,12 @@ void TUndoList::LoadFromStream(ByteStream& stream) {
     ReadExact(stream, head, sizeof head);
     const int32_t count = le::GetI32(head);
     const int32_t pos = le::GetI32(head + 4);
-    if (count < 0) throw TextIdError(kTextReadError);
+    if (count < 0) throw TextIdError(TextId::FileReadError);
     // Refuse a count the stream cannot hold before anything is allocated.
     if (static_cast<uint64_t>(count) * TUndoData::DataSize > stream.Remaining())
-      throw TextIdError(kTextReadError);
+      throw TextIdError(TextId::FileReadError);
     const bool posOk = count == 0 ? pos == -1 : (pos >= 0 && pos < count);
-    if (!posOk) throw TextIdError(kTextReadError);
+    if (!posOk) throw TextIdError(TextId::FileReadError);
     entries_.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) Append(TUndoData::CreateFromStream(stream));
     SetPosition(pos);

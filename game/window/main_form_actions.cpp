@@ -209,7 +209,8 @@ void TSudokuMainForm::CreateActions() {
   auto clearItem = [&c](QMenu* menu, const QString& caption, int tag) {
     QAction* i = menu->addAction(caption);
     i->setData(tag);
-    connect(i, &QAction::triggered, menu, [&c, tag] { c.PopupMenu_ClearMemClick(tag); });
+    connect(i, &QAction::triggered, menu,
+            [&c, tag] { c.SavePoints().PopupMenu_ClearMemClick(tag); });
     return i;
   };
   QAction* clearAll =
@@ -246,7 +247,8 @@ void TSudokuMainForm::CreateActions() {
     i->setObjectName(QStringLiteral("PopupMenu_Memory_SetGet_%1").arg(n + 1));
     i->setCheckable(true);
     i->setData(n + 1);
-    connect(i, &QAction::triggered, this, [&c, n] { c.PopupMenu_Memory_SetReset_Click(n + 1); });
+    connect(i, &QAction::triggered, this,
+            [&c, n] { c.SavePoints().PopupMenu_Memory_SetReset_Click(n + 1); });
     popupMenuMemorySetGetItems_[static_cast<size_t>(n)] = i;
   }
 

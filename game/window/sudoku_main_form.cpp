@@ -75,7 +75,7 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   status_.SetApplyWarningLevel([this] { controller_->ApplyWarningLevel(); });
 
   blinkTimer_.setInterval(kBlinkIntervalMs);
-  connect(&blinkTimer_, &QTimer::timeout, this, [this] { controller_->BlinkTimerTimer(); });
+  connect(&blinkTimer_, &QTimer::timeout, this, [this] { controller_->Clock().BlinkTimerTimer(); });
   keyTimer_.setInterval(kKeyIntervalMs);
   connect(&keyTimer_, &QTimer::timeout, this, [this] { input_->KeyTimerTimer(); });
 
@@ -123,8 +123,8 @@ void TSudokuMainForm::FormCreate() {
     }
     move(p);
 
-    controller_->SetStateBit(sw::kReady, true);
-    controller_->LoadSavePoints();
+    controller_->SetStateBit(StateBit::Ready, true);
+    controller_->SavePoints().LoadSavePoints();
     controller_->RestoreLastGame();
     status_.StateShowLastActionId(kTextIdle);
   } catch (const std::exception& e) {
@@ -138,7 +138,7 @@ bool TSudokuMainForm::ActionEnabled(PlayAction action) const {
 }
 
 bool TSudokuMainForm::MainClockRunning() const {
-  return controller_->ClockRunning();
+  return controller_->Clock().ClockRunning();
 }
 
 // ---- Input ----
@@ -278,7 +278,7 @@ void TSudokuMainForm::Action_Files_UninstallExecute() {
     return MessageDlgId(id, DlgKind::Confirmation, dlg::kYes | dlg::kNo) == dlg::kResultYes;
   };
   cb.EndAutoMode = [this] { controller_->SetAutoMode(false); };
-  cb.StopClock = [this] { controller_->SetClockRunning(false); };
+  cb.StopClock = [this] { controller_->Clock().SetClockRunning(false); };
   cb.CloseMainWindow = [this] { close(); };
   nb::Action_Files_UninstallExecute(registry_, cb);
 }

@@ -1,11 +1,16 @@
 // Turns the program's string table (resources/strings.txt) into a C++ source file with the
-// texts sorted by number. Any mistake in the table stops the build with its line number.
+// texts sorted by number, or into a header that names the numbers. Any mistake in the table
+// stops the build with its line number.
 //   numbra-strtab <strings.txt> <output.cpp> <function name in namespace nb>
+//   numbra-strtab --ids <strings.txt> <output.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -40,7 +45,21 @@ bool ValidUtf8(const std::string& s) {
   return true;
 }
 
-bool ParseTable(const std::string& file, std::map<uint32_t, std::string>& table) {
+struct Entry {
+  std::string Name;  // empty when the line names no constant
+  std::string Text;
+};
+
+bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsNameChar(char c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9');
+}
+
+bool ParseTable(const std::string& file, std::map<uint32_t, Entry>& table) {
+  std::set<std::string> names;
   std::ifstream in(file, std::ios::binary);
   if (!in) return Fail(file, 0, "cannot be read");
   std::string line;
@@ -57,7 +76,17 @@ bool ParseTable(const std::string& file, std::map<uint32_t, std::string>& table)
       ++digits;
     }
     if (digits == 0 || id > 0xFFFF) return Fail(file, lineNo, "number 0..65535 expected");
+    if (i < line.size() && IsNameChar(line[i]))
+      return Fail(file, lineNo, "blank after the number expected");
     i = line.find_first_not_of(" \t", i);
+    std::string name;
+    if (i != std::string::npos && IsNameStart(line[i])) {
+      while (i < line.size() && IsNameChar(line[i])) name += line[i++];
+      if (i < line.size() && line[i] != ' ' && line[i] != '\t')
+        return Fail(file, lineNo, "a name has only letters and digits");
+      if (!names.insert(name).second) return Fail(file, lineNo, "name " + name + " appears twice");
+      i = line.find_first_not_of(" \t", i);
+    }
     if (i == std::string::npos || line[i] != '"') return Fail(file, lineNo, "\" expected");
     ++i;
     std::string text;
@@ -86,7 +115,7 @@ bool ParseTable(const std::string& file, std::map<uint32_t, std::string>& table)
     if (line.find_first_not_of(" \t", i) != std::string::npos)
       return Fail(file, lineNo, "text after the closing \"");
     if (!ValidUtf8(text)) return Fail(file, lineNo, "not UTF-8");
-    if (!table.emplace(static_cast<uint32_t>(id), text).second)
+    if (!table.emplace(static_cast<uint32_t>(id), Entry{name, text}).second)
       return Fail(file, lineNo, "number " + std::to_string(id) + " appears twice");
   }
   return true;
@@ -111,26 +140,77 @@ std::string CLiteral(const std::string& s) {
   return out + "\"";
 }
 
+// The text as a comment: one line, quoted, so that no backslash ends the line.
+std::string CommentText(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '\n')
+      out += "\\n";
+    else if (static_cast<unsigned char>(c) < 0x20)
+      out += ' ';
+    else
+      out += c;
+  }
+  return out + "\"";
+}
+
+std::string TableSource(const std::string& file, const std::map<uint32_t, Entry>& table,
+                        const std::string& symbol) {
+  std::ostringstream out;
+  out << "// Generated from " << file << " by numbra-strtab; do not edit.\n"
+      << "#include <span>\n\n#include \"platform/embedded_module.h\"\n\n"
+      << "namespace nb {\nnamespace {\nconst StringTableEntry kTable[] = {\n";
+  for (const auto& [id, e] : table)
+    out << "    {" << id << ", " << CLiteral(e.Text) << ", " << e.Text.size() << "},\n";
+  out << "};\n}  // namespace\n\n"
+      << "std::span<const StringTableEntry> " << symbol << "();\n"
+      << "std::span<const StringTableEntry> " << symbol << "() { return kTable; }\n\n"
+      << "}  // namespace nb\n";
+  return out.str();
+}
+
+// Plain C++ without any library, so that every layer can include it.
+std::string IdsHeader(const std::string& file, const std::map<uint32_t, Entry>& table) {
+  std::ostringstream out;
+  out << "// Generated from " << file << " by numbra-strtab; do not edit.\n"
+      << "// The numbers of the string table's texts by name.\n"
+      << "#pragma once\n\n#include <cstdint>\n\nnamespace nb::TextId {\n\n";
+  for (const auto& [id, e] : table)
+    if (!e.Name.empty())
+      out << "inline constexpr int32_t " << e.Name << " = " << id << ";  // " << CommentText(e.Text)
+          << "\n";
+  out << "\n}  // namespace nb::TextId\n";
+  return out.str();
+}
+
+// An unchanged output keeps its time stamp, so that what includes it is not rebuilt.
+bool WriteIfChanged(const std::string& path, const std::string& text) {
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (old == text) return true;
+    }
+  }
+  std::ofstream o(path, std::ios::binary | std::ios::trunc);
+  o << text;
+  o.close();
+  return o.good();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool ids = argc == 4 && std::strcmp(argv[1], "--ids") == 0;
   if (argc != 4) {
-    std::cerr << "usage: numbra-strtab <strings.txt> <output.cpp> <symbol>\n";
+    std::cerr << "usage: numbra-strtab <strings.txt> <output.cpp> <symbol>\n"
+                 "       numbra-strtab --ids <strings.txt> <output.h>\n";
     return 2;
   }
-  std::map<uint32_t, std::string> table;
-  if (!ParseTable(argv[1], table)) return 1;
-  std::ostringstream out;
-  out << "// Generated from " << argv[1] << " by numbra-strtab; do not edit.\n"
-      << "#include <span>\n\n#include \"platform/embedded_module.h\"\n\n"
-      << "namespace nb {\nnamespace {\nconst StringTableEntry kTable[] = {\n";
-  for (const auto& [id, text] : table)
-    out << "    {" << id << ", " << CLiteral(text) << ", " << text.size() << "},\n";
-  out << "};\n}  // namespace\n\n"
-      << "std::span<const StringTableEntry> " << argv[3] << "();\n"
-      << "std::span<const StringTableEntry> " << argv[3] << "() { return kTable; }\n\n"
-      << "}  // namespace nb\n";
-  std::ofstream o(argv[2], std::ios::binary | std::ios::trunc);
-  o << out.str();
-  return o.good() ? 0 : 1;
+  const std::string input = ids ? argv[2] : argv[1];
+  const std::string output = ids ? argv[3] : argv[2];
+  std::map<uint32_t, Entry> table;
+  if (!ParseTable(input, table)) return 1;
+  const std::string text = ids ? IdsHeader(input, table) : TableSource(input, table, argv[3]);
+  return WriteIfChanged(output, text) ? 0 : 1;
 }

@@ -134,7 +134,7 @@ TEST_F(ClipboardTest, PasteIsAnOrdinaryEditWithItsStepAndHistory) {
   cmd->Action_Edit_PasteExecute();
   EXPECT_EQ(c->GetStepCount(), steps + 2);
   EXPECT_EQ(c->UndoList().Position(), position + 1);
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
 }
 
 TEST_F(ClipboardTest, PasteTakesTextOnlyUpToItsEnd) {
@@ -293,7 +293,7 @@ TEST_F(FillTest, SetToAllCandidatesByTag) {
   EXPECT_EQ(Cell(3), M({4, 6}));
   EXPECT_EQ(Cell(6), kAllCandidates);
   EXPECT_EQ(c->InputMode(), 2);
-  EXPECT_TRUE(c->TestStateBit(sw::kInputLocked));
+  EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
 
   cmd->Action_Help_Set1To9Execute(1);  // every field that is not a given
   EXPECT_EQ(Cell(2), kAllCandidates);
@@ -302,10 +302,10 @@ TEST_F(FillTest, SetToAllCandidatesByTag) {
 }
 
 TEST_F(FillTest, SetToAllCandidatesStartsTheClock) {
-  ASSERT_FALSE(c->ClockRunning());
+  ASSERT_FALSE(c->Clock().ClockRunning());
   cmd->Action_Help_Set1To9Execute(0);
-  EXPECT_TRUE(c->ClockRunning());
-  EXPECT_FALSE(c->TestStateBit(sw::kNotStarted));
+  EXPECT_TRUE(c->Clock().ClockRunning());
+  EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
   EXPECT_EQ(g.SolutionBoard.Cells[2], M({4}));
 }
 

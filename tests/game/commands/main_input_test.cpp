@@ -160,14 +160,14 @@ TEST_F(MainInputTest, MenuButtonsActOnlyWhenEnabled) {
   c->ResetGame();
   Press(element::kMenuButton + 2);
   EXPECT_EQ(Cell(2), 0);
-  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
 }
 
 TEST_F(MainInputTest, SavePointButtonsActOnPress) {
   c->SelectCell(2);
   c->SetDigitInSelectedCell(4);
   Press(element::kSavePoint + 3);
-  EXPECT_FALSE(c->IsSavePointEmpty(3));
+  EXPECT_FALSE(c->SavePoints().IsSavePointEmpty(3));
   Press(element::kSavePoint + 3);  // occupied: recalled, which here is a jump to the same step
   EXPECT_EQ(Cell(2), M({4}));
 }
@@ -204,7 +204,7 @@ TEST_F(MainInputTest, TheStatusWindowFollowsOnlyADockedReadyWindow) {
   g.DockingStateWnd = false;
   Mouse(InputMsg::Move, 200, 60);
   g.DockingStateWnd = true;
-  c->SetStateBit(sw::kReady, false);
+  c->SetStateBit(StateBit::Ready, false);
   Mouse(InputMsg::Move, 300, 70);
   EXPECT_EQ(inputHost.follows, (std::vector<std::pair<int, int>>{{100, 50}}));
 }
@@ -297,7 +297,7 @@ TEST_F(MainInputTest, DigitsByInputModeShiftAndCtrl) {
     SCOPED_TRACE(k.what);
     c->SelectCell(2);
     c->ChangeSelectedCell(k.before);
-    c->SetStateBit(sw::kInputLocked, true);  // keep the mode over the change
+    c->SetStateBit(StateBit::InputLocked, true);  // keep the mode over the change
     c->SetInputMode(k.mode);
     if (k.shift) Down(K(vk::kShift));
     if (k.ctrl) Down(K(vk::kControl));
@@ -343,7 +343,7 @@ TEST_F(MainInputTest, TheModeKeysCycle) {
   for (const Step& s : steps) {
     EXPECT_TRUE(Down(s.key));
     EXPECT_EQ(c->InputMode(), s.mode);
-    EXPECT_EQ(c->TestStateBit(sw::kInputLocked), s.locked);
+    EXPECT_EQ(c->TestStateBit(StateBit::InputLocked), s.locked);
     EXPECT_EQ(status.inputIcon, s.icon);
   }
   // "." leaves the lock as it is.
@@ -351,7 +351,7 @@ TEST_F(MainInputTest, TheModeKeysCycle) {
   Down(plus);
   Down(K(vk::kOemPeriod, '.'));
   EXPECT_EQ(c->InputMode(), 0);
-  EXPECT_TRUE(c->TestStateBit(sw::kInputLocked));
+  EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
 }
 
 TEST_F(MainInputTest, ModifierKeysShowWhatTheyDoInTheIcon) {

@@ -40,13 +40,13 @@ TEST_F(PlayCommandsTest, StartSolvesTheShownBoardInAutomaticMode) {
   EXPECT_TRUE(autoDuringRun);
   EXPECT_EQ(c->BoardToString(), kEasySolution);
   EXPECT_FALSE(c->AutoMode());
-  EXPECT_FALSE(c->TestStateBit(sw::kAutoRun));
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
-  EXPECT_TRUE(c->TestStateBit(sw::kSolved));
+  EXPECT_FALSE(c->TestStateBit(StateBit::AutoRun));
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
   EXPECT_EQ(c->SmileyState(), 2);
   EXPECT_FALSE(status.running);
   // The solving change stopped the clock.
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_FALSE(c->Clock().ClockRunning());
 }
 
 TEST_F(PlayCommandsTest, StartDuringARunStopsIt) {
@@ -57,13 +57,13 @@ TEST_F(PlayCommandsTest, StartDuringARunStopsIt) {
   });
   cmd->Action_StartExecute();
   EXPECT_FALSE(c->AutoMode());
-  EXPECT_FALSE(c->TestStateBit(sw::kSolved));
+  EXPECT_FALSE(c->TestStateBit(StateBit::Solved));
   // The board keeps what the solver set so far, and the game stays helped.
   EXPECT_NE(c->BoardToString(), kEasyPuzzle);
   EXPECT_GT(OpenCells(), 0);
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_TRUE(engine->IsStopped());
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
 }
 
 TEST_F(PlayCommandsTest, StartDuringTheClocksFirstStartStopsTheRunBeforeItBegins) {
@@ -76,7 +76,7 @@ TEST_F(PlayCommandsTest, StartDuringTheClocksFirstStartStopsTheRunBeforeItBegins
   EXPECT_GT(stops, 0);
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_FALSE(c->AutoMode());
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
 }
 
 // Every solver and technique command arriving during a run is refused and leaves the run alone.
@@ -112,10 +112,10 @@ TEST_F(PlayCommandsTest, ATechniqueThatChangesNothingStillMarksTheGameAsHelped) 
   c->SelectCell(0);
   cmd->PopupMenu_Help_AutoCleanClick(1);  // no candidates anywhere: nothing to clean
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(c->SmileyState(), 2);
   EXPECT_FALSE(c->AutoMode());
-  EXPECT_TRUE(c->ClockRunning());  // entering automatic mode started the clock
+  EXPECT_TRUE(c->Clock().ClockRunning());  // entering automatic mode started the clock
 }
 
 // The item's Tag is the scope: the current row, column or block of the selected field, or all
@@ -191,13 +191,13 @@ TEST_F(PlayCommandsTest, ReturnGoesBackToTheFirstPositionWhileTheGameGoesOn) {
   Load();
   Play(2);
   Play(3);
-  const uint32_t start = c->StartTick();
+  const uint32_t start = c->Clock().StartTick();
   cmd->Action_ReturnExecute();
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_EQ(c->UndoList().Position(), 0);
   EXPECT_EQ(c->UndoList().Count(), 3);
-  EXPECT_TRUE(c->ClockRunning());
-  EXPECT_EQ(c->StartTick(), start);
+  EXPECT_TRUE(c->Clock().ClockRunning());
+  EXPECT_EQ(c->Clock().StartTick(), start);
 }
 
 TEST_F(PlayCommandsTest, ReturnAtTheFirstPositionRestartsFromTheGivens) {
@@ -215,13 +215,13 @@ TEST_F(PlayCommandsTest, ReturnAtTheFirstPositionRestartsFromTheGivens) {
   EXPECT_EQ(c->UndoList().Count(), 1);
   EXPECT_EQ(c->UndoList().Position(), 0);
   EXPECT_EQ(c->GetStepCount(), 0);
-  EXPECT_EQ(c->GetElapsed(), 0u);
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_EQ(c->Clock().GetElapsed(), 0u);
+  EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_EQ(g.SelIndex, 0);
   EXPECT_EQ(c->GetBoardName(), "1.1.1");
-  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
-  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
-  EXPECT_FALSE(c->TestStateBit(sw::kNoValidTime));
+  EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
+  EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
+  EXPECT_FALSE(c->TestStateBit(StateBit::NoValidTime));
   EXPECT_TRUE(host.errorBoxes.empty());
 }
 
@@ -232,7 +232,7 @@ TEST_F(PlayCommandsTest, ASampleWithoutARunningClockStartsAtOnce) {
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_EQ(c->GetBoardName(), "1.1.1");
   EXPECT_EQ(status.gameNumber, "1.1.1");
-  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
   EXPECT_EQ(cmd->PendingPuzzle(), kEasyPuzzle);
   EXPECT_EQ(cmd->PendingName(), "1.1.1");
 }
@@ -249,7 +249,7 @@ TEST_F(PlayCommandsTest, ASampleDuringARunningGameIsConfirmedFirst) {
   cmd->Action_SamplesExecute();
   EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
   EXPECT_EQ(c->GetBoardName(), "2.1.1");
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_FALSE(c->Clock().ClockRunning());
 }
 
 TEST_F(PlayCommandsTest, ACancelledSamplesDialogChangesNothing) {
@@ -280,9 +280,9 @@ TEST_F(PlayCommandsTest, ASampleChosenDuringARunStartsWhenTheRunHasStopped) {
   EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
   EXPECT_EQ(c->GetBoardName(), "2.1.1");
   // A fresh game: not started, not helped.
-  EXPECT_TRUE(c->TestStateBit(sw::kNotStarted));
-  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_TRUE(c->TestStateBit(StateBit::NotStarted));
+  EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
+  EXPECT_FALSE(c->Clock().ClockRunning());
 }
 
 TEST_F(PlayCommandsTest, ASampleDeclinedDuringARunLeavesTheRunGoing) {
@@ -310,7 +310,7 @@ TEST_F(PlayCommandsTest, TheEmptyBoardAsksOnlyWhileTheClockRuns) {
   Load();
   cmd->Action_Files_EmptyPlaygroundExecute(true);
   EXPECT_TRUE(dialogs.asked.empty());
-  EXPECT_FALSE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
   EXPECT_EQ(g.SelIndex, -1);
 
   Load();
@@ -318,10 +318,10 @@ TEST_F(PlayCommandsTest, TheEmptyBoardAsksOnlyWhileTheClockRuns) {
   dialogs.answers = {dlg::kResultNo};
   cmd->Action_Files_EmptyPlaygroundExecute(true);
   EXPECT_EQ(dialogs.asked, std::vector<int32_t>{1027});
-  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
   dialogs.answers = {dlg::kResultYes};
   cmd->Action_Files_EmptyPlaygroundExecute(true);
-  EXPECT_FALSE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
   for (int i = 0; i < kCellCount; ++i) EXPECT_EQ(Cell(i), 0);
 }
 
@@ -341,7 +341,7 @@ TEST_F(PlayCommandsTest, MenuButtonsRunTheirHandlersInButtonOrder) {
   EXPECT_EQ(host.optionsShown, 1);
   // Button 1 started a puzzle, 2 solved it, 3 and 4 undid and redid a step, 5 went back to
   // the start.
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_GT(c->UndoList().Count(), 2);
   EXPECT_EQ(c->UndoList().Position(), 0);
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);

@@ -31,15 +31,15 @@ TEST_F(ClockTest, FirstStartSolvesHiddenAndTakesTheTickAfterwards) {
   g.SolutionBoard = TBoardRecord{};                       // the first start computes it again
   platform.onDispatch = [this] { platform.now += 100; };  // the solve takes time
   platform.now = 5000;
-  ASSERT_TRUE(c->TestStateBit(sw::kNotStarted));
+  ASSERT_TRUE(c->TestStateBit(StateBit::NotStarted));
   Play(OpenField());
-  EXPECT_TRUE(c->ClockRunning());
-  EXPECT_TRUE(c->TestStateBit(sw::kClockRunning));
-  EXPECT_FALSE(c->TestStateBit(sw::kNotStarted));
+  EXPECT_TRUE(c->Clock().ClockRunning());
+  EXPECT_TRUE(c->TestStateBit(StateBit::ClockRunning));
+  EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
   EXPECT_TRUE(timer.enabled);
   EXPECT_TRUE(status.started);
   EXPECT_GT(platform.now, 5000u) << "the hidden solve should have pumped messages";
-  EXPECT_EQ(c->StartTick(), platform.now);
+  EXPECT_EQ(c->Clock().StartTick(), platform.now);
   for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kEasySolution[i]);
   // The solve worked on a copy: the board holds the givens and the one move.
   EXPECT_EQ(g.Board.Given.Test(0), true);
@@ -51,17 +51,17 @@ TEST_F(ClockTest, RunningDisplayShowsWholeSecondsAndBlinks) {
   StartAt(1000);
   EXPECT_EQ(Separators(), "::,");
   platform.now = 1000 + 3723400;
-  c->BlinkTimerTimer();
+  c->Clock().BlinkTimerTimer();
   EXPECT_EQ(TimeDigits(), "102030");
   EXPECT_EQ(Separators(), "   ");
-  c->BlinkTimerTimer();
+  c->Clock().BlinkTimerTimer();
   EXPECT_EQ(Separators(), "::,");
   // The stop takes the exact time, with tenths, and shows steady separators.
-  c->BlinkTimerTimer();
-  c->SetClockRunning(false);
+  c->Clock().BlinkTimerTimer();
+  c->Clock().SetClockRunning(false);
   EXPECT_EQ(TimeDigits(), "102034");
   EXPECT_EQ(Separators(), "::,");
-  EXPECT_EQ(c->GetElapsed(), 3723400u);
+  EXPECT_EQ(c->Clock().GetElapsed(), 3723400u);
   EXPECT_FALSE(timer.enabled);
   EXPECT_FALSE(status.started);
   EXPECT_EQ(endOfGame, 1);
@@ -71,10 +71,10 @@ TEST_F(ClockTest, TimeSurvivesAWrapOfTheTickCount) {
   StartAt(0xFFFFF000u);
   platform.now = 0xFFFFF000u + 12345u;  // past 2^32
   ASSERT_LT(platform.now, 0xFFFFF000u);
-  c->BlinkTimerTimer();
-  EXPECT_EQ(c->ElapsedMs(), 12000u);
-  c->SetClockRunning(false);
-  EXPECT_EQ(c->GetElapsed(), 12345u);
+  c->Clock().BlinkTimerTimer();
+  EXPECT_EQ(c->Clock().ElapsedMs(), 12000u);
+  c->Clock().SetClockRunning(false);
+  EXPECT_EQ(c->Clock().GetElapsed(), 12345u);
   EXPECT_EQ(TimeDigits(), "000123");
 }
 
@@ -85,28 +85,28 @@ TEST_F(ClockTest, RestartAfterTheStopFreezesTheDisplayAndEndsTheGameOnce) {
   const int last = LastOpenField();
   platform.now = 60100;
   Play(last);
-  ASSERT_TRUE(c->TestStateBit(sw::kSolved));
-  EXPECT_FALSE(c->ClockRunning());
+  ASSERT_TRUE(c->TestStateBit(StateBit::Solved));
+  EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_EQ(endOfGame, 1);
-  EXPECT_EQ(c->GetElapsed(), 60000u);
+  EXPECT_EQ(c->Clock().GetElapsed(), 60000u);
 
   c->UndoList().Undo();  // back from the solved board
-  ASSERT_FALSE(c->TestStateBit(sw::kSolved));
+  ASSERT_FALSE(c->TestStateBit(StateBit::Solved));
   platform.now = 90000;
   c->SelectCell(last);
   c->SetDigitInSelectedCell(kEasySolution[last] == '1' ? 2 : 1);  // a wrong digit restarts it
-  EXPECT_TRUE(c->ClockRunning());
-  EXPECT_TRUE(c->TestStateBit(sw::kClockRunning));
+  EXPECT_TRUE(c->Clock().ClockRunning());
+  EXPECT_TRUE(c->TestStateBit(StateBit::ClockRunning));
   EXPECT_FALSE(timer.enabled);
-  EXPECT_EQ(c->StartTick(), 100u);
+  EXPECT_EQ(c->Clock().StartTick(), 100u);
   const int lcd = view.lcdDraws;
 
   platform.now = 120000;
   c->SetDigitInSelectedCell(kEasySolution[last] - '0');
-  EXPECT_TRUE(c->TestStateBit(sw::kSolved));
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
+  EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_EQ(endOfGame, 1);  // no second end of game
-  EXPECT_EQ(c->GetElapsed(), 60000u);
+  EXPECT_EQ(c->Clock().GetElapsed(), 60000u);
   // Only the step counter was drawn, not the time.
   EXPECT_EQ(TimeDigits(), "001000");
   EXPECT_LE(view.lcdDraws - lcd, 6);
@@ -114,27 +114,27 @@ TEST_F(ClockTest, RestartAfterTheStopFreezesTheDisplayAndEndsTheGameOnce) {
 
 TEST_F(ClockTest, NoValidTimeShowsDashesAndTakesNoTime) {
   StartAt(0);
-  c->SetStateBit(sw::kNoValidTime, true);  // the switch redraws at once
+  c->SetStateBit(StateBit::NoValidTime, true);  // the switch redraws at once
   EXPECT_EQ(TimeDigits(), "------");
-  EXPECT_EQ(c->GetElapsed(), kNoValidTime);
+  EXPECT_EQ(c->Clock().GetElapsed(), kNoValidTime);
   platform.now = 50000;
-  c->BlinkTimerTimer();
+  c->Clock().BlinkTimerTimer();
   EXPECT_EQ(Separators(), "::,");  // steady
-  c->SetClockRunning(false);
+  c->Clock().SetClockRunning(false);
   EXPECT_EQ(TimeDigits(), "------");
-  EXPECT_EQ(c->ElapsedMs(), kNoValidTime);
+  EXPECT_EQ(c->Clock().ElapsedMs(), kNoValidTime);
 }
 
 TEST_F(ClockTest, ElapsedDrawsOnlyOnChangeAndCapsAtNineHours) {
   const int before = view.lcdDraws;
-  c->SetElapsed(123456);
+  c->Clock().SetElapsed(123456);
   EXPECT_EQ(view.lcdDraws - before, 6);
-  c->SetElapsed(123456);
+  c->Clock().SetElapsed(123456);
   EXPECT_EQ(view.lcdDraws - before, 6);
   EXPECT_EQ(TimeDigits(), "002035");
-  c->SetElapsed(36000000);  // ten hours
+  c->Clock().SetElapsed(36000000);  // ten hours
   EXPECT_EQ(TimeDigits(), "959599");
-  EXPECT_EQ(c->ElapsedMs(), 36000000u);
+  EXPECT_EQ(c->Clock().ElapsedMs(), 36000000u);
 }
 
 TEST_F(ClockTest, StepCounterShowsThreeDigits) {

@@ -97,10 +97,10 @@ TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
     c->SetAutoMode(true);
     expectRefused(537);
     c->SetAutoMode(false);
-    c->SetStateBit(sw::kSolved, true);
+    c->SetStateBit(StateBit::Solved, true);
     expectRefused(518);
     expectRefused(518, ccFill);
-    c->SetStateBit(sw::kSolved, false);
+    c->SetStateBit(StateBit::Solved, false);
     c->ResetGame();
     c->SelectCell(kField);
     expectRefused(523);
@@ -114,12 +114,12 @@ TEST_F(EditTest, FirstAttemptUnderALevelMarksTheGameHelped) {
   c->SelectCell(0);
   c->SetDigitInSelectedCell(4);  // a given: refused before the mark
   EXPECT_EQ(c->SmileyState(), 1);
-  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
   c->SelectCell(kField);
   c->SetDigitInSelectedCell(5);  // refused by the rules, and still helped
   EXPECT_EQ(status.LastError(), 519);
   EXPECT_EQ(c->SmileyState(), 2);
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(g.Board.Cells[kField], 0);
   EXPECT_EQ(c->GetStepCount(), 0);
   EXPECT_EQ(c->UndoList().Count(), 1);
@@ -182,13 +182,13 @@ TEST_F(EditTest, LockedInputModeStaysAfterAChange) {
   c->SetInputMode(4);
   c->AddDigitToSelectedCell(1);
   EXPECT_EQ(c->InputMode(), 2);
-  EXPECT_TRUE(c->TestStateBit(sw::kInputLocked));
+  EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
 }
 
 TEST_F(EditTest, SolutionCheckUsesTheCurrentPuzzleBeforeItsClockStarts) {
   Play(kField);  // the easy game starts its clock
   c->LoadPuzzleString(kOtherPuzzle);
-  ASSERT_FALSE(c->ClockRunning());
+  ASSERT_FALSE(c->Clock().ClockRunning());
   g.WarningLevel = 2;
   // A field open in both puzzles whose solution digits differ.
   int field = -1;
@@ -204,10 +204,10 @@ TEST_F(EditTest, SolutionCheckUsesTheCurrentPuzzleBeforeItsClockStarts) {
 
 TEST_F(EditTest, SolvingChangeStopsTheClock) {
   SolveAllButLast();
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
   Play(LastOpenField());
-  EXPECT_TRUE(c->TestStateBit(sw::kSolved));
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
+  EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_EQ(endOfGame, 1);
   EXPECT_GT(view.indicatorDraws, 0);
   c->SelectCell(kField);
@@ -220,17 +220,17 @@ TEST_F(EditTest, ResetGameEmptiesEverything) {
   Play(kField);
   c->SetInputMode(3);
   c->ResetGame();
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_FALSE(g.PuzzleActive);
   EXPECT_EQ(c->UndoList().Count(), 0);
   EXPECT_EQ(g.Board, TBoardRecord{});
-  EXPECT_FALSE(c->TestStateBit(sw::kPuzzleLoaded));
-  EXPECT_TRUE(c->TestStateBit(sw::kNotStarted));
-  EXPECT_FALSE(c->TestStateBit(sw::kNoValidTime));
-  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
-  EXPECT_FALSE(c->TestStateBit(sw::kInputLocked));
-  EXPECT_FALSE(c->TestStateBit(sw::kSolved));
-  EXPECT_EQ(c->ElapsedMs(), 0u);
+  EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
+  EXPECT_TRUE(c->TestStateBit(StateBit::NotStarted));
+  EXPECT_FALSE(c->TestStateBit(StateBit::NoValidTime));
+  EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
+  EXPECT_FALSE(c->TestStateBit(StateBit::InputLocked));
+  EXPECT_FALSE(c->TestStateBit(StateBit::Solved));
+  EXPECT_EQ(c->Clock().ElapsedMs(), 0u);
   EXPECT_EQ(c->GetStepCount(), 0);
   EXPECT_EQ(g.SelIndex, -1);
   EXPECT_EQ(c->InputMode(), 0);
@@ -280,7 +280,7 @@ TEST_F(EditTest, InputIsHeldBackDuringTheHiddenSolve) {
     c->SelectCell(kField);
     c->SetDigitInSelectedCell(4);
     c->ChangeSelectedCell(M({1}));
-    c->SavePointButton(0);
+    c->SavePoints().SavePointButton(0);
     c->LoadPuzzleString(kOtherPuzzle);
   };
   c->LoadPuzzleString(kEasyPuzzle);
@@ -290,7 +290,7 @@ TEST_F(EditTest, InputIsHeldBackDuringTheHiddenSolve) {
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_EQ(c->GetStepCount(), 0);
   EXPECT_EQ(c->UndoList().Count(), 1);
-  EXPECT_TRUE(c->IsSavePointEmpty(0));
+  EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(0));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class GameRecordTest : public PlayFixture {
       }
     c->SelectCell(40);
     platform.now = 1000 + 42700;
-    c->BlinkTimerTimer();
+    c->Clock().BlinkTimerTimer();
     TGameRecord rec;
     c->MakeGameRecord(rec);
     return rec;
@@ -39,7 +39,7 @@ TEST_F(GameRecordTest, MakeGameRecordTakesTheGame) {
   EXPECT_EQ(rec.ElapsedMs, 42000u);  // whole seconds
   EXPECT_EQ(rec.StateWord, c->StateWord());
 
-  c->SetStateBit(sw::kNoValidTime, true);
+  c->SetStateBit(StateBit::NoValidTime, true);
   TGameRecord none;
   c->MakeGameRecord(none);
   EXPECT_EQ(none.ElapsedMs, 0xFFFFFFFFu - 295u);
@@ -53,13 +53,13 @@ TEST_F(GameRecordTest, RunningGameContinues) {
   EXPECT_EQ(g.Board, rec.Board);
   EXPECT_EQ(g.SelIndex, 40);
   EXPECT_EQ(c->GetStepCount(), 3);
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_TRUE(timer.enabled);
-  EXPECT_EQ(c->ElapsedMs(), 42000u);
-  EXPECT_EQ(c->StartTick(), 500000u - 42000u);
-  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
-  EXPECT_FALSE(c->TestStateBit(sw::kNotStarted));
-  EXPECT_FALSE(c->TestStateBit(sw::kNoValidTime));
+  EXPECT_EQ(c->Clock().ElapsedMs(), 42000u);
+  EXPECT_EQ(c->Clock().StartTick(), 500000u - 42000u);
+  EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
+  EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
+  EXPECT_FALSE(c->TestStateBit(StateBit::NoValidTime));
   EXPECT_TRUE(g.ShowSteps);
   EXPECT_TRUE(g.PuzzleActive);
   // Two entries: the givens alone with field 0, then the restored position.
@@ -70,8 +70,8 @@ TEST_F(GameRecordTest, RunningGameContinues) {
   EXPECT_EQ(c->UndoList().Item(1).Cells, rec.Board.Cells);
   EXPECT_EQ(c->UndoList().Position(), 1);
   platform.now += 3000;
-  c->BlinkTimerTimer();
-  EXPECT_EQ(c->ElapsedMs(), 45000u);
+  c->Clock().BlinkTimerTimer();
+  EXPECT_EQ(c->Clock().ElapsedMs(), 45000u);
 }
 
 struct BitCase {
@@ -99,18 +99,18 @@ TEST_F(GameRecordTest, StateBitRules) {
     if (k.steps == 0) rec.Board.Cells = g.Board.Cells;
     platform.now = 900000;
     c->RestoreGameRecord(rec, true);
-    EXPECT_EQ(c->ClockRunning(), k.running);
-    EXPECT_EQ(c->TestStateBit(sw::kNoValidTime), k.noTime);
-    EXPECT_EQ(c->TestStateBit(sw::kHelpUsed), k.help);
-    EXPECT_EQ(c->TestStateBit(sw::kNotStarted), k.notStarted);
-    EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
+    EXPECT_EQ(c->Clock().ClockRunning(), k.running);
+    EXPECT_EQ(c->TestStateBit(StateBit::NoValidTime), k.noTime);
+    EXPECT_EQ(c->TestStateBit(StateBit::HelpUsed), k.help);
+    EXPECT_EQ(c->TestStateBit(StateBit::NotStarted), k.notStarted);
+    EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
     if (k.noTime) {
-      EXPECT_EQ(c->GetElapsed(), kNoValidTime);
+      EXPECT_EQ(c->Clock().GetElapsed(), kNoValidTime);
     } else if (k.steps == 0) {
-      EXPECT_EQ(c->ElapsedMs(), 0u);
+      EXPECT_EQ(c->Clock().ElapsedMs(), 0u);
       EXPECT_EQ(c->UndoList().Count(), 1);
     } else {
-      EXPECT_EQ(c->ElapsedMs(), 42000u);
+      EXPECT_EQ(c->Clock().ElapsedMs(), 42000u);
     }
   }
 }
@@ -119,7 +119,7 @@ TEST_F(GameRecordTest, PuzzleLoadedBitComesFromTheRecord) {
   TGameRecord rec = StartedGame();
   rec.StateWord = 0x0005;
   c->RestoreGameRecord(rec, true);
-  EXPECT_FALSE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
 }
 
 TEST_F(GameRecordTest, OtherVersionChangesNothing) {
@@ -148,8 +148,8 @@ TEST_F(GameRecordTest, RecordWithoutGivensTakesOnlyNameAndBits) {
   EXPECT_EQ(g.Board.Cells[3], 0);
   EXPECT_EQ(c->GetBoardName(), "5.1.1");
   EXPECT_EQ(c->UndoList().Count(), 0);
-  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_FALSE(g.ShowSteps);  // nothing was set up to show
 }
 
@@ -159,7 +159,7 @@ TEST_F(GameRecordTest, WithoutRecordingNoEntriesAndNoFirstStart) {
   c->RestoreGameRecord(rec, false);
   EXPECT_EQ(c->UndoList().Count(), 0);
   EXPECT_FALSE(g.PuzzleActive);
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_FALSE(timer.enabled);  // not the clock's first start
   EXPECT_EQ(g.Board, rec.Board);
 }
@@ -183,7 +183,7 @@ TEST_F(GameRecordTest, RestoredPuzzleGetsItsOwnSolution) {
   Load();
   g.WarningLevel = 2;
   c->RestoreGameRecord(other, true);
-  ASSERT_FALSE(c->ClockRunning());
+  ASSERT_FALSE(c->Clock().ClockRunning());
   for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kOtherSolution[i]);
 }
 
@@ -220,7 +220,7 @@ TEST_F(GameRecordTest, LastGameSizes) {
   MakeController();
   c->RestoreLastGame();
   EXPECT_EQ(g.Board, TBoardRecord{});
-  EXPECT_FALSE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
 
   // 221 bytes: a read error of the store, passed on.
   std::vector<uint8_t> longer = whole;

@@ -43,7 +43,7 @@ TEST_F(HistoryTest, UndoRedoAndReturnMoveThroughThePositions) {
   EXPECT_EQ(c->GetStepCount(), 3);
   EXPECT_FALSE(view.Enabled(PlayAction::Action_Redo));
 
-  const uint32_t start = c->StartTick();
+  const uint32_t start = c->Clock().StartTick();
   status.lastActions.clear();
   c->UndoList().ReturnToStart();
   EXPECT_EQ(status.lastActions, std::vector<int32_t>{1064});
@@ -52,8 +52,8 @@ TEST_F(HistoryTest, UndoRedoAndReturnMoveThroughThePositions) {
   EXPECT_EQ(g.SelIndex, 0);
   EXPECT_FALSE(view.Enabled(PlayAction::Action_Undo));
   // Time and rating go on.
-  EXPECT_TRUE(c->ClockRunning());
-  EXPECT_EQ(c->StartTick(), start);
+  EXPECT_TRUE(c->Clock().ClockRunning());
+  EXPECT_EQ(c->Clock().StartTick(), start);
 }
 
 TEST_F(HistoryTest, ChangeAfterUndoDropsTheTail) {
@@ -95,13 +95,13 @@ TEST_F(HistoryTest, ShownSolverRunGoesThroughTheBookkeeping) {
   engine->RunLogicSolver(g.Board);
   c->SetAutoMode(false);
   EXPECT_EQ(c->BoardToString(), kEasySolution);
-  EXPECT_TRUE(c->TestStateBit(sw::kSolved));
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
+  EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_EQ(endOfGame, 1);
   EXPECT_GT(c->UndoList().Count(), entries + 1);  // the filling and every technique change
   EXPECT_GT(c->GetStepCount(), 3);
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
-  EXPECT_TRUE(c->TestStateBit(sw::kInputLocked));  // the filling locks remove mode
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));  // the filling locks remove mode
   EXPECT_EQ(c->InputMode(), 2);
   EXPECT_NE(std::find(status.lastActions.begin(), status.lastActions.end(), 1043),
             status.lastActions.end());

@@ -167,8 +167,8 @@ class PlayFixture : public ::testing::Test {
     g.Board.Given.Clear();
     g.SelIndex = -2;
     c->ResetGame();
-    c->SetStateBit(sw::kReady, true);
-    c->LoadSavePoints();
+    c->SetStateBit(StateBit::Ready, true);
+    c->SavePoints().LoadSavePoints();
   }
 
   // From now on every write of the store fails (its lock file cannot be opened); reads work.

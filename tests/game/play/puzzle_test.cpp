@@ -16,9 +16,9 @@ TEST_F(PuzzleTest, LoadSetsAFreshGameUp) {
   EXPECT_EQ(c->UndoList().Count(), 1);
   EXPECT_EQ(c->UndoList().Item(0).Cells, g.Board.Cells);
   EXPECT_EQ(g.SelIndex, 0);
-  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
-  EXPECT_TRUE(c->TestStateBit(sw::kNotStarted));
-  EXPECT_FALSE(c->ClockRunning());
+  EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
+  EXPECT_TRUE(c->TestStateBit(StateBit::NotStarted));
+  EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_TRUE(g.PuzzleActive);
   EXPECT_TRUE(g.Board.Given.Test(0));
   EXPECT_FALSE(g.Board.Given.Test(2));
@@ -117,13 +117,13 @@ TEST_F(PuzzleTest, SetSudokuNumber) {
 
   // Without a "." there is no number: the board is emptied without a question.
   Play(OpenField());
-  ASSERT_TRUE(c->ClockRunning());
+  ASSERT_TRUE(c->Clock().ClockRunning());
   c->SetBoardName("abc");
   view.paints.clear();
   c->SetSudokuNumber(5);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(g.Board, TBoardRecord{});
-  EXPECT_FALSE(c->TestStateBit(sw::kPuzzleLoaded));
+  EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
   EXPECT_EQ(g.SelIndex, -1);
   for (int i = 0; i < 81; ++i) EXPECT_EQ(view.LastPaint(45 + i), 0) << i;
 

@@ -30,13 +30,13 @@ class SavePointTest : public PlayFixture {
 TEST_F(SavePointTest, StoreTakesTheBoardAndItsHistoryPosition) {
   StartGame(4);
   c->SelectCell(40);
-  c->SavePointButton(3);
+  c->SavePoints().SavePointButton(3);
   EXPECT_TRUE(status.errors.empty());
   const TSavePoint& slot = g.SavePoints[3];
   EXPECT_EQ(slot.Board, g.Board);
   EXPECT_EQ(slot.StepCount, 4);
   EXPECT_EQ(slot.SelIndex, 40);
-  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   EXPECT_EQ(view.LastPaint(27 + 3), 1);
   EXPECT_EQ(g.SavePointIndex[3], 4);
   EXPECT_EQ(StoredSlots(), g.SavePoints);
@@ -45,48 +45,78 @@ TEST_F(SavePointTest, StoreTakesTheBoardAndItsHistoryPosition) {
 
 TEST_F(SavePointTest, StoreRefusals) {
   Load();
-  c->SavePointButton(0);  // a new puzzle, not started
+  c->SavePoints().SavePointButton(0);  // a new puzzle, not started
   EXPECT_EQ(status.errors, std::vector<int32_t>{524});
 
   StartGame(2);
   c->SetAutoMode(true);
   status.errors.clear();
-  c->StoreSavePoint(0);
+  c->SavePoints().StoreSavePoint(0);
   EXPECT_EQ(status.errors, std::vector<int32_t>{525});
   c->SetAutoMode(false);
 
-  c->SavePointButton(0);
+  c->SavePoints().SavePointButton(0);
   status.errors.clear();
   c->SetStepCount(77);  // the comparison covers the board only
-  c->SavePointButton(1);
+  c->SavePoints().SavePointButton(1);
   EXPECT_EQ(status.errors, std::vector<int32_t>{526});
-  EXPECT_TRUE(c->IsSavePointEmpty(1));
-  EXPECT_FALSE(c->IsSavePointEmpty(0));
+  EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(1));
+  EXPECT_FALSE(c->SavePoints().IsSavePointEmpty(0));
 
-  c->SavePointButton(9);  // no such slot
-  c->StoreSavePoint(-1);
+  c->SavePoints().SavePointButton(9);  // no such slot
+  c->SavePoints().StoreSavePoint(-1);
   EXPECT_EQ(status.errors.size(), 1u);
+}
+
+// A restart from a save point and the restore of a record of the same position start the game
+// alike: the same history, and the setting up of the givens shows nothing.
+TEST_F(SavePointTest, RestartAndRestoreStartFromThePositionAlike) {
+  StartGame(3);
+  c->SavePoints().SavePointButton(2);
+  TGameRecord rec;
+  c->MakeGameRecord(rec);
+  g.SavePointIndex[2] = -1;  // as after a cut history: the recall restarts
+
+  auto startAndRecord = [&](bool fromSavePoint) {
+    status.lastActions.clear();
+    if (fromSavePoint)
+      c->SavePoints().SavePointButton(2);
+    else
+      c->RestoreGameRecord(rec, true);
+    EXPECT_TRUE(g.ShowSteps);
+    std::vector<TUndoData> history;
+    for (int32_t i = 0; i < c->UndoList().Count(); ++i) history.push_back(c->UndoList().Item(i));
+    return std::make_pair(history, status.lastActions);
+  };
+  const auto restored = startAndRecord(false);
+  dialogs.answers = {dlg::kResultOk};  // the restored game has its time: the restart asks
+  const auto recalled = startAndRecord(true);
+  EXPECT_EQ(dialogs.asked, std::vector<int32_t>{1070});
+  ASSERT_EQ(restored.first.size(), 2u);
+  EXPECT_EQ(recalled.first, restored.first);
+  EXPECT_EQ(recalled.second, restored.second);
+  EXPECT_EQ(restored.second, std::vector<int32_t>{1057});  // the reset's idle text only
 }
 
 TEST_F(SavePointTest, RecallInsideTheHistoryIsAJump) {
   StartGame(4);
-  c->SavePointButton(1);  // at position 4
+  c->SavePoints().SavePointButton(1);  // at position 4
   c->UndoList().Undo();
   c->UndoList().Undo();
-  const uint32_t start = c->StartTick();
-  c->SavePointButton(1);
+  const uint32_t start = c->Clock().StartTick();
+  c->SavePoints().SavePointButton(1);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(c->UndoList().Position(), 4);
   EXPECT_EQ(c->UndoList().Count(), 5);
   EXPECT_EQ(g.Board, g.SavePoints[1].Board);
   EXPECT_EQ(c->GetStepCount(), 4);
-  EXPECT_EQ(c->StartTick(), start);
-  EXPECT_FALSE(c->TestStateBit(sw::kNoValidTime));
+  EXPECT_EQ(c->Clock().StartTick(), start);
+  EXPECT_FALSE(c->TestStateBit(StateBit::NoValidTime));
 }
 
 TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
   StartGame(5);
-  c->SavePointButton(3);  // at position 5
+  c->SavePoints().SavePointButton(3);  // at position 5
   const TSavePoint slot = g.SavePoints[3];
   c->UndoList().Undo();
   c->UndoList().Undo();
@@ -95,59 +125,59 @@ TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
   const TBoardRecord board = g.Board;
 
   dialogs.answers = {dlg::kResultCancel};
-  c->SavePointButton(3);
+  c->SavePoints().SavePointButton(3);
   EXPECT_EQ(dialogs.asked, std::vector<int32_t>{1070});
   EXPECT_EQ(dialogs.styles[0].first, DlgKind::Warning);
   EXPECT_EQ(dialogs.styles[0].second, dlg::kOk | dlg::kCancel);
   EXPECT_EQ(g.Board, board);
 
   dialogs.answers = {dlg::kResultOk};
-  c->SavePointButton(3);
+  c->SavePoints().SavePointButton(3);
   EXPECT_EQ(g.Board, slot.Board);
   EXPECT_EQ(c->GetStepCount(), 5);
   ASSERT_EQ(c->UndoList().Count(), 2);
   EXPECT_EQ(c->UndoList().Item(0).StepCount, 0);
   EXPECT_EQ(c->UndoList().Item(0).Cells[OpenField()], 0);
-  EXPECT_TRUE(c->TestStateBit(sw::kPuzzleLoaded));
-  EXPECT_TRUE(c->TestStateBit(sw::kNoValidTime));
-  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
-  EXPECT_EQ(c->GetElapsed(), kNoValidTime);
+  EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
+  EXPECT_TRUE(c->TestStateBit(StateBit::NoValidTime));
+  EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
+  EXPECT_EQ(c->Clock().GetElapsed(), kNoValidTime);
   const std::string l = view.Lcd();
   EXPECT_EQ(std::string({l[0], l[2], l[3], l[5], l[6], l[8]}), "------");
-  EXPECT_TRUE(c->ClockRunning());
+  EXPECT_TRUE(c->Clock().ClockRunning());
   for (int32_t link : g.SavePointIndex) EXPECT_EQ(link, -1);
 
   // Without a valid time there is nothing to lose: the next restart asks nothing.
   dialogs.asked.clear();
-  c->SavePointButton(3);
+  c->SavePoints().SavePointButton(3);
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(c->UndoList().Count(), 2);
 }
 
 TEST_F(SavePointTest, RestartFromASlotOfAnotherPuzzleChecksItsSolution) {
   StartGame(3);
-  c->SavePointButton(0);
+  c->SavePoints().SavePointButton(0);
   c->LoadPuzzleString(kOtherPuzzle);
   g.SavePointIndex.fill(-1);
   g.WarningLevel = 2;
-  c->SavePointButton(0);  // the other game's clock is not running: no question
+  c->SavePoints().SavePointButton(0);  // the other game's clock is not running: no question
   EXPECT_TRUE(dialogs.asked.empty());
   for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kEasySolution[i]);
 }
 
 TEST_F(SavePointTest, RecallRefusalsAndTheSubmenu) {
   StartGame(2);
-  c->SavePointButton(0);
+  c->SavePoints().SavePointButton(0);
   c->SetAutoMode(true);
   status.errors.clear();
-  c->RecallSavePoint(0);
+  c->SavePoints().RecallSavePoint(0);
   EXPECT_EQ(status.errors, std::vector<int32_t>{537});
   c->SetAutoMode(false);
   // An empty slot chosen from the submenu is stored into.
   Play(OpenField(kEasyPuzzle, 30));
-  c->PopupMenu_Memory_SetReset_Click(5);
-  EXPECT_FALSE(c->IsSavePointEmpty(4));
-  c->RecallSavePoint(7);  // empty: nothing
+  c->SavePoints().PopupMenu_Memory_SetReset_Click(5);
+  EXPECT_FALSE(c->SavePoints().IsSavePointEmpty(4));
+  c->SavePoints().RecallSavePoint(7);  // empty: nothing
   EXPECT_EQ(c->UndoList().Position(), 3);
 }
 
@@ -157,8 +187,8 @@ TEST_F(SavePointTest, SlotSelectionOutOfRangeIsNoSelection) {
   g.SavePoints[6].StepCount = 2;
   g.SavePoints[6].SelIndex = 5000;
   g.SavePointIndex[6] = -1;
-  c->SetStateBit(sw::kNoValidTime, true);  // no question
-  c->SavePointButton(6);
+  c->SetStateBit(StateBit::NoValidTime, true);  // no question
+  c->SavePoints().SavePointButton(6);
   EXPECT_EQ(g.SelIndex, -1);
 }
 
@@ -177,17 +207,17 @@ TEST_F(SavePointTest, ClearingByTag) {
       g.SavePoints[n].Board = g.Board;
       g.SavePoints[n].Board.Cells[80] = static_cast<CellMask>((n + 1) << 1);  // nine boards
     }
-    c->SetStateBit(sw::kSavePointUsed, true);
-    c->PopupMenu_ClearMemClick(k.tag);
+    c->SetStateBit(StateBit::SavePointUsed, true);
+    c->SavePoints().PopupMenu_ClearMemClick(k.tag);
     for (int n = 0; n < 9; ++n) {
       const bool cleared = (k.cleared >> n) & 1;
-      EXPECT_EQ(c->IsSavePointEmpty(n), cleared) << n;
+      EXPECT_EQ(c->SavePoints().IsSavePointEmpty(n), cleared) << n;
       if (cleared) {
         EXPECT_EQ(g.SavePoints[n], TSavePoint{});
         EXPECT_EQ(view.LastPaint(27 + n), 0);
       }
     }
-    EXPECT_EQ(c->TestStateBit(sw::kSavePointUsed), k.cleared != 0x1FF);
+    EXPECT_EQ(c->TestStateBit(StateBit::SavePointUsed), k.cleared != 0x1FF);
     EXPECT_EQ(StoredSlots(), g.SavePoints);
   }
 }
@@ -209,32 +239,32 @@ TEST_F(SavePointTest, StartUpReadTakesShortDataAsFarAsItGoes) {
   MakeController();
   EXPECT_EQ(g.SavePoints[0], a);
   EXPECT_EQ(g.SavePoints[1], b);
-  for (int n = 2; n < 9; ++n) EXPECT_TRUE(c->IsSavePointEmpty(n));
-  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));
+  for (int n = 2; n < 9; ++n) EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(n));
+  EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   EXPECT_EQ(view.LastPaint(27), 1);
   EXPECT_EQ(view.LastPaint(28), 1);
   EXPECT_EQ(view.LastPaint(29), 0);
 
   store->WriteBinary(kSettingsKey, "Memory", std::vector<uint8_t>(1872));
   MakeController();
-  EXPECT_FALSE(c->TestStateBit(sw::kSavePointUsed));
+  EXPECT_FALSE(c->TestStateBit(StateBit::SavePointUsed));
 }
 
 TEST_F(SavePointTest, FailedWriteIsReportedAndNotTakenAsDone) {
   StartGame(2);
-  c->SavePointButton(0);
+  c->SavePoints().SavePointButton(0);
   Play(OpenField(kEasyPuzzle, 30));
   BreakStore();
-  EXPECT_THROW(c->SavePointButton(2), RegistryError);
-  EXPECT_TRUE(c->IsSavePointEmpty(2));
+  EXPECT_THROW(c->SavePoints().SavePointButton(2), RegistryError);
+  EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(2));
   EXPECT_EQ(view.LastPaint(27 + 2), 0);
   EXPECT_EQ(g.SavePointIndex[2], -1);
-  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));  // slot 0 still is
+  EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));  // slot 0 still is
 
-  EXPECT_THROW(c->PopupMenu_ClearMemClick(0), RegistryError);
-  EXPECT_FALSE(c->IsSavePointEmpty(0));
+  EXPECT_THROW(c->SavePoints().PopupMenu_ClearMemClick(0), RegistryError);
+  EXPECT_FALSE(c->SavePoints().IsSavePointEmpty(0));
   EXPECT_EQ(view.LastPaint(27), 1);
-  EXPECT_TRUE(c->TestStateBit(sw::kSavePointUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   RepairStore();
   EXPECT_EQ(StoredSlots(), g.SavePoints);
 }

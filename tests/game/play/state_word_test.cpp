@@ -39,7 +39,8 @@ TEST_F(StateWordTest, EnablingTable) {
     EXPECT_EQ(c->EnabledButtons(), k.buttons);
     for (int b = 0; b < 9; ++b) {
       const bool on = (k.buttons >> b) & 1;
-      EXPECT_EQ(view.Enabled(c->MenuButtonActions[b]), on) << "action of button " << b;
+      EXPECT_EQ(view.Enabled(kMenuButtonActions[static_cast<size_t>(b)]), on)
+          << "action of button " << b;
       EXPECT_EQ(view.LastPaint(36 + b) == 1, !on) << "button " << b;
     }
     for (A a : {A::PopupMenu_Memory_Clear_All, A::PopupMenu_Memory_Clear_All_To,
@@ -61,7 +62,7 @@ TEST_F(StateWordTest, SettingABitThatIsSetDoesNothing) {
   const size_t paints = view.paints.size();
   const int actions = view.actionCalls;
   const int lcd = view.lcdDraws;
-  c->SetStateBit(sw::kPuzzleLoaded, true);
+  c->SetStateBit(StateBit::PuzzleLoaded, true);
   c->ApplyState(c->StateWord());
   EXPECT_EQ(view.paints.size(), paints);
   EXPECT_EQ(view.actionCalls, actions);
@@ -117,10 +118,10 @@ TEST_F(StateWordTest, AutomaticModeBracketsARun) {
   c->PendingAction = [&] { ++stale; };
   c->SetAutoMode(true);
   EXPECT_TRUE(c->AutoMode());
-  EXPECT_TRUE(c->TestStateBit(sw::kAutoRun));
+  EXPECT_TRUE(c->TestStateBit(StateBit::AutoRun));
   EXPECT_FALSE(engine->IsStopped());
-  EXPECT_TRUE(c->ClockRunning());
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_TRUE(c->Clock().ClockRunning());
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(c->SmileyState(), 2);
   EXPECT_EQ(status.smileyIcon, 2);
   EXPECT_EQ(g.AutoSteps, 0);
@@ -129,10 +130,10 @@ TEST_F(StateWordTest, AutomaticModeBracketsARun) {
   EXPECT_FALSE(c->PendingAction);  // a new run discards what an old one left
   c->SetAutoMode(false);
   EXPECT_EQ(stale, 0);
-  EXPECT_FALSE(c->TestStateBit(sw::kAutoRun));
+  EXPECT_FALSE(c->TestStateBit(StateBit::AutoRun));
   EXPECT_FALSE(status.running);
   EXPECT_TRUE(view.Enabled(A::PopupMenu_Memory_SetGet));
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));  // the game stays helped
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));  // the game stays helped
 }
 
 TEST_F(StateWordTest, PendingActionRunsOnceEvenWhenItStartsAnotherRun) {
@@ -165,7 +166,7 @@ TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {
   EXPECT_EQ(c->SmileyState(), 1);
   const int actions = view.actionCalls;
   c->SetSmileyState(2);
-  EXPECT_TRUE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(view.actionCalls, actions);  // bit 10 enables nothing
   c->SetSmileyState(1);
   c->SetSmileyState(0);
@@ -173,7 +174,7 @@ TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {
   EXPECT_EQ(status.smileyIcon, 2);
   c->ResetGame();
   EXPECT_EQ(c->SmileyState(), 1);
-  EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
+  EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
   g.WarningLevel = 0;
   c->ApplyWarningLevel();
   EXPECT_EQ(status.smileyIcon, 0);
@@ -182,7 +183,7 @@ TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {
 TEST_F(StateWordTest, InputModeFrames) {
   c->SetInputMode(3);
   EXPECT_EQ(c->InputMode(), 1);
-  EXPECT_TRUE(c->TestStateBit(sw::kInputLocked));
+  EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
   EXPECT_EQ(status.inputIcon, 3);
   c->CtrlDown = true;
   c->SetInputMode(c->InputMode());
@@ -206,11 +207,42 @@ TEST_F(StateWordTest, InputModeFrames) {
   c->ShiftDown = false;
 
   c->SetInputMode(0);  // the lock stays, set mode shows frame 0
-  EXPECT_TRUE(c->TestStateBit(sw::kInputLocked));
+  EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
   EXPECT_EQ(status.inputIcon, 0);
   c->CtrlDown = true;
   c->SetInputMode(0);
   EXPECT_EQ(status.inputIcon, 2);  // Ctrl turns set into remove
+}
+
+// The named conditions against the masks as they are written down, for every word.
+TEST(StateEnablingTest, AgreesWithTheRawMasksForEveryWord) {
+  auto masked = [](uint16_t w, uint16_t mask, uint16_t want) { return (w & mask) == want; };
+  for (uint32_t w = 0; w < 0x1000; ++w) {
+    const auto word = static_cast<uint16_t>(w);
+    SCOPED_TRACE(::testing::Message() << std::hex << "word 0x" << w);
+    const bool undo = masked(word, 0x0099, 0x0081);
+    const bool redo = masked(word, 0x00A9, 0x0081);
+    uint16_t buttons = 0x01C3;
+    if (masked(word, 0x0181, 0x0081)) buttons |= 1u << 2;
+    if (undo) buttons |= 1u << 3;
+    if (redo) buttons |= 1u << 4;
+    if (masked(word, 0x0089, 0x0081) && (undo || redo)) buttons |= 1u << 5;
+    const StateEnabling e = EnablingOf(word);
+    EXPECT_EQ(e.MenuButtons, buttons);
+    EXPECT_EQ(e.ClearSavePoints, masked(word, 0x0041, 0x0041));
+    EXPECT_EQ(e.Techniques, masked(word, 0x0189, 0x0081));
+    EXPECT_EQ(e.FileSave, masked(word, 0x0081, 0x0081));
+    for (bool nonEmpty : {false, true}) {
+      for (bool editable : {false, true}) {
+        const EditEnabling edit = EditEnablingOf(word, nonEmpty, editable);
+        EXPECT_EQ(edit.Copy, masked(word, 0x0089, 0x0081) && nonEmpty);
+        EXPECT_EQ(edit.Paste, masked(word, 0x0189, 0x0081) && editable);
+        EXPECT_EQ(edit.Fill, masked(word, 0x0189, 0x0081) && editable && nonEmpty);
+      }
+    }
+    EXPECT_EQ(state::ClockWasRunning(word), masked(word, 0x0104, 0x0004));
+    EXPECT_EQ((word & state::kUnratedMask) != 0, (word & 0x0300) != 0);
+  }
 }
 
 }  // namespace

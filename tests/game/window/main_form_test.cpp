@@ -248,7 +248,7 @@ TEST_F(MainForm, SavePointButtonStores) {
   Click(45 + kEmptyField);
   QTest::keyClick(form.get(), Qt::Key_8);
   Click(27 + 4);
-  EXPECT_FALSE(C().IsSavePointEmpty(4));
+  EXPECT_FALSE(C().SavePoints().IsSavePointEmpty(4));
   EXPECT_TRUE(settings.g.ElementStates[27 + 4]);
   EXPECT_EQ(form->PopupMenu_Memory_SetGet()->actions()[4]->text(), "Speicherpunkt &5 abrufen");
 }

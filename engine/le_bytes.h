@@ -1,7 +1,11 @@
-// Little-endian field access for the stored layouts.
+// Little-endian fields of stored layouts and foreign files (board records, game records, skin
+// data, PE images, bitmaps, sounds): the one reader and writer every layer uses. Callers check
+// the bounds first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace nb::le {
 
@@ -24,6 +28,17 @@ inline void PutI32(uint8_t* p, int32_t v) {
 }
 inline int32_t GetI32(const uint8_t* p) {
   return static_cast<int32_t>(Get32(p));
+}
+inline int16_t GetI16(const uint8_t* p) {
+  return static_cast<int16_t>(Get16(p));
+}
+
+// The same at an offset into a buffer.
+inline uint16_t Get16(std::span<const uint8_t> d, size_t at) {
+  return Get16(d.data() + at);
+}
+inline uint32_t Get32(std::span<const uint8_t> d, size_t at) {
+  return Get32(d.data() + at);
 }
 
 }  // namespace nb::le
