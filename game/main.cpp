@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   // The modules start up, in every copy.
   nb::NumbraApp numbra(app);
   numbra.InitModules();
-  nb::LoadOptionSettings(numbra.Registry(), numbra.State());
+  nb::OptionSettings options;
+  nb::LoadOptionSettings(numbra.Registry(), options);
 
   // One copy at a time: a second one brings the running copy to the front and ends, having
   // created no window and written nothing.
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   {
     // The start-up windows, destroyed in the reverse order when the run is over.
     nb::NumbraWindows windows(nb::MainFormContext{numbra.State(),
+                                                  options,
                                                   numbra.Registry(),
                                                   platform,
                                                   nb::ProgramModule(),

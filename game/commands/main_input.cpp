@@ -32,7 +32,8 @@ bool MainInput::MainWinProcHookHandledWindow(const InputMessage& msg) {
   int32_t value = -1;
   switch (msg.Msg) {
     case InputMsg::Move:
-      if (c_.TestStateBit(sw::kReady) && g_.DockingStateWnd) host_.StateWndFollow(msg.X, msg.Y);
+      if (c_.TestStateBit(sw::kReady) && host_.DockingStateWnd())
+        host_.StateWndFollow(msg.X, msg.Y);
       return false;
     case InputMsg::KillFocus:
       mouseDown_ = false;

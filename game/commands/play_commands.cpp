@@ -131,15 +131,15 @@ void PlayCommands::Action_Files_EmptyPlaygroundExecute(bool withSender) {
 }
 
 void PlayCommands::Action_FilesExecute() {
-  host_.PopupUnderElement(PopupMenuId::Files, g_.ElementRects[element::kMenuButton + 0]);
+  host_.PopupUnderElement(PopupMenuId::Files, host_.ElementRect(element::kMenuButton + 0));
 }
 
 void PlayCommands::Action_ClearMemExecute() {
-  host_.PopupUnderElement(PopupMenuId::ClearMem, g_.ElementRects[element::kMenuButton + 6]);
+  host_.PopupUnderElement(PopupMenuId::ClearMem, host_.ElementRect(element::kMenuButton + 6));
 }
 
 void PlayCommands::Action_HelpExecute() {
-  host_.PopupUnderElement(PopupMenuId::Help, g_.ElementRects[element::kMenuButton + 8]);
+  host_.PopupUnderElement(PopupMenuId::Help, host_.ElementRect(element::kMenuButton + 8));
 }
 
 void PlayCommands::Action_OptionsExecute() {

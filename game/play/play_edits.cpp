@@ -65,7 +65,7 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
   if (next == old) return true;
   const CellMask added = static_cast<CellMask>(mask & ~old);
 
-  switch (g_.WarningLevel) {
+  switch (view_.WarningLevel()) {
     case 1: {
       if (op == ccRemove) {
         if (next != 0) return true;

@@ -65,6 +65,8 @@ class PlayView {
   virtual void DrawCompletionIndicators(const TUnitInfo& info) = 0;
   // Enables or disables a command together with its shortcut, or a menu entry.
   virtual void SetActionEnabled(PlayAction action, bool on) = 0;
+  // The option by which the player's edits are checked (0 to 2).
+  virtual int32_t WarningLevel() const = 0;
 };
 
 // The status window's routines. Each does nothing while the window does not exist, except that

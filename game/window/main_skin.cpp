@@ -86,9 +86,9 @@ QFont SkinFont(bool black, int32_t points) {
   return font;
 }
 
-MainSkin::MainSkin(GameState& g, SkinHost& host, NbRegistry& registry,
-                   const ResourceModule& program)
-    : g_(g), host_(host), registry_(registry), program_(program) {}
+MainSkin::MainSkin(GameState& g, const OptionSettings& options, SkinHost& host,
+                   NbRegistry& registry, const ResourceModule& program)
+    : g_(g), options_(options), host_(host), registry_(registry), program_(program) {}
 
 // ---- Loading ----
 
@@ -180,24 +180,24 @@ void MainSkin::LoadSkinFromModule(const ResourceModule* module) {
   MainImage = ImageNormState.copy();
 
   for (int i = 0; i < kElementCount; ++i)
-    g_.SkinColorKeys[static_cast<size_t>(i)] = static_cast<uint16_t>(
+    Layout.SkinColorKeys[static_cast<size_t>(i)] = static_cast<uint16_t>(
         keys[2 * static_cast<size_t>(i)] | keys[2 * static_cast<size_t>(i) + 1] << 8);
-  g_.ElementRects = elementRects;
-  std::copy_n(lcdRects.begin(), 12, g_.LcdLayout.Positions.begin());
-  std::copy_n(lcdRects.begin() + 12, 14, g_.LcdLayout.Glyphs.begin());
-  for (size_t c = 0; c < g_.LcdLayout.Colors.size(); ++c)
-    g_.LcdLayout.Colors[c] = LittleEndian32(lcd, 208 + 4 * c);
-  g_.IndicatorRects = indicatorRects;
+  Layout.ElementRects = elementRects;
+  std::copy_n(lcdRects.begin(), 12, Layout.LcdLayout.Positions.begin());
+  std::copy_n(lcdRects.begin() + 12, 14, Layout.LcdLayout.Glyphs.begin());
+  for (size_t c = 0; c < Layout.LcdLayout.Colors.size(); ++c)
+    Layout.LcdLayout.Colors[c] = LittleEndian32(lcd, 208 + 4 * c);
+  Layout.IndicatorRects = indicatorRects;
   if (ownTextRects)
-    g_.FieldTextRects = fieldTextRects;
+    Layout.FieldTextRects = fieldTextRects;
   else
     DeriveFieldTextRects();
 
   TRect area{};
-  for (int i = 0; i < 3 * kUnitsPerKind; ++i) area = UnionRect(area, g_.IndicatorRects[i]);
-  g_.IndicatorArea = area;
+  for (int i = 0; i < 3 * kUnitsPerKind; ++i) area = UnionRect(area, Layout.IndicatorRects[i]);
+  Layout.IndicatorArea = area;
   for (int i = 0; i < 3 * kUnitsPerKind; ++i) {
-    TRect& r = g_.IndicatorRects[i];
+    TRect& r = Layout.IndicatorRects[i];
     r = TRect{r.Left - area.Left, r.Top - area.Top, r.Right - area.Left, r.Bottom - area.Top};
   }
 
@@ -215,8 +215,8 @@ void MainSkin::LoadSkinFromModule(const ResourceModule* module) {
 
 void MainSkin::DeriveFieldTextRects() {
   for (int i = 0; i < kCellCount; ++i) {
-    const TRect& e = g_.ElementRects[static_cast<size_t>(element::kField + i)];
-    g_.FieldTextRects[static_cast<size_t>(i)] =
+    const TRect& e = Layout.ElementRects[static_cast<size_t>(element::kField + i)];
+    Layout.FieldTextRects[static_cast<size_t>(i)] =
         TRect{e.Left + 6, e.Top + 6, e.Right - 4, e.Bottom - 4};
   }
 }
@@ -225,7 +225,7 @@ void MainSkin::DeriveFieldTextRects() {
 
 void MainSkin::PaintElement(int32_t index, bool extended) {
   if (index < 0 || index >= kElementCount) return;
-  g_.ElementStates[static_cast<size_t>(index)] = extended;
+  ElementStates[static_cast<size_t>(index)] = extended;
 
   if (index >= element::kSavePoint && index < element::kSavePoint + kSavePointCount) {
     const int n = index - element::kSavePoint;
@@ -238,12 +238,12 @@ void MainSkin::PaintElement(int32_t index, bool extended) {
   if (MainImage.isNull()) return;
 
   const QImage& source = extended ? ImageExtState : ImageNormState;
-  const TRect whole = g_.ElementRects[static_cast<size_t>(index)];
+  const TRect whole = Layout.ElementRects[static_cast<size_t>(index)];
   TRect r = whole;
   QPainter p(&MainImage);
   if (IsField(index) && index - element::kField == g_.SelIndex) {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(SkinColorToRgb(g_.LcdLayout.Colors[kFrameColor])));
+    p.setBrush(QColor(SkinColorToRgb(Layout.LcdLayout.Colors[kFrameColor])));
     p.drawRoundedRect(ToQRect(r), 1, 1);
     r = TRect{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
   }
@@ -266,10 +266,10 @@ void MainSkin::DrawFieldText(QPainter& p, int field, bool extended) {
   if (count == 0) return;
 
   const bool single = count == 1 && !g_.Board.Marked.Test(field);
-  const TRect t = g_.FieldTextRects[static_cast<size_t>(field)];
+  const TRect t = Layout.FieldTextRects[static_cast<size_t>(field)];
   const int w = t.Width(), h = t.Height();
   const int color = extended ? kGivenColor : (single ? kSingleColor : kCandidateColor);
-  p.setPen(QColor(SkinColorToRgb(g_.LcdLayout.Colors[static_cast<size_t>(color)])));
+  p.setPen(QColor(SkinColorToRgb(Layout.LcdLayout.Colors[static_cast<size_t>(color)])));
   p.setBrush(Qt::NoBrush);
 
   if (single) {
@@ -292,7 +292,7 @@ void MainSkin::DrawFieldText(QPainter& p, int field, bool extended) {
     for (int c = 0; c < 3; ++c) {
       const QChar ch = digits[3 * r + c];
       if (ch == QLatin1Char(' ')) continue;
-      const int rr = g_.ShowInvNumBlock ? 2 - r : r;
+      const int rr = options_.ShowInvNumBlock ? 2 - r : r;
       const int x = t.Left + MulDiv(w, 2 * c + 1, 6);
       const int y = t.Top + MulDiv(h, 2 * rr + 1, 6) - 1;
       p.drawText(QRect(x - hw, y - hh, 2 * hw, 2 * hh), Qt::AlignCenter, QString(ch));
@@ -306,7 +306,7 @@ void MainSkin::RepaintField(int32_t index) {
 }
 
 void MainSkin::RepaintAllElements() {
-  for (int i = 0; i < kElementCount; ++i) PaintElement(i, g_.ElementStates[static_cast<size_t>(i)]);
+  for (int i = 0; i < kElementCount; ++i) PaintElement(i, ElementStates[static_cast<size_t>(i)]);
 }
 
 void MainSkin::DrawLcdChar(int32_t pos, char ch) {
@@ -325,12 +325,12 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
   }
   if (glyph == kNothing || MainImage.isNull()) return;
 
-  const TRect p = g_.LcdLayout.Positions[static_cast<size_t>(pos)];
+  const TRect p = Layout.LcdLayout.Positions[static_cast<size_t>(pos)];
   QPainter painter(&MainImage);
   if (glyph == kBlank) {
-    painter.fillRect(ToQRect(p), QColor(SkinColorToRgb(g_.LcdLayout.Colors[kLcdBackground])));
+    painter.fillRect(ToQRect(p), QColor(SkinColorToRgb(Layout.LcdLayout.Colors[kLcdBackground])));
   } else {
-    const TRect g = g_.LcdLayout.Glyphs[static_cast<size_t>(glyph)];
+    const TRect g = Layout.LcdLayout.Glyphs[static_cast<size_t>(glyph)];
     if (g.Width() != p.Width() || g.Height() != p.Height()) return;
     painter.drawImage(ToQRect(p), ImageExtState, ToQRect(g));
   }
@@ -350,7 +350,7 @@ void MainSkin::DrawCompletionIndicators(const TUnitInfo& info) {
   }
   if (sets == LastCompleteSets) return;
 
-  const QRect area = ToQRect(g_.IndicatorArea);
+  const QRect area = ToQRect(Layout.IndicatorArea);
   const QRect visible = area.intersected(MainImage.rect());
   if (!visible.isEmpty()) {
     // Composed off-screen and copied in one piece; only the part that lands on the picture is
@@ -362,11 +362,11 @@ void MainSkin::DrawCompletionIndicators(const TUnitInfo& info) {
     tp.translate(-local.topLeft());
     tp.drawImage(local, ImageNormState, visible);
     for (int kind = 0; kind < 3; ++kind) {
-      const QRect picture = ToQRect(g_.IndicatorRects[static_cast<size_t>(27 + kind)]);
+      const QRect picture = ToQRect(Layout.IndicatorRects[static_cast<size_t>(27 + kind)]);
       for (int k = 0; k < kUnitsPerKind; ++k) {
         if (!(sets[static_cast<size_t>(kind)] & (1u << k))) continue;
         const QRect place =
-            ToQRect(g_.IndicatorRects[static_cast<size_t>(kind * kUnitsPerKind + k)]);
+            ToQRect(Layout.IndicatorRects[static_cast<size_t>(kind * kUnitsPerKind + k)]);
         if (!place.isEmpty() && !picture.isEmpty()) tp.drawImage(place, ImageExtState, picture);
       }
     }
@@ -394,7 +394,7 @@ void MainSkin::DrawCompletionIndicators(const TUnitInfo& info) {
 int32_t MainSkin::SkinKeyToElement(uint32_t color) const {
   const uint16_t red = color & 0xFF;
   for (int i = 0; i < kElementCount; ++i)
-    if (g_.SkinColorKeys[static_cast<size_t>(i)] == red) return i;
+    if (Layout.SkinColorKeys[static_cast<size_t>(i)] == red) return i;
   return -1;
 }
 

@@ -12,12 +12,15 @@
 #include <QString>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
 #include "engine/game_state.h"
 #include "engine/types.h"
 #include "game/play/elements.h"
+#include "game/window/option_settings.h"
+#include "game/window/skin_layout.h"
 
 namespace nb {
 
@@ -67,7 +70,8 @@ class SkinHost {
 
 class MainSkin {
  public:
-  MainSkin(GameState& g, SkinHost& host, NbRegistry& registry, const ResourceModule& program);
+  MainSkin(GameState& g, const OptionSettings& options, SkinHost& host, NbRegistry& registry,
+           const ResourceModule& program);
 
   // The composed, visible picture and the three skin bitmaps.
   QImage MainImage;
@@ -76,6 +80,9 @@ class MainSkin {
   QImage ImageActionMask;
   QString SkinName;
   QString SkinRightsNote;
+  SkinLayout Layout;
+  // The elements drawn in their extended state; a new skin shows each in the state it had.
+  std::bitset<kElementCount> ElementStates;
   // The complete columns, rows and blocks the indicators show (bit k for unit k).
   std::array<uint16_t, 3> LastCompleteSets{};
 
@@ -116,6 +123,7 @@ class MainSkin {
   void DrawFieldText(QPainter& p, int field, bool extended);
 
   GameState& g_;
+  const OptionSettings& options_;
   SkinHost& host_;
   NbRegistry& registry_;
   const ResourceModule& program_;

@@ -55,13 +55,14 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::TSudokuMainForm>()),
       g_(context.State),
+      options_(context.Options),
       registry_(context.Registry),
       platform_(context.Platform),
       program_(context.Program),
       beep_(context.Beep),
       screenSize_(context.ScreenSize),
       programDir_(context.ProgramDir),
-      skin_(context.State, *this, context.Registry, context.Program),
+      skin_(context.State, context.Options, *this, context.Registry, context.Program),
       status_(context.State),
       engine_(context.State, context.Platform, nullptr) {
   ui_->setupUi(this);
@@ -117,7 +118,7 @@ void TSudokuMainForm::FormCreate() {
 
     const QSize screen = ScreenSize();
     QPoint p((screen.width() - width()) / 2, (screen.height() - height()) / 2);
-    if (g_.RememberWndPos) {
+    if (options_.RememberWndPos) {
       p.setX(registry_.ReadRegInteger(reg::kMainWndPosX, p.x(), 0, screen.width() - width()));
       p.setY(registry_.ReadRegInteger(reg::kMainWndPosY, p.y(), 0, screen.height() - height()));
     }
@@ -260,6 +261,11 @@ void TSudokuMainForm::PopupUnderElement(PopupMenuId menu, const TRect& r) {
   lastPopup_ = m;
   lastPopupPos_ = mapToGlobal(QPoint(r.Left, r.Bottom));
   m->popup(lastPopupPos_);
+}
+
+TRect TSudokuMainForm::ElementRect(int32_t index) const {
+  if (index < 0 || index >= kElementCount) return TRect{};
+  return skin_.Layout.ElementRects[static_cast<size_t>(index)];
 }
 
 // The options window and the help dialog come later; until then their commands do nothing.

@@ -27,6 +27,7 @@
 #include "game/play/play_controller.h"
 #include "game/play/play_interfaces.h"
 #include "game/window/main_skin.h"
+#include "game/window/option_settings.h"
 #include "game/window/state_wnd.h"
 #include "platform/qt_clipboard.h"
 #include "platform/win_proc_hook.h"
@@ -45,6 +46,7 @@ class ResourceModule;
 
 struct MainFormContext {
   GameState& State;
+  OptionSettings& Options;
   NbRegistry& Registry;
   EnginePlatform& Platform;
   // The program's own resources: the built-in skin and the dialog texture.
@@ -132,6 +134,7 @@ class TSudokuMainForm : public QWidget,
     skin_.DrawCompletionIndicators(info);
   }
   void SetActionEnabled(PlayAction action, bool on) override;
+  int32_t WarningLevel() const override { return options_.WarningLevel; }
   int MessageDlgId(int32_t id, DlgKind kind, unsigned buttons) override;
   void SetBlinkTimerEnabled(bool on) override;
   int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) override {
@@ -141,9 +144,11 @@ class TSudokuMainForm : public QWidget,
   void PointerState(int& x, int& y, bool& leftDown) override;
   void SystemCommand(WindowCommand command) override;
   void StateWndFollow(int x, int y) override { status_.StateWndFollow(x, y); }
+  bool DockingStateWnd() const override { return options_.DockingStateWnd; }
 
   // ---- CommandHost ----
   void PopupUnderElement(PopupMenuId menu, const TRect& r) override;
+  TRect ElementRect(int32_t index) const override;
   void ShowOptionsWindow() override;
   void ShowHelpPage(const std::string& page) override;
   bool ChooseSample(std::string& puzzle, std::string& number) override;
@@ -182,6 +187,7 @@ class TSudokuMainForm : public QWidget,
 
   std::unique_ptr<Ui::TSudokuMainForm> ui_;
   GameState& g_;
+  OptionSettings& options_;
   NbRegistry& registry_;
   EnginePlatform& platform_;
   const ResourceModule& program_;

@@ -63,7 +63,7 @@ TEST_F(EditTest, CheckByWarningLevel) {
   };
   for (const CheckCase& k : cases) {
     SCOPED_TRACE(k.what);
-    g.WarningLevel = k.level;
+    view.warningLevel = k.level;
     g.Board.Cells[kField] = k.before;
     status.errors.clear();
     EXPECT_EQ(c->ValidateCellChange(k.mask, k.op), k.accepted);
@@ -78,7 +78,7 @@ TEST_F(EditTest, CheckByWarningLevel) {
 TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
   for (int level = 0; level <= 2; ++level) {
     SCOPED_TRACE(level);
-    g.WarningLevel = level;
+    view.warningLevel = level;
     Load();
     auto expectRefused = [&](int32_t error, TCellChangeOp op = ccSet) {
       status.errors.clear();
@@ -108,7 +108,7 @@ TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
 }
 
 TEST_F(EditTest, FirstAttemptUnderALevelMarksTheGameHelped) {
-  g.WarningLevel = 1;
+  view.warningLevel = 1;
   c->ResetGame();
   Load();
   c->SelectCell(0);
@@ -188,7 +188,7 @@ TEST_F(EditTest, SolutionCheckUsesTheCurrentPuzzleBeforeItsClockStarts) {
   Play(kField);  // the easy game starts its clock
   c->LoadPuzzleString(kOtherPuzzle);
   ASSERT_FALSE(c->ClockRunning());
-  g.WarningLevel = 2;
+  view.warningLevel = 2;
   // A field open in both puzzles whose solution digits differ.
   int field = -1;
   for (int i = 0; i < 81 && field < 0; ++i)
@@ -215,7 +215,7 @@ TEST_F(EditTest, SolvingChangeStopsTheClock) {
 }
 
 TEST_F(EditTest, ResetGameEmptiesEverything) {
-  g.WarningLevel = 1;
+  view.warningLevel = 1;
   Play(kField);
   c->SetInputMode(3);
   c->ResetGame();

@@ -66,6 +66,7 @@ class FakeView : public PlayView {
   int actionCalls = 0;
   int indicatorDraws = 0;
   std::map<PlayAction, bool> enabled;
+  int32_t warningLevel = 0;
 
   void PaintElement(int32_t index, bool extended) override { paints.emplace_back(index, extended); }
   void DrawLcdChar(int32_t pos, char ch) override {
@@ -77,6 +78,7 @@ class FakeView : public PlayView {
     ++actionCalls;
     enabled[action] = on;
   }
+  int32_t WarningLevel() const override { return warningLevel; }
 
   bool Enabled(PlayAction a) const {
     auto it = enabled.find(a);

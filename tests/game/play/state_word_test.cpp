@@ -160,7 +160,7 @@ TEST_F(StateWordTest, PendingActionRunsOnceEvenWhenItStartsAnotherRun) {
 }
 
 TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {
-  g.WarningLevel = 1;
+  view.warningLevel = 1;
   c->ResetGame();
   EXPECT_EQ(c->SmileyState(), 1);
   const int actions = view.actionCalls;
@@ -174,7 +174,7 @@ TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {
   c->ResetGame();
   EXPECT_EQ(c->SmileyState(), 1);
   EXPECT_FALSE(c->TestStateBit(sw::kHelpUsed));
-  g.WarningLevel = 0;
+  view.warningLevel = 0;
   c->ApplyWarningLevel();
   EXPECT_EQ(status.smileyIcon, 0);
 }
