@@ -3,6 +3,7 @@
 
 #include "game/app_startup.h"
 #include "game/program_module.h"
+#include "game/window/numbra_application.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/option_settings.h"
 #include "game/window/qt_engine_platform.h"
@@ -17,7 +18,7 @@ constexpr int kHandOverTimeoutMs = 10000;
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  nb::NumbraApplication app(argc, argv);
   // The modules start up, in every copy.
   nb::NumbraApp numbra(app);
   numbra.InitModules();
