@@ -171,6 +171,8 @@ class PlayController : public MainWindowCallbacks, private TUndoList::Host {
   // Writes "Memory"; on a failed write the slots and their display go back to Before.
   void WriteSavePoints(const std::array<TSavePoint, kSavePointCount>& before);
   void ShowError(int32_t id, bool silent);
+  // The indicators for Units and the marks of the fields in them, when Units changed.
+  void ShowCompleteUnits(const CompleteUnits& units);
 
   GameState& g_;
   Engine& engine_;
@@ -195,6 +197,8 @@ class PlayController : public MainWindowCallbacks, private TUndoList::Host {
   uint32_t elapsedMs_ = 0;
 
   int hiddenSolve_ = 0;
+  // The complete units the indicators show; a new game keeps them until the board changes.
+  CompleteUnits shownUnits_;
 };
 
 }  // namespace nb

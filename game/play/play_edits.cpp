@@ -165,10 +165,23 @@ bool PlayController::CheckSolved(bool display) {
   BuildUnitInfo(g_.Board, info);
   const bool solved = info == FullUnitInfo;
   if (display) {
-    view_.DrawCompletionIndicators(info);
+    ShowCompleteUnits(CompleteUnitsOf(info));
     SetStateBit(sw::kSolved, solved);
   }
   return solved;
+}
+
+void PlayController::ShowCompleteUnits(const CompleteUnits& units) {
+  if (units == shownUnits_) return;
+  view_.DrawCompletionIndicators(units);
+  // A marked field shows its single digit small until one of its units is complete.
+  for (int f = 0; f < kCellCount; ++f) {
+    if (g_.Board.Marked.Test(f) && units.Holds(f)) {
+      g_.Board.Marked.Reset(f);
+      RepaintField(f);
+    }
+  }
+  shownUnits_ = units;
 }
 
 void PlayController::ApplyCells(const std::array<CellMask, kCellCount>& cells, int32_t cursor,

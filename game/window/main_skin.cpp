@@ -86,7 +86,7 @@ QFont SkinFont(bool black, int32_t points) {
   return font;
 }
 
-MainSkin::MainSkin(GameState& g, const OptionSettings& options, SkinHost& host,
+MainSkin::MainSkin(const GameState& g, const OptionSettings& options, SkinHost& host,
                    NbRegistry& registry, const ResourceModule& program)
     : g_(g), options_(options), host_(host), registry_(registry), program_(program) {}
 
@@ -338,17 +338,8 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
   host_.ImageChanged(ToQRect(p));
 }
 
-void MainSkin::DrawCompletionIndicators(const TUnitInfo& info) {
-  std::array<uint16_t, 3> sets{};
-  for (int kind = 0; kind < 3; ++kind) {
-    // Units in table order: columns, rows, blocks.
-    for (int k = 0; k < kUnitsPerKind; ++k) {
-      const UnitEntry& e = info[static_cast<size_t>(kind * kUnitsPerKind + k)];
-      if (e.Positions == 0x01FF && e.Digits == 0x03FE)
-        sets[static_cast<size_t>(kind)] = static_cast<uint16_t>(sets[kind] | (1u << k));
-    }
-  }
-  if (sets == LastCompleteSets) return;
+void MainSkin::DrawCompletionIndicators(const CompleteUnits& units) {
+  if (units == LastCompleteSets) return;
 
   const QRect area = ToQRect(Layout.IndicatorArea);
   const QRect visible = area.intersected(MainImage.rect());
@@ -361,10 +352,11 @@ void MainSkin::DrawCompletionIndicators(const TUnitInfo& info) {
     QPainter tp(&tmp);
     tp.translate(-local.topLeft());
     tp.drawImage(local, ImageNormState, visible);
+    const uint16_t sets[3] = {units.Cols, units.Rows, units.Blocks};
     for (int kind = 0; kind < 3; ++kind) {
       const QRect picture = ToQRect(Layout.IndicatorRects[static_cast<size_t>(27 + kind)]);
       for (int k = 0; k < kUnitsPerKind; ++k) {
-        if (!(sets[static_cast<size_t>(kind)] & (1u << k))) continue;
+        if (!(sets[kind] & (1u << k))) continue;
         const QRect place =
             ToQRect(Layout.IndicatorRects[static_cast<size_t>(kind * kUnitsPerKind + k)]);
         if (!place.isEmpty() && !picture.isEmpty()) tp.drawImage(place, ImageExtState, picture);
@@ -377,16 +369,7 @@ void MainSkin::DrawCompletionIndicators(const TUnitInfo& info) {
     ++indicatorCompositions_;
     host_.ImageChanged(visible);
   }
-
-  for (int f = 0; f < kCellCount; ++f) {
-    if (!g_.Board.Marked.Test(f)) continue;
-    const int col = f % 9, row = f / 9, block = (row / 3) * 3 + col / 3;
-    if ((sets[0] >> col & 1) || (sets[1] >> row & 1) || (sets[2] >> block & 1)) {
-      g_.Board.Marked.Reset(f);
-      RepaintField(f);
-    }
-  }
-  LastCompleteSets = sets;
+  LastCompleteSets = units;
 }
 
 // ---- Hit testing ----

@@ -18,6 +18,7 @@
 
 #include "engine/game_state.h"
 #include "engine/types.h"
+#include "game/play/complete_units.h"
 #include "game/play/elements.h"
 #include "game/window/option_settings.h"
 #include "game/window/skin_layout.h"
@@ -70,7 +71,7 @@ class SkinHost {
 
 class MainSkin {
  public:
-  MainSkin(GameState& g, const OptionSettings& options, SkinHost& host, NbRegistry& registry,
+  MainSkin(const GameState& g, const OptionSettings& options, SkinHost& host, NbRegistry& registry,
            const ResourceModule& program);
 
   // The composed, visible picture and the three skin bitmaps.
@@ -83,8 +84,8 @@ class MainSkin {
   SkinLayout Layout;
   // The elements drawn in their extended state; a new skin shows each in the state it had.
   std::bitset<kElementCount> ElementStates;
-  // The complete columns, rows and blocks the indicators show (bit k for unit k).
-  std::array<uint16_t, 3> LastCompleteSets{};
+  // The complete columns, rows and blocks the indicators show.
+  CompleteUnits LastCompleteSets;
 
   // The window's shape as last set.
   const QRegion& Shape() const { return shape_; }
@@ -109,7 +110,8 @@ class MainSkin {
   void RepaintField(int32_t index);
   void RepaintAllElements();
   void DrawLcdChar(int32_t pos, char ch);
-  void DrawCompletionIndicators(const TUnitInfo& info);
+  // Composes the indicators again only when Units differ from what they show.
+  void DrawCompletionIndicators(const CompleteUnits& units);
   void ApplicationActivate() { PaintElement(element::kMoveBar, false); }
   void ApplicationDeactivate() { PaintElement(element::kMoveBar, true); }
 
@@ -122,7 +124,7 @@ class MainSkin {
  private:
   void DrawFieldText(QPainter& p, int field, bool extended);
 
-  GameState& g_;
+  const GameState& g_;
   const OptionSettings& options_;
   SkinHost& host_;
   NbRegistry& registry_;

@@ -130,8 +130,8 @@ class TSudokuMainForm : public QWidget,
   // ---- PlayView, InputHost, PlayDialogs, PlayTimer ----
   void PaintElement(int32_t index, bool extended) override { skin_.PaintElement(index, extended); }
   void DrawLcdChar(int32_t pos, char ch) override { skin_.DrawLcdChar(pos, ch); }
-  void DrawCompletionIndicators(const TUnitInfo& info) override {
-    skin_.DrawCompletionIndicators(info);
+  void DrawCompletionIndicators(const CompleteUnits& units) override {
+    skin_.DrawCompletionIndicators(units);
   }
   void SetActionEnabled(PlayAction action, bool on) override;
   int32_t WarningLevel() const override { return options_.WarningLevel; }

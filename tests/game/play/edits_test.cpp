@@ -1,6 +1,8 @@
 // The edit check at every warning level, the edit path, step counting and the reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "play_fixture.h"
 
 namespace nb::testing {
@@ -290,6 +292,33 @@ TEST_F(EditTest, InputIsHeldBackDuringTheHiddenSolve) {
   EXPECT_EQ(c->GetStepCount(), 0);
   EXPECT_EQ(c->UndoList().Count(), 1);
   EXPECT_TRUE(c->IsSavePointEmpty(0));
+}
+
+TEST_F(EditTest, ACompletedUnitUnmarksItsFields) {
+  // Row 0 is open at 2, 3, 5, 6, 7 and 8. Field 2 and field 10 (row 1) get one candidate each,
+  // which marks them.
+  c->AddDigitToSelectedCell(kEasySolution[kField] - '0');
+  c->SelectCell(10);
+  c->AddDigitToSelectedCell(kEasySolution[10] - '0');
+  ASSERT_TRUE(g.Board.Marked.Test(kField));
+  ASSERT_TRUE(g.Board.Marked.Test(10));
+  for (int f : {3, 5, 6, 7}) Play(f);
+  EXPECT_TRUE(g.Board.Marked.Test(kField));
+  const int draws = view.indicatorDraws;
+  view.paints.clear();
+
+  Play(8);  // row 0 complete
+  EXPECT_EQ(view.indicatorDraws, draws + 1);
+  EXPECT_FALSE(g.Board.Marked.Test(kField));
+  EXPECT_NE(std::find(view.paints.begin(), view.paints.end(), std::make_pair(45 + kField, false)),
+            view.paints.end());
+  EXPECT_TRUE(g.Board.Marked.Test(10));  // none of its units is complete
+
+  // While the complete units stay the same, nothing is drawn or unmarked again.
+  g.Board.Marked.Set(kField);
+  c->CheckSolved(true);
+  EXPECT_EQ(view.indicatorDraws, draws + 1);
+  EXPECT_TRUE(g.Board.Marked.Test(kField));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ class FakeView : public PlayView {
     ++lcdDraws;
     lcd.at(static_cast<size_t>(pos)) = ch;
   }
-  void DrawCompletionIndicators(const TUnitInfo&) override { ++indicatorDraws; }
+  void DrawCompletionIndicators(const CompleteUnits&) override { ++indicatorDraws; }
   void SetActionEnabled(PlayAction action, bool on) override {
     ++actionCalls;
     enabled[action] = on;

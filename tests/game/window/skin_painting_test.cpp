@@ -254,15 +254,13 @@ TEST_F(SkinPainting, IndicatorsAreComposedOncePerChange) {
   info[0] = UnitEntry{0x01FF, 0x03FE};       // column 0
   info[9 + 4] = UnitEntry{0x01FF, 0x03FE};   // row 4
   info[18 + 8] = UnitEntry{0x01FF, 0x03FE};  // block 8
-  // Field 36 (row 4, column 0) shows one digit small until its units are complete.
+  // The marks are the play logic's: drawing the indicators leaves them alone.
   g().Board.Cells[36] = Bit(3);
   g().Board.Marked.Set(36);
-  g().Board.Cells[1] = Bit(2);
-  g().Board.Marked.Set(1);  // row 0, column 1, block 0: stays marked
 
-  skin.DrawCompletionIndicators(info);
+  skin.DrawCompletionIndicators(CompleteUnitsOf(info));
   EXPECT_EQ(skin.IndicatorCompositions(), 1);
-  EXPECT_EQ(skin.LastCompleteSets, (std::array<uint16_t, 3>{0x001, 0x010, 0x100}));
+  EXPECT_EQ(skin.LastCompleteSets, (CompleteUnits{0x001, 0x010, 0x100}));
   // Row and column places cross; compare the parts that only one picture covers: column 0
   // above row 4, row 4 left of column 0, all of block 8, and the unlit column 1.
   auto same = [&](const QImage& from, QRect src, QRect dst) {
@@ -274,16 +272,14 @@ TEST_F(SkinPainting, IndicatorsAreComposedOncePerChange) {
   EXPECT_TRUE(same(skin.ImageNormState, QRect(860, 65, 6, 55), QRect(860, 65, 6, 55)));
   EXPECT_FALSE(same(skin.ImageNormState, QRect(852, 65, 6, 55), QRect(852, 65, 6, 55)));
   const TRect area = skin.Layout.IndicatorArea;
-  EXPECT_FALSE(g().Board.Marked.Test(36));
-  EXPECT_TRUE(g().Board.Marked.Test(1));
-  EXPECT_FALSE(InkBox(TextRect(36), Color(3)).isEmpty());
+  EXPECT_TRUE(g().Board.Marked.Test(36));
 
   host.changed.clear();
-  skin.DrawCompletionIndicators(info);
+  skin.DrawCompletionIndicators(CompleteUnitsOf(info));
   EXPECT_EQ(skin.IndicatorCompositions(), 1);
   EXPECT_TRUE(host.changed.empty());
 
-  skin.DrawCompletionIndicators(TUnitInfo{});
+  skin.DrawCompletionIndicators(CompleteUnitsOf(TUnitInfo{}));
   EXPECT_EQ(skin.IndicatorCompositions(), 2);
   EXPECT_EQ(skin.MainImage.copy(ToQRect(area)), skin.ImageNormState.copy(ToQRect(area)));
 }
