@@ -17,18 +17,10 @@ namespace nb {
 
 namespace {
 
-constexpr int32_t kTextNoRightsNote = 1079;
 constexpr int32_t kTextAboutSkin = 1081;
 constexpr int32_t kTextSavePointSet = 1077;
 constexpr int32_t kTextSavePointGet = 1078;
-constexpr int kMaxSkinText = 99;  // a string resource is read into 100 characters
 
-constexpr int32_t kColorKeysSize = 258;
-constexpr int32_t kElementRectsSize = 1032;
-constexpr int32_t kFieldTextRectsSize = 648;
-constexpr int32_t kLcdLayoutSize = 228;
-constexpr int32_t kIndicatorsSize = 240;
-constexpr int kLcdRectCount = 26;
 constexpr int kUnitsPerKind = 9;
 
 enum LcdColor {
@@ -41,30 +33,6 @@ enum LcdColor {
 
 bool IsField(int index) {
   return index >= element::kField && index < element::kField + kCellCount;
-}
-
-// A string resource as the skin reads it: cut to 99 characters, without a half surrogate pair.
-QString SkinText(const ResourceModule& module, uint32_t id) {
-  const auto s = module.LoadString(id);
-  if (!s) return {};
-  QString text = QString::fromStdString(*s);
-  if (text.size() > kMaxSkinText) {
-    text.truncate(kMaxSkinText);
-    if (text.back().isHighSurrogate()) text.chop(1);
-  }
-  return text;
-}
-
-uint32_t LittleEndian32(const std::vector<uint8_t>& d, size_t at) {
-  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
-}
-
-// The union as the skin's layout takes it: an empty rectangle adds nothing.
-TRect UnionRect(const TRect& a, const TRect& b) {
-  if (a.IsEmpty()) return b.IsEmpty() ? TRect{} : b;
-  if (b.IsEmpty()) return a;
-  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
 }
 
 // A skin library is named by its file name alone: anything that reaches another folder is not
@@ -140,85 +108,27 @@ bool MainSkin::LoadSkinLibrary(std::string name) {
 }
 
 void MainSkin::LoadSkinFromModule(const ResourceModule* module) {
-  if (!module) throw TextIdError(kTextSkinModule);
+  ApplySkin(LoadSkin(module));
+}
 
-  const QString name = SkinText(*module, skinres::kName);
-  if (name.isEmpty()) throw TextIdError(kTextSkinName);
-  SkinName = name;
+void MainSkin::ApplySkin(LoadedSkin skin) {
+  SkinName = std::move(skin.Name);
+  SkinRightsNote = std::move(skin.RightsNote);
   host_.AboutSkinCaptionChanged(
       QString::fromStdString(FormatId(kTextAboutSkin, {SkinName.toStdString()})));
-
-  const QString note = SkinText(*module, skinres::kRightsNote);
-  SkinRightsNote = note.isEmpty() ? QString::fromStdString(LoadStr(kTextNoRightsNote)) : note;
-
-  std::vector<uint8_t> keys, rects, lcd, indicators, texts;
-  LoadRCData(*module, skinres::kColorKeys, kColorKeysSize, keys);
-  LoadRCData(*module, skinres::kElementRects, kElementRectsSize, rects);
-  LoadRCData(*module, skinres::kLcdLayout, kLcdLayoutSize, lcd);
-  LoadRCData(*module, skinres::kIndicators, kIndicatorsSize, indicators);
-  const bool ownTextRects =
-      LoadRCData(*module, skinres::kFieldTextRects, -1, texts) == kFieldTextRectsSize;
-
-  // Converted before anything of the window changes, so a malformed table changes nothing.
-  std::array<TRect, kElementCount> elementRects{};
-  std::array<TRect, kLcdRectCount> lcdRects{};
-  std::array<TRect, 30> indicatorRects{};
-  std::array<TRect, kCellCount> fieldTextRects{};
-  SmallRectsToRects(elementRects, rects, kElementCount);
-  SmallRectsToRects(lcdRects, lcd, kLcdRectCount);
-  SmallRectsToRects(indicatorRects, indicators, 30);
-  if (ownTextRects) SmallRectsToRects(fieldTextRects, texts, kCellCount);
-
-  ImageNormState = LoadImageBitmap(*module, skinres::kNormState);
-  ImageExtState = LoadImageBitmap(*module, skinres::kExtState);
-  ImageActionMask = LoadImageBitmap(*module, skinres::kActionMask);
+  ImageNormState = std::move(skin.NormState);
+  ImageExtState = std::move(skin.ExtState);
+  ImageActionMask = std::move(skin.ActionMask);
 
   const int w = ImageNormState.width(), h = ImageNormState.height();
   const QSize screen = host_.ScreenSize();
   host_.SetWindowGeometry(QRect((screen.width() - w) / 2, (screen.height() - h) / 2, w, h));
-
   MainImage = ImageNormState.copy();
-
-  for (int i = 0; i < kElementCount; ++i)
-    Layout.SkinColorKeys[static_cast<size_t>(i)] = static_cast<uint16_t>(
-        keys[2 * static_cast<size_t>(i)] | keys[2 * static_cast<size_t>(i) + 1] << 8);
-  Layout.ElementRects = elementRects;
-  std::copy_n(lcdRects.begin(), 12, Layout.LcdLayout.Positions.begin());
-  std::copy_n(lcdRects.begin() + 12, 14, Layout.LcdLayout.Glyphs.begin());
-  for (size_t c = 0; c < Layout.LcdLayout.Colors.size(); ++c)
-    Layout.LcdLayout.Colors[c] = LittleEndian32(lcd, 208 + 4 * c);
-  Layout.IndicatorRects = indicatorRects;
-  if (ownTextRects)
-    Layout.FieldTextRects = fieldTextRects;
-  else
-    DeriveFieldTextRects();
-
-  TRect area{};
-  for (int i = 0; i < 3 * kUnitsPerKind; ++i) area = UnionRect(area, Layout.IndicatorRects[i]);
-  Layout.IndicatorArea = area;
-  for (int i = 0; i < 3 * kUnitsPerKind; ++i) {
-    TRect& r = Layout.IndicatorRects[i];
-    r = TRect{r.Left - area.Left, r.Top - area.Top, r.Right - area.Left, r.Bottom - area.Top};
-  }
-
-  const QRegion whole(0, 0, w, h);
-  QRegion shape = CreateRegionFromRCData(*module, skinres::kWndMaskAdd).value_or(whole);
-  if (auto sub = CreateRegionFromRCData(*module, skinres::kWndMaskSub))
-    shape = shape.subtracted(*sub);
-  // An empty shape would make the window invisible for good.
-  if (shape.isEmpty()) shape = whole;
-  shape_ = shape;
+  Layout = skin.Layout;
+  shape_ = std::move(skin.Shape);
   host_.SetWindowShape(shape_);
 
   RepaintAllElements();
-}
-
-void MainSkin::DeriveFieldTextRects() {
-  for (int i = 0; i < kCellCount; ++i) {
-    const TRect& e = Layout.ElementRects[static_cast<size_t>(element::kField + i)];
-    Layout.FieldTextRects[static_cast<size_t>(i)] =
-        TRect{e.Left + 6, e.Top + 6, e.Right - 4, e.Bottom - 4};
-  }
 }
 
 // ---- Painting ----

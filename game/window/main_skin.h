@@ -22,27 +22,12 @@
 #include "game/play/elements.h"
 #include "game/window/option_settings.h"
 #include "game/window/skin_layout.h"
+#include "game/window/skin_loader.h"
 
 namespace nb {
 
 class NbRegistry;
 class ResourceModule;
-
-// Skin resource numbers.
-namespace skinres {
-inline constexpr uint32_t kName = 100;
-inline constexpr uint32_t kRightsNote = 101;
-inline constexpr uint32_t kColorKeys = 100;
-inline constexpr uint32_t kElementRects = 101;
-inline constexpr uint32_t kFieldTextRects = 102;
-inline constexpr uint32_t kLcdLayout = 103;
-inline constexpr uint32_t kIndicators = 104;
-inline constexpr uint32_t kWndMaskAdd = 105;
-inline constexpr uint32_t kWndMaskSub = 106;
-inline constexpr uint32_t kNormState = 100;
-inline constexpr uint32_t kExtState = 101;
-inline constexpr uint32_t kActionMask = 102;
-}  // namespace skinres
 
 // The font of the digits on the fields: "Arial" is Liberation Sans, "Arial Black" Lato Black;
 // a size in points S is a character height of S * 96 / 72 pixels on every screen.
@@ -100,10 +85,10 @@ class MainSkin {
   // loaded; on any failure the error box shows the reason and the built-in skin is loaded.
   // "LastSkinDLL" is written in every case.
   bool LoadSkinLibrary(std::string name);
-  // Reads the whole skin, sizes, places and shapes the window and repaints; raises a
-  // TextIdError for a missing or malformed resource.
+  // Reads the whole skin, then sizes, centres and shapes the window and repaints every
+  // element; raises a TextIdError for a missing or malformed resource, changing nothing.
   void LoadSkinFromModule(const ResourceModule* module);
-  void DeriveFieldTextRects();
+  void ApplySkin(LoadedSkin skin);
 
   // ---- Painting ----
   void PaintElement(int32_t index, bool extended);

@@ -191,6 +191,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenSkins, ::testing::ValuesIn(kBrokenSkins),
                            return name;
                          });
 
+TEST_F(SkinLoading, AFailingSkinLeavesTheShownOneWhole) {
+  SkinParts::FromBuiltIn().Write(settings.Path(), "NbSkinProbe.dll");
+  ASSERT_TRUE(skin.LoadSkinLibrary("NbSkinProbe.dll"));
+  const SkinLayout layout = skin.Layout;
+  const QImage image = skin.MainImage;
+  const int shapes = host.shapes;
+
+  SkinParts parts = SkinParts::FromBuiltIn();
+  parts.name = u"Kaputt";
+  parts.bitmaps.erase(102);
+  const auto broken = OpenPeResourceModule(parts.Build());
+  ASSERT_TRUE(broken);
+  try {
+    skin.LoadSkinFromModule(broken.get());
+    ADD_FAILURE() << "a skin without bitmap 102 loaded";
+  } catch (const TextIdError& e) {
+    EXPECT_EQ(e.what(), LoadStr(512));
+  }
+  EXPECT_EQ(skin.SkinName, "Probe");
+  EXPECT_EQ(host.aboutSkin, "&Über Skin: Probe");
+  EXPECT_EQ(skin.Layout.ElementRects, layout.ElementRects);
+  EXPECT_EQ(skin.MainImage, image);
+  EXPECT_EQ(host.shapes, shapes);
+}
+
 TEST_F(SkinLoading, AFileThatIsNoModuleGives534) {
   QFile f(settings.Path() + "/NbSkinText.dll");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
