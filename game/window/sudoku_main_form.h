@@ -178,8 +178,15 @@ class TSudokuMainForm : public QWidget,
   void FormCreate();
   // The action list and the popup menus (in main_form_actions.cpp).
   void CreateActions();
-  QAction* AddAction(const char* name, const QString& caption, std::function<void()> handler);
+  void CreateFilesMenu();
+  void CreateClearMemMenu();
+  void CreateHelpMenu();
+  void CreateTechniqueMenus(QMenu* help);
+  QAction* AddAction(const char* name, const QString& caption);
   QMenu* AddMenu(QMenu* parent, const char* name, const QString& caption);
+  // A menu item with its own name and caption that runs Action and follows its enabling.
+  QAction* AddActionItem(QMenu* menu, const char* name, const QString& caption, QAction* action);
+  QAction* NamedAction(const char* name) const;
   // The main loop ends at its next turn with ExitCode.
   void EndMainLoop(int exitCode);
   void StartWindowMove(QPoint globalPos);
