@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
                                                   {},
                                                   {}});
     nb::TSudokuMainForm& form = windows.MainForm();
-    // The options window's place: it sets the speed of the automatic runs.
+    // The speed of the automatic runs, from the stored slider position.
     nb::ApplyStartupVelocity(numbra.Registry(), numbra.State());
     instance.Listen([&form] { form.ActivateFromSecondInstance(); });
     form.show();

@@ -1,4 +1,4 @@
-// The options of the options window and where they come from at start-up, before any window
+// The player's options and their reading from the settings at start-up, before any window
 // exists.
 #pragma once
 

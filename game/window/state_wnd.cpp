@@ -196,7 +196,7 @@ void TStateWnd::FormCreate() {
     MoveUnrecorded(QPoint(main.x(), main.y() + main.height()));
   }
 
-  // Until the options window exists, its "show at start" option decides directly.
+  // The option ShowStateWnd decides whether the bar shows itself at start.
   if (options_.ShowStateWnd) {
     show();
     raise();

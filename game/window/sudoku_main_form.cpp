@@ -31,7 +31,7 @@ constexpr uint32_t kDialogTexture = 120;
 constexpr int32_t kTextIdle = 1057;
 constexpr int kBlinkIntervalMs = 500;
 constexpr int kKeyIntervalMs = 100;
-// Until the samples dialog exists the Samples command starts the first built-in puzzle.
+// The program has no samples dialog: the Samples command starts the first built-in puzzle.
 constexpr int32_t kFirstBuiltInPuzzle = 120;
 constexpr const char* kFirstBuiltInPuzzleName = "1.1.1";
 
@@ -268,7 +268,7 @@ TRect TSudokuMainForm::ElementRect(int32_t index) const {
   return skin_.Layout.ElementRects[static_cast<size_t>(index)];
 }
 
-// The options window and the help dialog come later; until then their commands do nothing.
+// The program has no options window and no help dialog: these commands show nothing.
 void TSudokuMainForm::ShowOptionsWindow() {}
 void TSudokuMainForm::ShowHelpPage(const std::string&) {}
 
@@ -305,7 +305,7 @@ void TSudokuMainForm::SetActionEnabled(PlayAction action, bool on) {
   actionEnabled_[static_cast<size_t>(action)] = on;
   auto it = playActions_.find(action);
   if (it == playActions_.end()) return;
-  // The commands of later parts of the program stay disabled until they exist.
+  // Commands whose dialogs the program does not have stay disabled in every state.
   const bool available = !it->second->property("numbraUnavailable").toBool();
   it->second->setEnabled(on && available);
 }

@@ -226,7 +226,7 @@ TEST_F(MainFormCommands, EnablingFollowsTheStateWord) {
   EXPECT_FALSE(A("Action_Edit_Copy")->isEnabled());
   EXPECT_TRUE(A("Action_Edit_Paste")->isEnabled());
   EXPECT_FALSE(A("PopupMenu_Help_CopyTo")->isEnabled());
-  // The commands of later parts stay disabled.
+  // Commands whose dialogs the program does not have stay disabled.
   for (const char* name :
        {"Action_Files_Open", "Action_Files_Save", "PopupMenu_Files_Save", "PopupMenu_Files_Open",
         "Action_Files_Print", "Action_Files_PrinterSetup", "Action_Files_HallOfFame",
