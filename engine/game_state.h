@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -11,14 +10,7 @@
 
 namespace nb {
 
-constexpr int kElementCount = 129;
 constexpr int kSavePointCount = 9;
-
-struct LcdLayoutTable {
-  std::array<TRect, 12> Positions{};  // clock and step display cells on the window
-  std::array<TRect, 14> Glyphs{};     // "0".."9", "-", ":", ",", blank, in the extended bitmap
-  std::array<uint32_t, 5> Colors{};   // lowest byte red, then green, then blue
-};
 
 struct TSavePoint {
   TBoardRecord Board;
@@ -39,20 +31,6 @@ struct GameState {
   TBoardRecord Board;          // the main, shown board
   std::string VersionString;
   uint32_t StepDelayMs = 0;
-  int32_t WarningLevel = 0;
-  bool ShowStateWnd = false;
-  bool DockingStateWnd = false;
-  bool RememberWndPos = false;
-  bool GlobalShowHint = false;
-  bool ShowInvNumBlock = false;
-  int32_t OffsStateWndX = 0;
-  int32_t OffsStateWndY = 0;
-  std::bitset<kElementCount> ElementStates;
-  std::array<uint16_t, kElementCount> SkinColorKeys{};
-  std::array<TRect, kElementCount> ElementRects{};
-  std::array<TRect, kCellCount> FieldTextRects{};
-  LcdLayoutTable LcdLayout;
-  std::array<TRect, 30> IndicatorRects{};
   int32_t StepCount = 0;
   int32_t SelIndex = 0;
   int32_t AutoSteps = 0;
@@ -65,7 +43,6 @@ struct GameState {
   std::array<TSavePoint, kSavePointCount> SavePoints{};
   std::array<int32_t, kSavePointCount> SavePointIndex{};
   std::array<NumPadKey, 9> NumPadKeyTable{};
-  TRect IndicatorArea;
 };
 
 }  // namespace nb

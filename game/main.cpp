@@ -3,6 +3,7 @@
 
 #include "game/app_startup.h"
 #include "game/program_module.h"
+#include "game/window/numbra_application.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/option_settings.h"
 #include "game/window/qt_engine_platform.h"
@@ -17,11 +18,12 @@ constexpr int kHandOverTimeoutMs = 10000;
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  nb::NumbraApplication app(argc, argv);
   // The modules start up, in every copy.
   nb::NumbraApp numbra(app);
   numbra.InitModules();
-  nb::LoadOptionSettings(numbra.Registry(), numbra.State());
+  nb::OptionSettings options;
+  nb::LoadOptionSettings(numbra.Registry(), options);
 
   // One copy at a time: a second one brings the running copy to the front and ends, having
   // created no window and written nothing.
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
   {
     // The start-up windows, destroyed in the reverse order when the run is over.
     nb::NumbraWindows windows(nb::MainFormContext{numbra.State(),
+                                                  options,
                                                   numbra.Registry(),
                                                   platform,
                                                   nb::ProgramModule(),
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
                                                   {},
                                                   {}});
     nb::TSudokuMainForm& form = windows.MainForm();
-    // The options window's place: it sets the speed of the automatic runs.
+    // The speed of the automatic runs, from the stored slider position.
     nb::ApplyStartupVelocity(numbra.Registry(), numbra.State());
     instance.Listen([&form] { form.ActivateFromSecondInstance(); });
     form.show();

@@ -10,8 +10,11 @@
 
 namespace nb {
 
-TOKCancelDlg::TOKCancelDlg(const GameState& g, const QPixmap& bkgndImage, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TOKCancelDlg>()), g_(g), bkgndImage_(bkgndImage) {
+TOKCancelDlg::TOKCancelDlg(const bool& globalShowHint, const QPixmap& bkgndImage, QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::TOKCancelDlg>()),
+      globalShowHint_(globalShowHint),
+      bkgndImage_(bkgndImage) {
   ui_->setupUi(this);
   Background_Client = ui_->Background_Client;
   Panel_Bottom = ui_->Panel_Bottom;
@@ -41,7 +44,7 @@ void TOKCancelDlg::SetBkgndImage(const QPixmap& image) {
 }
 
 void TOKCancelDlg::FormActivate() {
-  showHint_ = g_.GlobalShowHint;
+  showHint_ = globalShowHint_;
 }
 
 void TOKCancelDlg::reject() {

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-#include "engine/game_state.h"
 #include "game/background.h"
 
 class QFrame;
@@ -23,9 +22,9 @@ class TOKCancelDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // bkgndImage is the main window's dialog texture; hints follow g.GlobalShowHint at every
-  // activation. exec() gives 1 for OK and 2 for Cancel, Esc and the close box.
-  TOKCancelDlg(const GameState& g, const QPixmap& bkgndImage, QWidget* parent = nullptr);
+  // bkgndImage is the main window's dialog texture; hints follow the option GlobalShowHint,
+  // taken at every activation. exec() gives 1 for OK and 2 for Cancel, Esc and the close box.
+  TOKCancelDlg(const bool& globalShowHint, const QPixmap& bkgndImage, QWidget* parent = nullptr);
   ~TOKCancelDlg() override;
 
   // The texture, for dialogs that open further dialogs or add further backgrounds.
@@ -53,7 +52,7 @@ class TOKCancelDlg : public QDialog {
 
  private:
   std::unique_ptr<Ui::TOKCancelDlg> ui_;
-  const GameState& g_;
+  const bool& globalShowHint_;
   QPixmap bkgndImage_;
   bool showHint_ = true;
   bool centred_ = false;

@@ -2,6 +2,7 @@
 // help dialog, the samples dialog and the application's error box.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/types.h"
@@ -16,6 +17,8 @@ class CommandHost {
   // Pops the menu up with its top-left corner at the bottom-left corner of R, given in the
   // main window's client coordinates.
   virtual void PopupUnderElement(PopupMenuId menu, const TRect& r) = 0;
+  // Where element Index (0..128) lies on the main window, as the skin places it.
+  virtual TRect ElementRect(int32_t index) const = 0;
   virtual void ShowOptionsWindow() = 0;
   // Opens the help dialog on the named page.
   virtual void ShowHelpPage(const std::string& page) = 0;

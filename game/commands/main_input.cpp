@@ -27,7 +27,7 @@ bool MainInput::MainWinProcHookHandledWindow(const InputMessage& msg) {
   int32_t value = -1;
   switch (msg.Msg) {
     case InputMsg::Move:
-      if (c_.TestStateBit(StateBit::Ready) && g_.DockingStateWnd)
+      if (c_.TestStateBit(StateBit::Ready) && host_.DockingStateWnd())
         host_.StateWndFollow(msg.X, msg.Y);
       return false;
     case InputMsg::KillFocus:

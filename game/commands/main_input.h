@@ -30,6 +30,8 @@ class InputHost {
   // Close, minimise, or let the user move the window with the held button.
   virtual void SystemCommand(WindowCommand command) = 0;
   virtual void StateWndFollow(int x, int y) = 0;
+  // The option that docks the status window to the main window.
+  virtual bool DockingStateWnd() const = 0;
 };
 
 // One event of the main window, as the hook hands it on.

@@ -123,17 +123,17 @@ void PlayCommands::Action_Files_EmptyPlaygroundExecute(bool withSender) {
 
 void PlayCommands::Action_FilesExecute() {
   host_.PopupUnderElement(PopupMenuId::Files,
-                          g_.ElementRects[element::kMenuButton + MenuButton::Files]);
+                          host_.ElementRect(element::kMenuButton + MenuButton::Files));
 }
 
 void PlayCommands::Action_ClearMemExecute() {
   host_.PopupUnderElement(PopupMenuId::ClearMem,
-                          g_.ElementRects[element::kMenuButton + MenuButton::ClearMem]);
+                          host_.ElementRect(element::kMenuButton + MenuButton::ClearMem));
 }
 
 void PlayCommands::Action_HelpExecute() {
   host_.PopupUnderElement(PopupMenuId::Help,
-                          g_.ElementRects[element::kMenuButton + MenuButton::Help]);
+                          host_.ElementRect(element::kMenuButton + MenuButton::Help));
 }
 
 void PlayCommands::Action_OptionsExecute() {

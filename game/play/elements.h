@@ -18,6 +18,8 @@ enum TElementKind : uint8_t {
   ekWindowButton = 7,
 };
 
+inline constexpr int kElementCount = 129;
+
 // First element of each group.
 namespace element {
 inline constexpr int kRemoveDigit = 0;

@@ -140,6 +140,8 @@ class PlayController : public MainWindowCallbacks,
   void ComputeSolution() override;
   void EndOfGame() override;
   void ShowError(int32_t id, bool silent);
+  // The indicators for Units and the marks of the fields in them, when Units changed.
+  void ShowCompleteUnits(const CompleteUnits& units);
 
   GameState& g_;
   Engine& engine_;
@@ -160,6 +162,8 @@ class PlayController : public MainWindowCallbacks,
   int hiddenSolve_ = 0;
   // The stored last game was restored or held none; until then closing does not overwrite it.
   bool lastGameSettled_ = false;
+  // The complete units the indicators show; a new game keeps them until the board changes.
+  CompleteUnits shownUnits_;
 };
 
 }  // namespace nb

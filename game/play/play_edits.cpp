@@ -57,7 +57,7 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
   if (next == old) return true;
   const CellMask added = static_cast<CellMask>(mask & ~old);
 
-  switch (g_.WarningLevel) {
+  switch (view_.WarningLevel()) {
     case 1: {
       if (op == ccRemove) {
         if (next != 0) return true;
@@ -158,10 +158,23 @@ bool PlayController::CheckSolved(bool display) {
   BuildUnitInfo(g_.Board, info);
   const bool solved = info == FullUnitInfo;
   if (display) {
-    view_.DrawCompletionIndicators(info);
+    ShowCompleteUnits(CompleteUnitsOf(info));
     SetStateBit(StateBit::Solved, solved);
   }
   return solved;
+}
+
+void PlayController::ShowCompleteUnits(const CompleteUnits& units) {
+  if (units == shownUnits_) return;
+  view_.DrawCompletionIndicators(units);
+  // A marked field shows its single digit small until one of its units is complete.
+  for (int f = 0; f < kCellCount; ++f) {
+    if (g_.Board.Marked.Test(f) && units.Holds(f)) {
+      g_.Board.Marked.Reset(f);
+      RepaintField(f);
+    }
+  }
+  shownUnits_ = units;
 }
 
 void PlayController::ApplyCells(const std::array<CellMask, kCellCount>& cells, int32_t cursor,

@@ -8,6 +8,7 @@
 
 #include "engine/types.h"
 #include "game/play/elements.h"
+#include "game/play/complete_units.h"
 
 namespace nb {
 
@@ -69,11 +70,12 @@ class PlayView {
   virtual void PaintElement(int32_t index, bool extended) = 0;
   // One character of the clock and step display (positions 0..11).
   virtual void DrawLcdChar(int32_t pos, char ch) = 0;
-  // Lights the indicators of the complete units and unmarks the fields in them (repainting
-  // those fields).
-  virtual void DrawCompletionIndicators(const TUnitInfo& info) = 0;
+  // Lights the indicators of the complete units, and only theirs.
+  virtual void DrawCompletionIndicators(const CompleteUnits& units) = 0;
   // Enables or disables a command together with its shortcut, or a menu entry.
   virtual void SetActionEnabled(PlayAction action, bool on) = 0;
+  // The option by which the player's edits are checked (0 to 2).
+  virtual int32_t WarningLevel() const = 0;
 };
 
 // The status window's routines. Each does nothing while the window does not exist, except that

@@ -118,7 +118,7 @@ void PlayController::ResetSmileyState() {
 }
 
 void PlayController::ApplyWarningLevel() {
-  SetSmileyState(g_.WarningLevel != 0 ? 1 : 0);
+  SetSmileyState(view_.WarningLevel() != 0 ? 1 : 0);
 }
 
 void PlayController::SetInputMode(int32_t mode) {

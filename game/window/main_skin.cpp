@@ -17,18 +17,10 @@ namespace nb {
 
 namespace {
 
-constexpr int32_t kTextNoRightsNote = 1079;
 constexpr int32_t kTextAboutSkin = 1081;
 constexpr int32_t kTextSavePointSet = 1077;
 constexpr int32_t kTextSavePointGet = 1078;
-constexpr int kMaxSkinText = 99;  // a string resource is read into 100 characters
 
-constexpr int32_t kColorKeysSize = 258;
-constexpr int32_t kElementRectsSize = 1032;
-constexpr int32_t kFieldTextRectsSize = 648;
-constexpr int32_t kLcdLayoutSize = 228;
-constexpr int32_t kIndicatorsSize = 240;
-constexpr int kLcdRectCount = 26;
 constexpr int kUnitsPerKind = 9;
 
 enum LcdColor {
@@ -41,30 +33,6 @@ enum LcdColor {
 
 bool IsField(int index) {
   return index >= element::kField && index < element::kField + kCellCount;
-}
-
-// A string resource as the skin reads it: cut to 99 characters, without a half surrogate pair.
-QString SkinText(const ResourceModule& module, uint32_t id) {
-  const auto s = module.LoadString(id);
-  if (!s) return {};
-  QString text = QString::fromStdString(*s);
-  if (text.size() > kMaxSkinText) {
-    text.truncate(kMaxSkinText);
-    if (text.back().isHighSurrogate()) text.chop(1);
-  }
-  return text;
-}
-
-uint32_t LittleEndian32(const std::vector<uint8_t>& d, size_t at) {
-  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
-}
-
-// The union as the skin's layout takes it: an empty rectangle adds nothing.
-TRect UnionRect(const TRect& a, const TRect& b) {
-  if (a.IsEmpty()) return b.IsEmpty() ? TRect{} : b;
-  if (b.IsEmpty()) return a;
-  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
 }
 
 // A skin library is named by its file name alone: anything that reaches another folder is not
@@ -86,9 +54,9 @@ QFont SkinFont(bool black, int32_t points) {
   return font;
 }
 
-MainSkin::MainSkin(GameState& g, SkinHost& host, NbRegistry& registry,
-                   const ResourceModule& program)
-    : g_(g), host_(host), registry_(registry), program_(program) {}
+MainSkin::MainSkin(const GameState& g, const OptionSettings& options, SkinHost& host,
+                   NbRegistry& registry, const ResourceModule& program)
+    : g_(g), options_(options), host_(host), registry_(registry), program_(program) {}
 
 // ---- Loading ----
 
@@ -141,92 +109,34 @@ bool MainSkin::LoadSkinLibrary(std::string name) {
 }
 
 void MainSkin::LoadSkinFromModule(const ResourceModule* module) {
-  if (!module) throw TextIdError(kTextSkinModule);
+  ApplySkin(LoadSkin(module));
+}
 
-  const QString name = SkinText(*module, skinres::kName);
-  if (name.isEmpty()) throw TextIdError(kTextSkinName);
-  SkinName = name;
+void MainSkin::ApplySkin(LoadedSkin skin) {
+  SkinName = std::move(skin.Name);
+  SkinRightsNote = std::move(skin.RightsNote);
   host_.AboutSkinCaptionChanged(
       QString::fromStdString(FormatId(kTextAboutSkin, {SkinName.toStdString()})));
-
-  const QString note = SkinText(*module, skinres::kRightsNote);
-  SkinRightsNote = note.isEmpty() ? QString::fromStdString(LoadStr(kTextNoRightsNote)) : note;
-
-  std::vector<uint8_t> keys, rects, lcd, indicators, texts;
-  LoadRCData(*module, skinres::kColorKeys, kColorKeysSize, keys);
-  LoadRCData(*module, skinres::kElementRects, kElementRectsSize, rects);
-  LoadRCData(*module, skinres::kLcdLayout, kLcdLayoutSize, lcd);
-  LoadRCData(*module, skinres::kIndicators, kIndicatorsSize, indicators);
-  const bool ownTextRects =
-      LoadRCData(*module, skinres::kFieldTextRects, -1, texts) == kFieldTextRectsSize;
-
-  // Converted before anything of the window changes, so a malformed table changes nothing.
-  std::array<TRect, kElementCount> elementRects{};
-  std::array<TRect, kLcdRectCount> lcdRects{};
-  std::array<TRect, 30> indicatorRects{};
-  std::array<TRect, kCellCount> fieldTextRects{};
-  SmallRectsToRects(elementRects, rects, kElementCount);
-  SmallRectsToRects(lcdRects, lcd, kLcdRectCount);
-  SmallRectsToRects(indicatorRects, indicators, 30);
-  if (ownTextRects) SmallRectsToRects(fieldTextRects, texts, kCellCount);
-
-  ImageNormState = LoadImageBitmap(*module, skinres::kNormState);
-  ImageExtState = LoadImageBitmap(*module, skinres::kExtState);
-  ImageActionMask = LoadImageBitmap(*module, skinres::kActionMask);
+  ImageNormState = std::move(skin.NormState);
+  ImageExtState = std::move(skin.ExtState);
+  ImageActionMask = std::move(skin.ActionMask);
 
   const int w = ImageNormState.width(), h = ImageNormState.height();
   const QSize screen = host_.ScreenSize();
   host_.SetWindowGeometry(QRect((screen.width() - w) / 2, (screen.height() - h) / 2, w, h));
-
   MainImage = ImageNormState.copy();
-
-  for (int i = 0; i < kElementCount; ++i)
-    g_.SkinColorKeys[static_cast<size_t>(i)] = static_cast<uint16_t>(
-        keys[2 * static_cast<size_t>(i)] | keys[2 * static_cast<size_t>(i) + 1] << 8);
-  g_.ElementRects = elementRects;
-  std::copy_n(lcdRects.begin(), 12, g_.LcdLayout.Positions.begin());
-  std::copy_n(lcdRects.begin() + 12, 14, g_.LcdLayout.Glyphs.begin());
-  for (size_t c = 0; c < g_.LcdLayout.Colors.size(); ++c)
-    g_.LcdLayout.Colors[c] = LittleEndian32(lcd, 208 + 4 * c);
-  g_.IndicatorRects = indicatorRects;
-  if (ownTextRects)
-    g_.FieldTextRects = fieldTextRects;
-  else
-    DeriveFieldTextRects();
-
-  TRect area{};
-  for (int i = 0; i < 3 * kUnitsPerKind; ++i) area = UnionRect(area, g_.IndicatorRects[i]);
-  g_.IndicatorArea = area;
-  for (int i = 0; i < 3 * kUnitsPerKind; ++i) {
-    TRect& r = g_.IndicatorRects[i];
-    r = TRect{r.Left - area.Left, r.Top - area.Top, r.Right - area.Left, r.Bottom - area.Top};
-  }
-
-  const QRegion whole(0, 0, w, h);
-  QRegion shape = CreateRegionFromRCData(*module, skinres::kWndMaskAdd).value_or(whole);
-  if (auto sub = CreateRegionFromRCData(*module, skinres::kWndMaskSub))
-    shape = shape.subtracted(*sub);
-  // An empty shape would make the window invisible for good.
-  if (shape.isEmpty()) shape = whole;
-  shape_ = shape;
+  Layout = skin.Layout;
+  shape_ = std::move(skin.Shape);
   host_.SetWindowShape(shape_);
 
   RepaintAllElements();
-}
-
-void MainSkin::DeriveFieldTextRects() {
-  for (int i = 0; i < kCellCount; ++i) {
-    const TRect& e = g_.ElementRects[static_cast<size_t>(element::kField + i)];
-    g_.FieldTextRects[static_cast<size_t>(i)] =
-        TRect{e.Left + 6, e.Top + 6, e.Right - 4, e.Bottom - 4};
-  }
 }
 
 // ---- Painting ----
 
 void MainSkin::PaintElement(int32_t index, bool extended) {
   if (index < 0 || index >= kElementCount) return;
-  g_.ElementStates[static_cast<size_t>(index)] = extended;
+  ElementStates[static_cast<size_t>(index)] = extended;
 
   if (index >= element::kSavePoint && index < element::kSavePoint + kSavePointCount) {
     const int n = index - element::kSavePoint;
@@ -239,12 +149,12 @@ void MainSkin::PaintElement(int32_t index, bool extended) {
   if (MainImage.isNull()) return;
 
   const QImage& source = extended ? ImageExtState : ImageNormState;
-  const TRect whole = g_.ElementRects[static_cast<size_t>(index)];
+  const TRect whole = Layout.ElementRects[static_cast<size_t>(index)];
   TRect r = whole;
   QPainter p(&MainImage);
   if (IsField(index) && index - element::kField == g_.SelIndex) {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(SkinColorToRgb(g_.LcdLayout.Colors[kFrameColor])));
+    p.setBrush(QColor(SkinColorToRgb(Layout.LcdLayout.Colors[kFrameColor])));
     p.drawRoundedRect(ToQRect(r), 1, 1);
     r = TRect{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
   }
@@ -267,10 +177,10 @@ void MainSkin::DrawFieldText(QPainter& p, int field, bool extended) {
   if (count == 0) return;
 
   const bool single = count == 1 && !g_.Board.Marked.Test(field);
-  const TRect t = g_.FieldTextRects[static_cast<size_t>(field)];
+  const TRect t = Layout.FieldTextRects[static_cast<size_t>(field)];
   const int w = t.Width(), h = t.Height();
   const int color = extended ? kGivenColor : (single ? kSingleColor : kCandidateColor);
-  p.setPen(QColor(SkinColorToRgb(g_.LcdLayout.Colors[static_cast<size_t>(color)])));
+  p.setPen(QColor(SkinColorToRgb(Layout.LcdLayout.Colors[static_cast<size_t>(color)])));
   p.setBrush(Qt::NoBrush);
 
   if (single) {
@@ -293,7 +203,7 @@ void MainSkin::DrawFieldText(QPainter& p, int field, bool extended) {
     for (int c = 0; c < 3; ++c) {
       const QChar ch = digits[3 * r + c];
       if (ch == QLatin1Char(' ')) continue;
-      const int rr = g_.ShowInvNumBlock ? 2 - r : r;
+      const int rr = options_.ShowInvNumBlock ? 2 - r : r;
       const int x = t.Left + MulDiv(w, 2 * c + 1, 6);
       const int y = t.Top + MulDiv(h, 2 * rr + 1, 6) - 1;
       p.drawText(QRect(x - hw, y - hh, 2 * hw, 2 * hh), Qt::AlignCenter, QString(ch));
@@ -307,7 +217,7 @@ void MainSkin::RepaintField(int32_t index) {
 }
 
 void MainSkin::RepaintAllElements() {
-  for (int i = 0; i < kElementCount; ++i) PaintElement(i, g_.ElementStates[static_cast<size_t>(i)]);
+  for (int i = 0; i < kElementCount; ++i) PaintElement(i, ElementStates[static_cast<size_t>(i)]);
 }
 
 void MainSkin::DrawLcdChar(int32_t pos, char ch) {
@@ -326,12 +236,12 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
   }
   if (glyph == kNothing || MainImage.isNull()) return;
 
-  const TRect p = g_.LcdLayout.Positions[static_cast<size_t>(pos)];
+  const TRect p = Layout.LcdLayout.Positions[static_cast<size_t>(pos)];
   QPainter painter(&MainImage);
   if (glyph == kBlank) {
-    painter.fillRect(ToQRect(p), QColor(SkinColorToRgb(g_.LcdLayout.Colors[kLcdBackground])));
+    painter.fillRect(ToQRect(p), QColor(SkinColorToRgb(Layout.LcdLayout.Colors[kLcdBackground])));
   } else {
-    const TRect g = g_.LcdLayout.Glyphs[static_cast<size_t>(glyph)];
+    const TRect g = Layout.LcdLayout.Glyphs[static_cast<size_t>(glyph)];
     if (g.Width() != p.Width() || g.Height() != p.Height()) return;
     painter.drawImage(ToQRect(p), ImageExtState, ToQRect(g));
   }
@@ -339,19 +249,10 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
   host_.ImageChanged(ToQRect(p));
 }
 
-void MainSkin::DrawCompletionIndicators(const TUnitInfo& info) {
-  std::array<uint16_t, 3> sets{};
-  for (int kind = 0; kind < 3; ++kind) {
-    // Units in table order: columns, rows, blocks.
-    for (int k = 0; k < kUnitsPerKind; ++k) {
-      const UnitEntry& e = info[static_cast<size_t>(kind * kUnitsPerKind + k)];
-      if (e.Positions == 0x01FF && e.Digits == 0x03FE)
-        sets[static_cast<size_t>(kind)] = static_cast<uint16_t>(sets[kind] | (1u << k));
-    }
-  }
-  if (sets == LastCompleteSets) return;
+void MainSkin::DrawCompletionIndicators(const CompleteUnits& units) {
+  if (units == LastCompleteSets) return;
 
-  const QRect area = ToQRect(g_.IndicatorArea);
+  const QRect area = ToQRect(Layout.IndicatorArea);
   const QRect visible = area.intersected(MainImage.rect());
   if (!visible.isEmpty()) {
     // Composed off-screen and copied in one piece; only the part that lands on the picture is
@@ -362,12 +263,13 @@ void MainSkin::DrawCompletionIndicators(const TUnitInfo& info) {
     QPainter tp(&tmp);
     tp.translate(-local.topLeft());
     tp.drawImage(local, ImageNormState, visible);
+    const uint16_t sets[3] = {units.Cols, units.Rows, units.Blocks};
     for (int kind = 0; kind < 3; ++kind) {
-      const QRect picture = ToQRect(g_.IndicatorRects[static_cast<size_t>(27 + kind)]);
+      const QRect picture = ToQRect(Layout.IndicatorRects[static_cast<size_t>(27 + kind)]);
       for (int k = 0; k < kUnitsPerKind; ++k) {
-        if (!(sets[static_cast<size_t>(kind)] & (1u << k))) continue;
+        if (!(sets[kind] & (1u << k))) continue;
         const QRect place =
-            ToQRect(g_.IndicatorRects[static_cast<size_t>(kind * kUnitsPerKind + k)]);
+            ToQRect(Layout.IndicatorRects[static_cast<size_t>(kind * kUnitsPerKind + k)]);
         if (!place.isEmpty() && !picture.isEmpty()) tp.drawImage(place, ImageExtState, picture);
       }
     }
@@ -378,16 +280,7 @@ void MainSkin::DrawCompletionIndicators(const TUnitInfo& info) {
     ++indicatorCompositions_;
     host_.ImageChanged(visible);
   }
-
-  for (int f = 0; f < kCellCount; ++f) {
-    if (!g_.Board.Marked.Test(f)) continue;
-    const int col = f % 9, row = f / 9, block = (row / 3) * 3 + col / 3;
-    if ((sets[0] >> col & 1) || (sets[1] >> row & 1) || (sets[2] >> block & 1)) {
-      g_.Board.Marked.Reset(f);
-      RepaintField(f);
-    }
-  }
-  LastCompleteSets = sets;
+  LastCompleteSets = units;
 }
 
 // ---- Hit testing ----
@@ -395,7 +288,7 @@ void MainSkin::DrawCompletionIndicators(const TUnitInfo& info) {
 int32_t MainSkin::SkinKeyToElement(uint32_t color) const {
   const uint16_t red = color & 0xFF;
   for (int i = 0; i < kElementCount; ++i)
-    if (g_.SkinColorKeys[static_cast<size_t>(i)] == red) return i;
+    if (Layout.SkinColorKeys[static_cast<size_t>(i)] == red) return i;
   return -1;
 }
 

@@ -12,33 +12,22 @@
 #include <QString>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
 #include "engine/game_state.h"
 #include "engine/types.h"
+#include "game/play/complete_units.h"
 #include "game/play/elements.h"
+#include "game/window/option_settings.h"
+#include "game/window/skin_layout.h"
+#include "game/window/skin_loader.h"
 
 namespace nb {
 
 class NbRegistry;
 class ResourceModule;
-
-// Skin resource numbers.
-namespace skinres {
-inline constexpr uint32_t kName = 100;
-inline constexpr uint32_t kRightsNote = 101;
-inline constexpr uint32_t kColorKeys = 100;
-inline constexpr uint32_t kElementRects = 101;
-inline constexpr uint32_t kFieldTextRects = 102;
-inline constexpr uint32_t kLcdLayout = 103;
-inline constexpr uint32_t kIndicators = 104;
-inline constexpr uint32_t kWndMaskAdd = 105;
-inline constexpr uint32_t kWndMaskSub = 106;
-inline constexpr uint32_t kNormState = 100;
-inline constexpr uint32_t kExtState = 101;
-inline constexpr uint32_t kActionMask = 102;
-}  // namespace skinres
 
 // The font of the digits on the fields: "Arial" is Liberation Sans, "Arial Black" Lato Black;
 // a size in points S is a character height of S * 96 / 72 pixels on every screen.
@@ -67,7 +56,8 @@ class SkinHost {
 
 class MainSkin {
  public:
-  MainSkin(GameState& g, SkinHost& host, NbRegistry& registry, const ResourceModule& program);
+  MainSkin(const GameState& g, const OptionSettings& options, SkinHost& host, NbRegistry& registry,
+           const ResourceModule& program);
 
   // The composed, visible picture and the three skin bitmaps.
   QImage MainImage;
@@ -76,8 +66,11 @@ class MainSkin {
   QImage ImageActionMask;
   QString SkinName;
   QString SkinRightsNote;
-  // The complete columns, rows and blocks the indicators show (bit k for unit k).
-  std::array<uint16_t, 3> LastCompleteSets{};
+  SkinLayout Layout;
+  // The elements drawn in their extended state; a new skin shows each in the state it had.
+  std::bitset<kElementCount> ElementStates;
+  // The complete columns, rows and blocks the indicators show.
+  CompleteUnits LastCompleteSets;
 
   // The window's shape as last set.
   const QRegion& Shape() const { return shape_; }
@@ -92,17 +85,18 @@ class MainSkin {
   // loaded; on any failure the error box shows the reason and the built-in skin is loaded.
   // "LastSkinDLL" is written in every case.
   bool LoadSkinLibrary(std::string name);
-  // Reads the whole skin, sizes, places and shapes the window and repaints; raises a
-  // TextIdError for a missing or malformed resource.
+  // Reads the whole skin, then sizes, centres and shapes the window and repaints every
+  // element; raises a TextIdError for a missing or malformed resource, changing nothing.
   void LoadSkinFromModule(const ResourceModule* module);
-  void DeriveFieldTextRects();
+  void ApplySkin(LoadedSkin skin);
 
   // ---- Painting ----
   void PaintElement(int32_t index, bool extended);
   void RepaintField(int32_t index);
   void RepaintAllElements();
   void DrawLcdChar(int32_t pos, char ch);
-  void DrawCompletionIndicators(const TUnitInfo& info);
+  // Composes the indicators again only when Units differ from what they show.
+  void DrawCompletionIndicators(const CompleteUnits& units);
   void ApplicationActivate() { PaintElement(element::kMoveBar, false); }
   void ApplicationDeactivate() { PaintElement(element::kMoveBar, true); }
 
@@ -115,7 +109,8 @@ class MainSkin {
  private:
   void DrawFieldText(QPainter& p, int field, bool extended);
 
-  GameState& g_;
+  const GameState& g_;
+  const OptionSettings& options_;
   SkinHost& host_;
   NbRegistry& registry_;
   const ResourceModule& program_;

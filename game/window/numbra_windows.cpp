@@ -4,10 +4,9 @@ namespace nb {
 
 NumbraWindows::NumbraWindows(const MainFormContext& context)
     : mainForm_(std::make_unique<TSudokuMainForm>(context)) {
-  // The options window comes second here once it exists.
-  stateWnd_ =
-      std::make_unique<TStateWnd>(mainForm_->Status(), *mainForm_, context.State, context.Registry);
-  // The end-of-game dialog comes last once it exists.
+  // The status window places itself relative to the main window, so it comes second.
+  stateWnd_ = std::make_unique<TStateWnd>(mainForm_->Status(), *mainForm_, context.Options,
+                                          context.Registry);
 }
 
 NumbraWindows::~NumbraWindows() {

@@ -7,21 +7,17 @@
 
 namespace nb {
 
-void LoadOptionSettings(NbRegistry& registry, GameState& g) {
+void LoadOptionSettings(NbRegistry& registry, OptionSettings& options) {
   StartupReads startup(registry);
-  g.WarningLevel = registry.ReadRegInteger(reg::kWarningLevel);
-  g.ShowStateWnd = registry.ReadRegBool(reg::kShowStateWnd);
-  g.DockingStateWnd = registry.ReadRegBool(reg::kDockingStateWnd);
-  g.RememberWndPos = registry.ReadRegBool(reg::kRememberWndPos);
-  g.GlobalShowHint = registry.ReadRegBool(reg::kGlobalShowHint);
-  g.OffsStateWndX = registry.ReadRegInteger(reg::kOffsStateWndX);
-  g.OffsStateWndY = registry.ReadRegInteger(reg::kOffsStateWndY);
-  g.ShowInvNumBlock = registry.ReadRegBool(reg::kShowInvNumBlock);
+  options.WarningLevel = registry.ReadRegInteger(reg::kWarningLevel);
+  options.ShowStateWnd = registry.ReadRegBool(reg::kShowStateWnd);
+  options.DockingStateWnd = registry.ReadRegBool(reg::kDockingStateWnd);
+  options.RememberWndPos = registry.ReadRegBool(reg::kRememberWndPos);
+  options.GlobalShowHint = registry.ReadRegBool(reg::kGlobalShowHint);
+  options.OffsStateWndX = registry.ReadRegInteger(reg::kOffsStateWndX);
+  options.OffsStateWndY = registry.ReadRegInteger(reg::kOffsStateWndY);
+  options.ShowInvNumBlock = registry.ReadRegBool(reg::kShowInvNumBlock);
 }
-
-}  // namespace nb
-
-namespace nb {
 
 uint32_t StepDelayOfVelocity(int32_t position) {
   constexpr int32_t kMax = 25;

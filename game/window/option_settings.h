@@ -1,4 +1,5 @@
-// The options the windows read at start-up, before any window exists.
+// The player's options and their reading from the settings at start-up, before any window
+// exists.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +9,28 @@ namespace nb {
 class NbRegistry;
 struct GameState;
 
-// WarningLevel, ShowStateWnd, DockingStateWnd, RememberWndPos, GlobalShowHint, OffsStateWnd
-// and ShowInvNumBlock from the settings, with their defaults and ranges. A value of another
-// type gives its default.
-void LoadOptionSettings(NbRegistry& registry, GameState& g);
+struct OptionSettings {
+  // How strictly the player's edits are checked, 0 to 2.
+  int32_t WarningLevel = 0;
+  bool ShowStateWnd = false;
+  bool DockingStateWnd = false;
+  bool RememberWndPos = false;
+  bool GlobalShowHint = false;
+  // Candidates in keypad order: 7 8 9 on top.
+  bool ShowInvNumBlock = false;
+  // The status window's place relative to the main window; the status window moves it too.
+  int32_t OffsStateWndX = 0;
+  int32_t OffsStateWndY = 0;
+};
+
+// Every option from the settings, with its default and range. A value of another type gives
+// its default.
+void LoadOptionSettings(NbRegistry& registry, OptionSettings& options);
 
 // The pause per automatic change for a position 0..25 of the speed slider: 0 at position 0,
 // else 4950 * 1.33^(P - 1) / 1.33^24 + 50 rounded, 55 ms to 5 s.
 uint32_t StepDelayOfVelocity(int32_t position);
-// Where the options window takes its place at start-up: the speed from "Velocity". Until the
-// window exists this is all of its creation.
+// The speed of the automatic runs from "Velocity": the engine's pause per change.
 void ApplyStartupVelocity(NbRegistry& registry, GameState& g);
 
 }  // namespace nb

@@ -115,13 +115,13 @@ void StateRoutines::SetGameNumberText(const QString& text) {
 
 // ---- The window ----
 
-TStateWnd::TStateWnd(StateRoutines& routines, StateWndOwner& owner, GameState& g,
+TStateWnd::TStateWnd(StateRoutines& routines, StateWndOwner& owner, OptionSettings& options,
                      NbRegistry& registry, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       ui_(std::make_unique<Ui::TStateWnd>()),
       routines_(routines),
       owner_(owner),
-      g_(g),
+      options_(options),
       registry_(registry) {
   // The routines reach the window from the start of its creation on.
   routines_.SetStateWnd(this);
@@ -156,8 +156,8 @@ TStateWnd::~TStateWnd() {
   try {
     registry_.WriteRegInteger(reg::kStateWndPosX, x());
     registry_.WriteRegInteger(reg::kStateWndPosY, y());
-    registry_.WriteRegInteger(reg::kOffsStateWndX.Name, g_.OffsStateWndX);
-    registry_.WriteRegInteger(reg::kOffsStateWndY.Name, g_.OffsStateWndY);
+    registry_.WriteRegInteger(reg::kOffsStateWndX.Name, options_.OffsStateWndX);
+    registry_.WriteRegInteger(reg::kOffsStateWndY.Name, options_.OffsStateWndY);
   } catch (const RegistryError& e) {
     ShowErrorBox(e);
   }
@@ -170,17 +170,17 @@ void TStateWnd::FormCreate() {
   SetInputModeFrame(0);
 
   const QRect main = owner_.MainWindowGeometry();
-  if (g_.DockingStateWnd) {
+  if (options_.DockingStateWnd) {
     // Without a stored offset the bar starts directly under the main window; an offset of
     // (0, 0) would put it over the main window's close button.
     const SettingsStore& store = registry_.Store();
     if (!store.ValueExists(kSettingsKey, reg::kOffsStateWndX.Name) &&
         !store.ValueExists(kSettingsKey, reg::kOffsStateWndY.Name)) {
-      g_.OffsStateWndX = 0;
-      g_.OffsStateWndY = main.height();
+      options_.OffsStateWndX = 0;
+      options_.OffsStateWndY = main.height();
     }
-    MoveUnrecorded(QPoint(main.x() + g_.OffsStateWndX, main.y() + g_.OffsStateWndY));
-  } else if (g_.RememberWndPos) {
+    MoveUnrecorded(QPoint(main.x() + options_.OffsStateWndX, main.y() + options_.OffsStateWndY));
+  } else if (options_.RememberWndPos) {
     const QSize screen = owner_.ScreenSize();
     QPoint p = pos();
     try {
@@ -196,8 +196,8 @@ void TStateWnd::FormCreate() {
     MoveUnrecorded(QPoint(main.x(), main.y() + main.height()));
   }
 
-  // Until the options window exists, its "show at start" option decides directly.
-  if (g_.ShowStateWnd) {
+  // The option ShowStateWnd decides whether the bar shows itself at start.
+  if (options_.ShowStateWnd) {
     show();
     raise();
   }
@@ -253,7 +253,7 @@ int TStateWnd::SmileyFrame() const {
 
 void TStateWnd::StateWndFollow(int x, int y) {
   moving_ = true;
-  MoveUnrecorded(QPoint(x + g_.OffsStateWndX, y + g_.OffsStateWndY));
+  MoveUnrecorded(QPoint(x + options_.OffsStateWndX, y + options_.OffsStateWndY));
   moving_ = false;
 }
 
@@ -282,8 +282,8 @@ void TStateWnd::WMMove(QPoint p) {
   }
   if (moving_ || !created_) return;
   const QRect main = owner_.MainWindowGeometry();
-  g_.OffsStateWndX = p.x() - main.x();
-  g_.OffsStateWndY = p.y() - main.y();
+  options_.OffsStateWndX = p.x() - main.x();
+  options_.OffsStateWndY = p.y() - main.y();
 }
 
 void TStateWnd::WinProcHookHandledWindow(const TOldWinProc&, QWidget*, TMessage& msg,

@@ -20,6 +20,7 @@
 
 #include "engine/game_state.h"
 #include "game/play/play_interfaces.h"
+#include "game/window/option_settings.h"
 #include "platform/win_proc_hook.h"
 
 class QMovie;
@@ -88,8 +89,8 @@ class TStateWnd : public QWidget {
  public:
   // Creates the window (FormCreate): it places itself relative to the main window and shows
   // itself when the options say so.
-  TStateWnd(StateRoutines& routines, StateWndOwner& owner, GameState& g, NbRegistry& registry,
-            QWidget* parent = nullptr);
+  TStateWnd(StateRoutines& routines, StateWndOwner& owner, OptionSettings& options,
+            NbRegistry& registry, QWidget* parent = nullptr);
   // FormDestroy: writes the position and the docking offset.
   ~TStateWnd() override;
 
@@ -125,7 +126,7 @@ class TStateWnd : public QWidget {
   std::unique_ptr<Ui::TStateWnd> ui_;
   StateRoutines& routines_;
   StateWndOwner& owner_;
-  GameState& g_;
+  OptionSettings& options_;
   NbRegistry& registry_;
   TWinProcHook winProcHook_;
   QMovie* started_ = nullptr;

@@ -31,7 +31,7 @@ constexpr uint32_t kDialogTexture = 120;
 constexpr int32_t kTextIdle = 1057;
 constexpr int kBlinkIntervalMs = 500;
 constexpr int kKeyIntervalMs = 100;
-// Until the samples dialog exists the Samples command starts the first built-in puzzle.
+// The program has no samples dialog: the Samples command starts the first built-in puzzle.
 constexpr int32_t kFirstBuiltInPuzzle = 120;
 constexpr const char* kFirstBuiltInPuzzleName = "1.1.1";
 
@@ -55,13 +55,14 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::TSudokuMainForm>()),
       g_(context.State),
+      options_(context.Options),
       registry_(context.Registry),
       platform_(context.Platform),
       program_(context.Program),
       beep_(context.Beep),
       screenSize_(context.ScreenSize),
       programDir_(context.ProgramDir),
-      skin_(context.State, *this, context.Registry, context.Program),
+      skin_(context.State, context.Options, *this, context.Registry, context.Program),
       status_(context.State),
       engine_(context.State, context.Platform, nullptr) {
   ui_->setupUi(this);
@@ -117,7 +118,7 @@ void TSudokuMainForm::FormCreate() {
 
     const QSize screen = ScreenSize();
     QPoint p((screen.width() - width()) / 2, (screen.height() - height()) / 2);
-    if (g_.RememberWndPos) {
+    if (options_.RememberWndPos) {
       p.setX(registry_.ReadRegInteger(reg::kMainWndPosX, p.x(), 0, screen.width() - width()));
       p.setY(registry_.ReadRegInteger(reg::kMainWndPosY, p.y(), 0, screen.height() - height()));
     }
@@ -262,7 +263,12 @@ void TSudokuMainForm::PopupUnderElement(PopupMenuId menu, const TRect& r) {
   m->popup(lastPopupPos_);
 }
 
-// The options window and the help dialog come later; until then their commands do nothing.
+TRect TSudokuMainForm::ElementRect(int32_t index) const {
+  if (index < 0 || index >= kElementCount) return TRect{};
+  return skin_.Layout.ElementRects[static_cast<size_t>(index)];
+}
+
+// The program has no options window and no help dialog: these commands show nothing.
 void TSudokuMainForm::ShowOptionsWindow() {}
 void TSudokuMainForm::ShowHelpPage(const std::string&) {}
 
@@ -299,7 +305,7 @@ void TSudokuMainForm::SetActionEnabled(PlayAction action, bool on) {
   actionEnabled_[static_cast<size_t>(action)] = on;
   auto it = playActions_.find(action);
   if (it == playActions_.end()) return;
-  // The commands of later parts of the program stay disabled until they exist.
+  // Commands whose dialogs the program does not have stay disabled in every state.
   const bool available = !it->second->property("numbraUnavailable").toBool();
   it->second->setEnabled(on && available);
 }

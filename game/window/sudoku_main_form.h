@@ -27,6 +27,7 @@
 #include "game/play/play_controller.h"
 #include "game/play/play_interfaces.h"
 #include "game/window/main_skin.h"
+#include "game/window/option_settings.h"
 #include "game/window/state_wnd.h"
 #include "platform/qt_clipboard.h"
 #include "platform/win_proc_hook.h"
@@ -45,6 +46,7 @@ class ResourceModule;
 
 struct MainFormContext {
   GameState& State;
+  OptionSettings& Options;
   NbRegistry& Registry;
   EnginePlatform& Platform;
   // The program's own resources: the built-in skin and the dialog texture.
@@ -128,10 +130,11 @@ class TSudokuMainForm : public QWidget,
   // ---- PlayView, InputHost, PlayDialogs, PlayTimer ----
   void PaintElement(int32_t index, bool extended) override { skin_.PaintElement(index, extended); }
   void DrawLcdChar(int32_t pos, char ch) override { skin_.DrawLcdChar(pos, ch); }
-  void DrawCompletionIndicators(const TUnitInfo& info) override {
-    skin_.DrawCompletionIndicators(info);
+  void DrawCompletionIndicators(const CompleteUnits& units) override {
+    skin_.DrawCompletionIndicators(units);
   }
   void SetActionEnabled(PlayAction action, bool on) override;
+  int32_t WarningLevel() const override { return options_.WarningLevel; }
   int MessageDlgId(int32_t id, DlgKind kind, unsigned buttons) override;
   void SetBlinkTimerEnabled(bool on) override;
   int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) override {
@@ -141,9 +144,11 @@ class TSudokuMainForm : public QWidget,
   void PointerState(int& x, int& y, bool& leftDown) override;
   void SystemCommand(WindowCommand command) override;
   void StateWndFollow(int x, int y) override { status_.StateWndFollow(x, y); }
+  bool DockingStateWnd() const override { return options_.DockingStateWnd; }
 
   // ---- CommandHost ----
   void PopupUnderElement(PopupMenuId menu, const TRect& r) override;
+  TRect ElementRect(int32_t index) const override;
   void ShowOptionsWindow() override;
   void ShowHelpPage(const std::string& page) override;
   bool ChooseSample(std::string& puzzle, std::string& number) override;
@@ -173,8 +178,15 @@ class TSudokuMainForm : public QWidget,
   void FormCreate();
   // The action list and the popup menus (in main_form_actions.cpp).
   void CreateActions();
-  QAction* AddAction(const char* name, const QString& caption, std::function<void()> handler);
+  void CreateFilesMenu();
+  void CreateClearMemMenu();
+  void CreateHelpMenu();
+  void CreateTechniqueMenus(QMenu* help);
+  QAction* AddAction(const char* name, const QString& caption);
   QMenu* AddMenu(QMenu* parent, const char* name, const QString& caption);
+  // A menu item with its own name and caption that runs Action and follows its enabling.
+  QAction* AddActionItem(QMenu* menu, const char* name, const QString& caption, QAction* action);
+  QAction* NamedAction(const char* name) const;
   // The main loop ends at its next turn with ExitCode.
   void EndMainLoop(int exitCode);
   void StartWindowMove(QPoint globalPos);
@@ -182,6 +194,7 @@ class TSudokuMainForm : public QWidget,
 
   std::unique_ptr<Ui::TSudokuMainForm> ui_;
   GameState& g_;
+  OptionSettings& options_;
   NbRegistry& registry_;
   EnginePlatform& platform_;
   const ResourceModule& program_;

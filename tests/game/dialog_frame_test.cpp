@@ -166,12 +166,12 @@ TEST_F(DialogFrameTest, APaneWithoutImageShowsNothingOfItsOwn) {
 
 class OKCancelDlgTest : public DialogFrameTest {
  protected:
-  GameState g_;
+  bool globalShowHint_ = false;
   QPixmap tex_ = Texture(32, 32);
 };
 
 TEST_F(OKCancelDlgTest, GeometryAndButtons) {
-  TOKCancelDlg dlg(g_, tex_);
+  TOKCancelDlg dlg(globalShowHint_, tex_);
   dlg.show();
   EXPECT_EQ(dlg.size(), QSize(313, 214));
   EXPECT_EQ(dlg.Background_Client->geometry(), QRect(0, 0, 313, 173));
@@ -201,25 +201,25 @@ TEST_F(OKCancelDlgTest, GeometryAndButtons) {
 
 TEST_F(OKCancelDlgTest, ButtonResults) {
   {
-    TOKCancelDlg dlg(g_, tex_);
+    TOKCancelDlg dlg(globalShowHint_, tex_);
     dlg.show();
     QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
     EXPECT_EQ(dlg.result(), mrOk);
   }
   {
-    TOKCancelDlg dlg(g_, tex_);
+    TOKCancelDlg dlg(globalShowHint_, tex_);
     dlg.show();
     QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
     EXPECT_EQ(dlg.result(), mrCancel);
   }
   {
-    TOKCancelDlg dlg(g_, tex_);
+    TOKCancelDlg dlg(globalShowHint_, tex_);
     dlg.show();
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_EQ(dlg.result(), mrCancel);
   }
   {
-    TOKCancelDlg dlg(g_, tex_);
+    TOKCancelDlg dlg(globalShowHint_, tex_);
     dlg.show();
     QTest::keyClick(&dlg, Qt::Key_Return);
     EXPECT_EQ(dlg.result(), mrOk);
@@ -227,7 +227,7 @@ TEST_F(OKCancelDlgTest, ButtonResults) {
 }
 
 TEST_F(OKCancelDlgTest, HintsFollowTheSettingAtEveryActivation) {
-  TOKCancelDlg dlg(g_, tex_);
+  TOKCancelDlg dlg(globalShowHint_, tex_);
   dlg.show();
   auto askTip = [&] {
     QToolTip::hideText();
@@ -239,10 +239,10 @@ TEST_F(OKCancelDlgTest, HintsFollowTheSettingAtEveryActivation) {
     QEvent e(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&dlg, &e);
   };
-  g_.GlobalShowHint = false;
+  globalShowHint_ = false;
   activate();
   EXPECT_EQ(askTip(), "");
-  g_.GlobalShowHint = true;
+  globalShowHint_ = true;
   EXPECT_EQ(askTip(), "");  // the setting is taken at activation
   activate();
   EXPECT_EQ(askTip(), dlg.OKBtn->toolTip());

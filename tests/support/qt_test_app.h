@@ -6,11 +6,12 @@
 
 namespace nb::test {
 
+// A binary that made its own application object (a subclass) before keeps it.
 inline QApplication& QtApp() {
   static int argc = 1;
   static char name[] = "numbra-test";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
   return *app;
 }
 

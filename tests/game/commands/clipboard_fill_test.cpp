@@ -158,7 +158,7 @@ TEST_F(ClipboardTest, PasteWithoutTextShows528AndChangesNothing) {
 }
 
 TEST_F(ClipboardTest, PasteGoesThroughTheEditCheck) {
-  g.WarningLevel = 1;
+  view.warningLevel = 1;
   clipboard.text = "1,5";
   cmd->Action_Edit_PasteExecute();
   EXPECT_EQ(status.errors, std::vector<int32_t>{520});  // the check's own text, not 528
@@ -269,7 +269,7 @@ TEST_F(FillTest, UnknownOrMissingTagsAndNoSelectionDoNothing) {
 
 TEST_F(FillTest, RefusalsOfTheFillAreSilent) {
   Select(3, M({2, 5}));
-  g.WarningLevel = 1;  // 5 stands in row 0
+  view.warningLevel = 1;  // 5 stands in row 0
   status.errors.clear();
   cmd->Action_PasteExecute(0);
   EXPECT_TRUE(status.errors.empty());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,8 +35,13 @@ class FakeCommandHost : public CommandHost {
   int samplesShown = 0;
   std::function<void()> onChooseSample;
 
+  std::array<TRect, kElementCount> elementRects{};
+
   void PopupUnderElement(PopupMenuId menu, const TRect& r) override {
     popups.emplace_back(menu, r);
+  }
+  TRect ElementRect(int32_t index) const override {
+    return elementRects.at(static_cast<size_t>(index));
   }
   void ShowOptionsWindow() override { ++optionsShown; }
   void ShowHelpPage(const std::string& page) override { helpPages.push_back(page); }
@@ -101,6 +107,7 @@ class FakeInputHost : public InputHost {
   int pointerX = 0;
   int pointerY = 0;
   bool leftDown = false;
+  bool docking = false;
 
   // Element E lies at (E * 10, 0); every other point has none.
   static int X(int32_t element) { return element * 10; }
@@ -136,6 +143,7 @@ class FakeInputHost : public InputHost {
   }
   void SystemCommand(WindowCommand c) override { commands.push_back(c); }
   void StateWndFollow(int x, int y) override { follows.emplace_back(x, y); }
+  bool DockingStateWnd() const override { return docking; }
 };
 
 class CommandsFixture : public PlayFixture {
@@ -143,7 +151,7 @@ class CommandsFixture : public PlayFixture {
   CommandsFixture() {
     InitGlobals(g, keyboard, "");
     for (int e = 0; e < kElementCount; ++e)
-      g.ElementRects[static_cast<size_t>(e)] = TRect{e, 2 * e, e + 10, 2 * e + 20};
+      host.elementRects[static_cast<size_t>(e)] = TRect{e, 2 * e, e + 10, 2 * e + 20};
     cmd = std::make_unique<PlayCommands>(g, *engine, *c, status, host, clipboard);
     input = std::make_unique<MainInput>(g, *c, *cmd, status, inputHost);
   }

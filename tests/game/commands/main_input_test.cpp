@@ -199,11 +199,11 @@ TEST_F(MainInputTest, ValuesOutOfRangeDoNothing) {
 }
 
 TEST_F(MainInputTest, TheStatusWindowFollowsOnlyADockedReadyWindow) {
-  g.DockingStateWnd = true;
+  inputHost.docking = true;
   EXPECT_FALSE(Mouse(InputMsg::Move, 100, 50));
-  g.DockingStateWnd = false;
+  inputHost.docking = false;
   Mouse(InputMsg::Move, 200, 60);
-  g.DockingStateWnd = true;
+  inputHost.docking = true;
   c->SetStateBit(StateBit::Ready, false);
   Mouse(InputMsg::Move, 300, 70);
   EXPECT_EQ(inputHost.follows, (std::vector<std::pair<int, int>>{{100, 50}}));

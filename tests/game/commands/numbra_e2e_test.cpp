@@ -141,10 +141,13 @@ class NumbraOnX : public ::testing::Test {
     env.insert("LSAN_OPTIONS", "suppressions=" NUMBRA_LSAN_SUPPRESSIONS);
     // Where the built-in skin puts the elements.
     SettingsStore store((config.path() + "/unused.reg").toStdString());
-    NbRegistry registry(skin, store);
+    GameState g;
+    OptionSettings options;
+    NbRegistry registry(g, store);
     NullSkinHost host;
-    MainSkin main(skin, host, registry, ProgramModule());
+    MainSkin main(g, options, host, registry, ProgramModule());
     main.LoadSkinFromModule(&ProgramModule());
+    skin = main.Layout;
   }
 
   QString StoreFile() const { return config.path() + "/Kelvora/registry.reg"; }
@@ -194,7 +197,7 @@ class NumbraOnX : public ::testing::Test {
   QTemporaryDir config;
   QTemporaryDir runtime;
   QProcessEnvironment env;
-  GameState skin;
+  SkinLayout skin;
   QString window;
   QPoint origin;
 };

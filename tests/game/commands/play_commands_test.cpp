@@ -332,11 +332,11 @@ TEST_F(PlayCommandsTest, MenuButtonsRunTheirHandlersInButtonOrder) {
   cmd->MenuButtonExecute(-1);
   ASSERT_EQ(host.popups.size(), 3u);
   EXPECT_EQ(host.popups[0].first, PopupMenuId::Files);
-  EXPECT_EQ(host.popups[0].second, g.ElementRects[36]);
+  EXPECT_EQ(host.popups[0].second, host.elementRects[36]);
   EXPECT_EQ(host.popups[1].first, PopupMenuId::ClearMem);
-  EXPECT_EQ(host.popups[1].second, g.ElementRects[42]);
+  EXPECT_EQ(host.popups[1].second, host.elementRects[42]);
   EXPECT_EQ(host.popups[2].first, PopupMenuId::Help);
-  EXPECT_EQ(host.popups[2].second, g.ElementRects[44]);
+  EXPECT_EQ(host.popups[2].second, host.elementRects[44]);
   EXPECT_EQ(host.samplesShown, 1);
   EXPECT_EQ(host.optionsShown, 1);
   // Button 1 started a puzzle, 2 solved it, 3 and 4 undid and redid a step, 5 went back to

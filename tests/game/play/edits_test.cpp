@@ -1,6 +1,8 @@
 // The edit check at every warning level, the edit path, step counting and the reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "play_fixture.h"
 
 namespace nb::testing {
@@ -63,7 +65,7 @@ TEST_F(EditTest, CheckByWarningLevel) {
   };
   for (const CheckCase& k : cases) {
     SCOPED_TRACE(k.what);
-    g.WarningLevel = k.level;
+    view.warningLevel = k.level;
     g.Board.Cells[kField] = k.before;
     status.errors.clear();
     EXPECT_EQ(c->ValidateCellChange(k.mask, k.op), k.accepted);
@@ -78,7 +80,7 @@ TEST_F(EditTest, CheckByWarningLevel) {
 TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
   for (int level = 0; level <= 2; ++level) {
     SCOPED_TRACE(level);
-    g.WarningLevel = level;
+    view.warningLevel = level;
     Load();
     auto expectRefused = [&](int32_t error, TCellChangeOp op = ccSet) {
       status.errors.clear();
@@ -108,7 +110,7 @@ TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
 }
 
 TEST_F(EditTest, FirstAttemptUnderALevelMarksTheGameHelped) {
-  g.WarningLevel = 1;
+  view.warningLevel = 1;
   c->ResetGame();
   Load();
   c->SelectCell(0);
@@ -189,7 +191,7 @@ TEST_F(EditTest, SolutionCheckUsesTheCurrentPuzzleBeforeItsClockStarts) {
   Play(kField);  // the easy game starts its clock
   c->LoadPuzzleString(kOtherPuzzle);
   ASSERT_FALSE(c->Clock().ClockRunning());
-  g.WarningLevel = 2;
+  view.warningLevel = 2;
   // A field open in both puzzles whose solution digits differ.
   int field = -1;
   for (int i = 0; i < 81 && field < 0; ++i)
@@ -216,7 +218,7 @@ TEST_F(EditTest, SolvingChangeStopsTheClock) {
 }
 
 TEST_F(EditTest, ResetGameEmptiesEverything) {
-  g.WarningLevel = 1;
+  view.warningLevel = 1;
   Play(kField);
   c->SetInputMode(3);
   c->ResetGame();
@@ -291,6 +293,33 @@ TEST_F(EditTest, InputIsHeldBackDuringTheHiddenSolve) {
   EXPECT_EQ(c->GetStepCount(), 0);
   EXPECT_EQ(c->UndoList().Count(), 1);
   EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(0));
+}
+
+TEST_F(EditTest, ACompletedUnitUnmarksItsFields) {
+  // Row 0 is open at 2, 3, 5, 6, 7 and 8. Field 2 and field 10 (row 1) get one candidate each,
+  // which marks them.
+  c->AddDigitToSelectedCell(kEasySolution[kField] - '0');
+  c->SelectCell(10);
+  c->AddDigitToSelectedCell(kEasySolution[10] - '0');
+  ASSERT_TRUE(g.Board.Marked.Test(kField));
+  ASSERT_TRUE(g.Board.Marked.Test(10));
+  for (int f : {3, 5, 6, 7}) Play(f);
+  EXPECT_TRUE(g.Board.Marked.Test(kField));
+  const int draws = view.indicatorDraws;
+  view.paints.clear();
+
+  Play(8);  // row 0 complete
+  EXPECT_EQ(view.indicatorDraws, draws + 1);
+  EXPECT_FALSE(g.Board.Marked.Test(kField));
+  EXPECT_NE(std::find(view.paints.begin(), view.paints.end(), std::make_pair(45 + kField, false)),
+            view.paints.end());
+  EXPECT_TRUE(g.Board.Marked.Test(10));  // none of its units is complete
+
+  // While the complete units stay the same, nothing is drawn or unmarked again.
+  g.Board.Marked.Set(kField);
+  c->CheckSolved(true);
+  EXPECT_EQ(view.indicatorDraws, draws + 1);
+  EXPECT_TRUE(g.Board.Marked.Test(kField));
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(GameRecordTest, RestoredPuzzleGetsItsOwnSolution) {
   TGameRecord other;
   c->MakeGameRecord(other);
   Load();
-  g.WarningLevel = 2;
+  view.warningLevel = 2;
   c->RestoreGameRecord(other, true);
   ASSERT_FALSE(c->Clock().ClockRunning());
   for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kOtherSolution[i]);

@@ -66,17 +66,19 @@ class FakeView : public PlayView {
   int actionCalls = 0;
   int indicatorDraws = 0;
   std::map<PlayAction, bool> enabled;
+  int32_t warningLevel = 0;
 
   void PaintElement(int32_t index, bool extended) override { paints.emplace_back(index, extended); }
   void DrawLcdChar(int32_t pos, char ch) override {
     ++lcdDraws;
     lcd.at(static_cast<size_t>(pos)) = ch;
   }
-  void DrawCompletionIndicators(const TUnitInfo&) override { ++indicatorDraws; }
+  void DrawCompletionIndicators(const CompleteUnits&) override { ++indicatorDraws; }
   void SetActionEnabled(PlayAction action, bool on) override {
     ++actionCalls;
     enabled[action] = on;
   }
+  int32_t WarningLevel() const override { return warningLevel; }
 
   bool Enabled(PlayAction a) const {
     auto it = enabled.find(a);

@@ -159,7 +159,7 @@ TEST_F(SavePointTest, RestartFromASlotOfAnotherPuzzleChecksItsSolution) {
   c->SavePoints().SavePointButton(0);
   c->LoadPuzzleString(kOtherPuzzle);
   g.SavePointIndex.fill(-1);
-  g.WarningLevel = 2;
+  view.warningLevel = 2;
   c->SavePoints().SavePointButton(0);  // the other game's clock is not running: no question
   EXPECT_TRUE(dialogs.asked.empty());
   for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kEasySolution[i]);

@@ -161,7 +161,7 @@ TEST_F(StateWordTest, PendingActionRunsOnceEvenWhenItStartsAnotherRun) {
 }
 
 TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {
-  g.WarningLevel = 1;
+  view.warningLevel = 1;
   c->ResetGame();
   EXPECT_EQ(c->SmileyState(), 1);
   const int actions = view.actionCalls;
@@ -175,7 +175,7 @@ TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {
   c->ResetGame();
   EXPECT_EQ(c->SmileyState(), 1);
   EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
-  g.WarningLevel = 0;
+  view.warningLevel = 0;
   c->ApplyWarningLevel();
   EXPECT_EQ(status.smileyIcon, 0);
 }

@@ -28,8 +28,8 @@ class MainFormCommands : public ::testing::Test {
     testing::QtApp();
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
     form = std::make_unique<TSudokuMainForm>(
-        MainFormContext{settings.g, settings.registry, platform, ProgramModule(), [] {},
-                        [] { return QSize(1280, 1024); }, settings.Path()});
+        MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
+                        [] {}, [] { return QSize(1280, 1024); }, settings.Path()});
     form->SetOnTerminate([] {});
   }
   ~MainFormCommands() override {
@@ -42,7 +42,7 @@ class MainFormCommands : public ::testing::Test {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   }
-  QPoint Centre(int element) { return ToQRect(settings.g.ElementRects[element]).center(); }
+  QPoint Centre(int element) { return ToQRect(form->Skin().Layout.ElementRects[element]).center(); }
   void Click(int element) {
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, Centre(element));
     QCoreApplication::processEvents();
@@ -190,7 +190,7 @@ TEST_F(MainFormCommands, MenuButtonsPopTheirMenusUnderTheirElement) {
   for (const auto& [element, menu] : cases) {
     Click(element);
     EXPECT_EQ(form->LastPopup(), menu);
-    const TRect& r = settings.g.ElementRects[element];
+    const TRect& r = form->Skin().Layout.ElementRects[element];
     EXPECT_EQ(form->LastPopupPos(), form->mapToGlobal(QPoint(r.Left, r.Bottom)));
     menu->hide();
   }
@@ -226,7 +226,7 @@ TEST_F(MainFormCommands, EnablingFollowsTheStateWord) {
   EXPECT_FALSE(A("Action_Edit_Copy")->isEnabled());
   EXPECT_TRUE(A("Action_Edit_Paste")->isEnabled());
   EXPECT_FALSE(A("PopupMenu_Help_CopyTo")->isEnabled());
-  // The commands of later parts stay disabled.
+  // Commands whose dialogs the program does not have stay disabled.
   for (const char* name :
        {"Action_Files_Open", "Action_Files_Save", "PopupMenu_Files_Save", "PopupMenu_Files_Open",
         "Action_Files_Print", "Action_Files_PrinterSetup", "Action_Files_HallOfFame",

@@ -29,15 +29,20 @@ class MainForm : public ::testing::Test {
   MainForm() {
     testing::QtApp();
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
-    settings.g.DockingStateWnd = true;
-    settings.g.ShowStateWnd = true;
-    settings.g.ShowInvNumBlock = true;
+    settings.options.DockingStateWnd = true;
+    settings.options.ShowStateWnd = true;
+    settings.options.ShowInvNumBlock = true;
   }
   ~MainForm() override { SetErrorBoxHook(nullptr); }
 
   MainFormContext Context() {
-    return MainFormContext{settings.g,      settings.registry,   platform,
-                           ProgramModule(), [this] { ++beeps; }, [] { return QSize(1280, 1024); },
+    return MainFormContext{settings.g,
+                           settings.options,
+                           settings.registry,
+                           platform,
+                           ProgramModule(),
+                           [this] { ++beeps; },
+                           [] { return QSize(1280, 1024); },
                            settings.Path()};
   }
   void Make() {
@@ -48,7 +53,7 @@ class MainForm : public ::testing::Test {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }
-  QPoint Centre(int element) { return ToQRect(settings.g.ElementRects[element]).center(); }
+  QPoint Centre(int element) { return ToQRect(form->Skin().Layout.ElementRects[element]).center(); }
   void Click(int element) {
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, Centre(element));
     QCoreApplication::processEvents();
@@ -81,18 +86,18 @@ TEST_F(MainForm, CreationSetsUpTheWindow) {
   EXPECT_EQ(settings.g.SelIndex, -1);
   // No puzzle: Start, Undo, Redo and Return are drawn disabled, the others enabled.
   for (int b = 0; b < 9; ++b)
-    EXPECT_EQ(settings.g.ElementStates[36 + b], b >= 2 && b <= 5) << "button " << b;
+    EXPECT_EQ(form->Skin().ElementStates[36 + b], b >= 2 && b <= 5) << "button " << b;
   EXPECT_EQ(settings.LastSkin(), "");
 }
 
 TEST_F(MainForm, RememberedPositionIsClampedToTheScreen) {
-  settings.g.RememberWndPos = true;
+  settings.options.RememberWndPos = true;
   settings.registry.WriteRegInteger("MainWndPosX", 5000);
   settings.registry.WriteRegInteger("MainWndPosY", 10);
   Make();
   EXPECT_EQ(form->pos(), QPoint(1280 - 1012, 10));
 
-  settings.g.RememberWndPos = false;
+  settings.options.RememberWndPos = false;
   Make();
   EXPECT_EQ(form->pos(), QPoint(134, 164));
 }
@@ -130,19 +135,19 @@ TEST_F(MainForm, PlayingWithMouseAndKeys) {
   // The set-digit button 3 acts when released over it.
   QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, Centre(18 + 2));
   QCoreApplication::processEvents();
-  EXPECT_TRUE(settings.g.ElementStates[18 + 2]);
+  EXPECT_TRUE(form->Skin().ElementStates[18 + 2]);
   EXPECT_EQ(Cell(kEmptyField), (1 << 5) | (1 << 7));
   QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, Centre(18 + 2));
   QCoreApplication::processEvents();
   EXPECT_EQ(Cell(kEmptyField), 1 << 3);
-  EXPECT_FALSE(settings.g.ElementStates[18 + 2]);
+  EXPECT_FALSE(form->Skin().ElementStates[18 + 2]);
   EXPECT_EQ(form->PressedElement(), -1);
 
   // Pressed on a digit button and released over a field: nothing, and the button is normal.
   QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, Centre(0 + 3));
   QTest::mouseMove(form->windowHandle(), Centre(45 + 10));
   QCoreApplication::processEvents();
-  EXPECT_FALSE(settings.g.ElementStates[3]);
+  EXPECT_FALSE(form->Skin().ElementStates[3]);
   QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, Centre(45 + 10));
   QCoreApplication::processEvents();
   EXPECT_EQ(Cell(kEmptyField), 1 << 3);
@@ -249,7 +254,7 @@ TEST_F(MainForm, SavePointButtonStores) {
   QTest::keyClick(form.get(), Qt::Key_8);
   Click(27 + 4);
   EXPECT_FALSE(C().SavePoints().IsSavePointEmpty(4));
-  EXPECT_TRUE(settings.g.ElementStates[27 + 4]);
+  EXPECT_TRUE(form->Skin().ElementStates[27 + 4]);
   EXPECT_EQ(form->PopupMenu_Memory_SetGet()->actions()[4]->text(), "Speicherpunkt &5 abrufen");
 }
 

@@ -35,7 +35,7 @@ class SkinLoading : public ::testing::Test {
 
   TempSettings settings;
   FakeSkinHost host;
-  MainSkin skin{settings.g, host, settings.registry, ProgramModule()};
+  MainSkin skin{settings.g, settings.options, host, settings.registry, ProgramModule()};
 };
 
 TEST_F(SkinLoading, BuiltInSkinFollowsItsTables) {
@@ -50,52 +50,58 @@ TEST_F(SkinLoading, BuiltInSkinFollowsItsTables) {
 
   for (int e = 0; e < kElementCount; ++e) {
     int key = e < 36 ? e : e < 45 ? 50 + (e - 36) : e < 126 ? 100 + (e - 45) : 200 + (e - 126);
-    EXPECT_EQ(g().SkinColorKeys[e], key) << "element " << e;
+    EXPECT_EQ(skin.Layout.SkinColorKeys[e], key) << "element " << e;
   }
   for (int e = 0; e < 27; ++e) {
     const int grp = e / 9, k = e % 9;
-    EXPECT_EQ(g().ElementRects[e], Rect(45 + 48 * (k % 3), 100 + 207 * grp + 48 * (k / 3), 40, 40));
+    EXPECT_EQ(skin.Layout.ElementRects[e],
+              Rect(45 + 48 * (k % 3), 100 + 207 * grp + 48 * (k / 3), 40, 40));
   }
   for (int k = 0; k < 9; ++k) {
-    EXPECT_EQ(g().ElementRects[27 + k], Rect(831 + 48 * (k % 3), 514 + 48 * (k / 3), 40, 40));
-    EXPECT_EQ(g().ElementRects[36 + k], Rect(811 + 61 * (k % 3), 251 + 72 * (k / 3), 54, 65));
+    EXPECT_EQ(skin.Layout.ElementRects[27 + k],
+              Rect(831 + 48 * (k % 3), 514 + 48 * (k / 3), 40, 40));
+    EXPECT_EQ(skin.Layout.ElementRects[36 + k],
+              Rect(811 + 61 * (k % 3), 251 + 72 * (k / 3), 54, 65));
   }
   for (int f = 0; f < kCellCount; ++f) {
     const int r = f / 9, c = f % 9;
     const TRect field = Rect(225 + 60 * c + 10 * (c / 3), 93 + 60 * r + 11 * (r / 3), 60, 60);
-    EXPECT_EQ(g().ElementRects[45 + f], field);
-    EXPECT_EQ(g().FieldTextRects[f], Rect(field.Left + 6, field.Top + 6, 50, 50));
+    EXPECT_EQ(skin.Layout.ElementRects[45 + f], field);
+    EXPECT_EQ(skin.Layout.FieldTextRects[f], Rect(field.Left + 6, field.Top + 6, 50, 50));
   }
-  EXPECT_EQ(g().ElementRects[126], Rect(8, 8, 23, 23));
-  EXPECT_EQ(g().ElementRects[127], Rect(33, 8, 23, 23));
-  EXPECT_EQ(g().ElementRects[128], Rect(62, 8, 128, 23));
+  EXPECT_EQ(skin.Layout.ElementRects[126], Rect(8, 8, 23, 23));
+  EXPECT_EQ(skin.Layout.ElementRects[127], Rect(33, 8, 23, 23));
+  EXPECT_EQ(skin.Layout.ElementRects[128], Rect(62, 8, 128, 23));
 
   const int lcdX[12] = {823, 838, 841, 856, 871, 874, 889, 904, 907, 930, 945, 960};
   for (int p = 0; p < 12; ++p) {
     const int w = (p == 1 || p == 4 || p == 7) ? 3 : 15;
-    EXPECT_EQ(g().LcdLayout.Positions[p], Rect(lcdX[p], 211, w, 25));
+    EXPECT_EQ(skin.Layout.LcdLayout.Positions[p], Rect(lcdX[p], 211, w, 25));
   }
-  for (int d = 0; d < 10; ++d) EXPECT_EQ(g().LcdLayout.Glyphs[d], Rect(820 + 15 * d, 211, 15, 25));
-  EXPECT_EQ(g().LcdLayout.Glyphs[10], Rect(970, 211, 15, 25));
-  EXPECT_EQ(g().LcdLayout.Glyphs[11], Rect(985, 211, 3, 25));
-  EXPECT_EQ(g().LcdLayout.Glyphs[12], Rect(988, 211, 3, 25));
-  EXPECT_EQ(g().LcdLayout.Glyphs[13], Rect(991, 211, 3, 25));
+  for (int d = 0; d < 10; ++d)
+    EXPECT_EQ(skin.Layout.LcdLayout.Glyphs[d], Rect(820 + 15 * d, 211, 15, 25));
+  EXPECT_EQ(skin.Layout.LcdLayout.Glyphs[10], Rect(970, 211, 15, 25));
+  EXPECT_EQ(skin.Layout.LcdLayout.Glyphs[11], Rect(985, 211, 3, 25));
+  EXPECT_EQ(skin.Layout.LcdLayout.Glyphs[12], Rect(988, 211, 3, 25));
+  EXPECT_EQ(skin.Layout.LcdLayout.Glyphs[13], Rect(991, 211, 3, 25));
   // Red in the lowest byte.
   const std::array<uint32_t, 5> colors = {0x85B8BD, 0xFF0000, 0x0000CC, 0x0090FF, 0x0000FF};
-  EXPECT_EQ(g().LcdLayout.Colors, colors);
+  EXPECT_EQ(skin.Layout.LcdLayout.Colors, colors);
 
   // The indicator places are kept relative to their bounding box; the pictures stay.
   const TRect area = Rect(841, 65, 116, 116);
-  EXPECT_EQ(g().IndicatorArea, area);
+  EXPECT_EQ(skin.Layout.IndicatorArea, area);
   auto local = [&](int x, int y, int w, int h) { return Rect(x - area.Left, y - area.Top, w, h); };
   for (int k = 0; k < 9; ++k) {
-    EXPECT_EQ(g().IndicatorRects[k], local(852 + 8 * (k % 3) + 36 * (k / 3), 65, 6, 116));
-    EXPECT_EQ(g().IndicatorRects[9 + k], local(841, 76 + 8 * (k % 3) + 36 * (k / 3), 116, 6));
-    EXPECT_EQ(g().IndicatorRects[18 + k], local(847 + 36 * (k % 3), 71 + 36 * (k / 3), 32, 32));
+    EXPECT_EQ(skin.Layout.IndicatorRects[k], local(852 + 8 * (k % 3) + 36 * (k / 3), 65, 6, 116));
+    EXPECT_EQ(skin.Layout.IndicatorRects[9 + k],
+              local(841, 76 + 8 * (k % 3) + 36 * (k / 3), 116, 6));
+    EXPECT_EQ(skin.Layout.IndicatorRects[18 + k],
+              local(847 + 36 * (k % 3), 71 + 36 * (k / 3), 32, 32));
   }
-  EXPECT_EQ(g().IndicatorRects[27], Rect(833, 65, 6, 116));
-  EXPECT_EQ(g().IndicatorRects[28], Rect(841, 57, 116, 6));
-  EXPECT_EQ(g().IndicatorRects[29], Rect(847, 71, 32, 32));
+  EXPECT_EQ(skin.Layout.IndicatorRects[27], Rect(833, 65, 6, 116));
+  EXPECT_EQ(skin.Layout.IndicatorRects[28], Rect(841, 57, 116, 6));
+  EXPECT_EQ(skin.Layout.IndicatorRects[29], Rect(847, 71, 32, 32));
 
   EXPECT_EQ(host.shape, QRegion(BuiltInOutline(), Qt::WindingFill));
   EXPECT_TRUE(host.shape.contains(QPoint(500, 300)));
@@ -185,6 +191,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenSkins, ::testing::ValuesIn(kBrokenSkins),
                            return name;
                          });
 
+TEST_F(SkinLoading, AFailingSkinLeavesTheShownOneWhole) {
+  SkinParts::FromBuiltIn().Write(settings.Path(), "NbSkinProbe.dll");
+  ASSERT_TRUE(skin.LoadSkinLibrary("NbSkinProbe.dll"));
+  const SkinLayout layout = skin.Layout;
+  const QImage image = skin.MainImage;
+  const int shapes = host.shapes;
+
+  SkinParts parts = SkinParts::FromBuiltIn();
+  parts.name = u"Kaputt";
+  parts.bitmaps.erase(102);
+  const auto broken = OpenPeResourceModule(parts.Build());
+  ASSERT_TRUE(broken);
+  try {
+    skin.LoadSkinFromModule(broken.get());
+    ADD_FAILURE() << "a skin without bitmap 102 loaded";
+  } catch (const TextIdError& e) {
+    EXPECT_EQ(e.what(), LoadStr(512));
+  }
+  EXPECT_EQ(skin.SkinName, "Probe");
+  EXPECT_EQ(host.aboutSkin, "&Über Skin: Probe");
+  EXPECT_EQ(skin.Layout.ElementRects, layout.ElementRects);
+  EXPECT_EQ(skin.MainImage, image);
+  EXPECT_EQ(host.shapes, shapes);
+}
+
 TEST_F(SkinLoading, AFileThatIsNoModuleGives534) {
   QFile f(settings.Path() + "/NbSkinText.dll");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -231,7 +262,7 @@ TEST_F(SkinLoading, ABrokenBuiltInSkinEndsTheProgram) {
       return ProgramModule().LoadBitmapDib(id);
     }
   } broken;
-  MainSkin lost(settings.g, host, settings.registry, broken);
+  MainSkin lost(settings.g, settings.options, host, settings.registry, broken);
   EXPECT_FALSE(lost.LoadSkinLibrary("NbSkinFehlt.dll"));
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(host.errors[0], LoadStr(533));
@@ -244,15 +275,15 @@ TEST_F(SkinLoading, OwnFieldTextRectsAreUsedOnlyWithTheirExactSize) {
   parts.Write(settings.Path(), "NbSkinProbe.dll");
   ASSERT_TRUE(skin.LoadSkinLibrary("NbSkinProbe.dll"));
   // Derived: field (225, 93)-(285, 153) gives (231, 99)-(281, 149).
-  EXPECT_EQ(g().FieldTextRects[0], (TRect{231, 99, 281, 149}));
+  EXPECT_EQ(skin.Layout.FieldTextRects[0], (TRect{231, 99, 281, 149}));
 
   parts = SkinParts::FromBuiltIn();
   parts.rcdata[102] = Words({0, 0, 10, 20});
   parts.rcdata[102].resize(648);
   parts.Write(settings.Path(), "NbSkinProbe.dll");
   ASSERT_TRUE(skin.LoadSkinLibrary("NbSkinProbe.dll"));
-  EXPECT_EQ(g().FieldTextRects[0], (TRect{0, 0, 10, 20}));
-  EXPECT_EQ(g().FieldTextRects[1], (TRect{0, 0, 0, 0}));
+  EXPECT_EQ(skin.Layout.FieldTextRects[0], (TRect{0, 0, 10, 20}));
+  EXPECT_EQ(skin.Layout.FieldTextRects[1], (TRect{0, 0, 0, 0}));
 }
 
 TEST_F(SkinLoading, WithoutRightsNoteTheProgramsTextStands) {
@@ -317,11 +348,11 @@ TEST_F(SkinLoading, LoadingTwiceGivesTheSameWindow) {
   ASSERT_TRUE(skin.LoadSkinLibrary(""));
   const QImage first = skin.MainImage;
   const QRegion shape = host.shape;
-  const auto rects = g().ElementRects;
+  const auto rects = skin.Layout.ElementRects;
   ASSERT_TRUE(skin.LoadSkinLibrary(""));
   EXPECT_EQ(skin.MainImage, first);
   EXPECT_EQ(host.shape, shape);
-  EXPECT_EQ(g().ElementRects, rects);
+  EXPECT_EQ(skin.Layout.ElementRects, rects);
 }
 
 TEST_F(SkinLoading, ElementStatesSurviveASkinChange) {
@@ -329,8 +360,8 @@ TEST_F(SkinLoading, ElementStatesSurviveASkinChange) {
   skin.PaintElement(40, true);
   SkinParts::FromBuiltIn().Write(settings.Path(), "NbSkinProbe.dll");
   ASSERT_TRUE(skin.LoadSkinLibrary("NbSkinProbe.dll"));
-  EXPECT_TRUE(g().ElementStates[40]);
-  const QRect r = ToQRect(g().ElementRects[40]);
+  EXPECT_TRUE(skin.ElementStates[40]);
+  const QRect r = ToQRect(skin.Layout.ElementRects[40]);
   EXPECT_EQ(skin.MainImage.copy(r), skin.ImageExtState.copy(r));
 }
 

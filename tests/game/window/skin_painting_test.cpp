@@ -26,8 +26,8 @@ class SkinPainting : public ::testing::Test {
     g().SelIndex = -1;
   }
   GameState& g() { return settings.g; }
-  QRgb Color(int n) const { return SkinColorToRgb(settings.g.LcdLayout.Colors[n]); }
-  QRect TextRect(int field) const { return ToQRect(settings.g.FieldTextRects[field]); }
+  QRgb Color(int n) const { return SkinColorToRgb(skin.Layout.LcdLayout.Colors[n]); }
+  QRect TextRect(int field) const { return ToQRect(skin.Layout.FieldTextRects[field]); }
 
   // The bounding box of the pixels of Area that are close to Ink.
   QRect InkBox(const QRect& area, QRgb ink, int tolerance = 60) const {
@@ -48,7 +48,7 @@ class SkinPainting : public ::testing::Test {
 
   TempSettings settings;
   FakeSkinHost host;
-  MainSkin skin{settings.g, host, settings.registry, ProgramModule()};
+  MainSkin skin{settings.g, settings.options, host, settings.registry, ProgramModule()};
 };
 
 TEST_F(SkinPainting, FontsAreMappedAndSizedAt96Dpi) {
@@ -87,7 +87,7 @@ TEST_F(SkinPainting, CandidatesSitInKeypadPlaces) {
   const QRect t = TextRect(0);
   ASSERT_EQ(t.size(), QSize(50, 50));
   for (const Case& c : cases) {
-    g().ShowInvNumBlock = c.inverted;
+    settings.options.ShowInvNumBlock = c.inverted;
     g().Board.Cells[0] = Bit(c.digit);
     g().Board.Marked.Set(0);
     skin.RepaintField(0);
@@ -102,7 +102,7 @@ TEST_F(SkinPainting, CandidatesSitInKeypadPlaces) {
 }
 
 TEST_F(SkinPainting, AllNineCandidatesFillTheGrid) {
-  g().ShowInvNumBlock = true;
+  settings.options.ShowInvNumBlock = true;
   g().Board.Cells[10] = kAllCandidates;
   skin.RepaintField(10);
   const QRect t = TextRect(10);
@@ -126,7 +126,7 @@ TEST_F(SkinPainting, SingleDigitsAreLargeAndCentred) {
   EXPECT_TRUE(InkBox(t, Color(1)).isEmpty());
 
   // 40 high: 20 points for the digit, 10 points of "Arial" for candidates.
-  g().FieldTextRects[0].Bottom = g().FieldTextRects[0].Top + 40;
+  skin.Layout.FieldTextRects[0].Bottom = skin.Layout.FieldTextRects[0].Top + 40;
   skin.RepaintField(0);
   ink = InkBox(TextRect(0), Color(3));
   const int tall40 = QFontMetrics(SkinFont(true, 20)).tightBoundingRect("8").height();
@@ -144,7 +144,7 @@ TEST_F(SkinPainting, GivenFieldAndSelectionFrame) {
   g().Board.Cells[0] = Bit(4);
   g().Board.Given.Set(0);
   skin.RepaintField(0);
-  const QRect r = ToQRect(g().ElementRects[45]);
+  const QRect r = ToQRect(skin.Layout.ElementRects[45]);
   const QRect t = TextRect(0);
   EXPECT_FALSE(InkBox(t, Color(2)).isEmpty());
   EXPECT_TRUE(InkBox(t, Color(3), 30).isEmpty());
@@ -172,9 +172,9 @@ TEST_F(SkinPainting, OnlyTheChangedElementIsRepainted) {
   host.changed.clear();
   skin.PaintElement(20, true);
   ASSERT_EQ(host.changed.size(), 1u);
-  EXPECT_EQ(host.changed[0], ToQRect(g().ElementRects[20]));
-  EXPECT_TRUE(g().ElementStates[20]);
-  const QRect r = ToQRect(g().ElementRects[20]);
+  EXPECT_EQ(host.changed[0], ToQRect(skin.Layout.ElementRects[20]));
+  EXPECT_TRUE(skin.ElementStates[20]);
+  const QRect r = ToQRect(skin.Layout.ElementRects[20]);
   EXPECT_EQ(skin.MainImage.copy(r), skin.ImageExtState.copy(r));
   skin.PaintElement(20, false);
   EXPECT_EQ(skin.MainImage.copy(r), skin.ImageNormState.copy(r));
@@ -197,12 +197,12 @@ TEST_F(SkinPainting, SavePointPaintingSetsItsMenuItem) {
 }
 
 TEST_F(SkinPainting, MoveBarFollowsTheApplicationsActivation) {
-  const QRect r = ToQRect(g().ElementRects[128]);
+  const QRect r = ToQRect(skin.Layout.ElementRects[128]);
   skin.ApplicationDeactivate();
-  EXPECT_TRUE(g().ElementStates[128]);
+  EXPECT_TRUE(skin.ElementStates[128]);
   EXPECT_EQ(skin.MainImage.copy(r), skin.ImageExtState.copy(r));
   skin.ApplicationActivate();
-  EXPECT_FALSE(g().ElementStates[128]);
+  EXPECT_FALSE(skin.ElementStates[128]);
   EXPECT_EQ(skin.MainImage.copy(r), skin.ImageNormState.copy(r));
 }
 
@@ -228,7 +228,7 @@ TEST_F(SkinPainting, LcdCharacters) {
       EXPECT_EQ(skin.MainImage.pixel(830, 220), qRgb(255, 0, 255));
       continue;
     }
-    const QRect p = ToQRect(g().LcdLayout.Positions[c.pos]);
+    const QRect p = ToQRect(skin.Layout.LcdLayout.Positions[c.pos]);
     ASSERT_EQ(host.changed.size(), 1u);
     EXPECT_EQ(host.changed[0], p);
     if (c.expect == kBlank) {
@@ -237,13 +237,13 @@ TEST_F(SkinPainting, LcdCharacters) {
       EXPECT_EQ(skin.MainImage.copy(p), blank) << c.pos;
     } else {
       EXPECT_EQ(skin.MainImage.copy(p),
-                skin.ImageExtState.copy(ToQRect(g().LcdLayout.Glyphs[c.glyph])))
+                skin.ImageExtState.copy(ToQRect(skin.Layout.LcdLayout.Glyphs[c.glyph])))
           << c.pos << " '" << c.ch << "'";
     }
   }
 
   // A glyph of another size than its place draws nothing.
-  g().LcdLayout.Glyphs[3].Right += 1;
+  skin.Layout.LcdLayout.Glyphs[3].Right += 1;
   host.changed.clear();
   skin.DrawLcdChar(2, '3');
   EXPECT_TRUE(host.changed.empty());
@@ -254,15 +254,13 @@ TEST_F(SkinPainting, IndicatorsAreComposedOncePerChange) {
   info[0] = UnitEntry{0x01FF, 0x03FE};       // column 0
   info[9 + 4] = UnitEntry{0x01FF, 0x03FE};   // row 4
   info[18 + 8] = UnitEntry{0x01FF, 0x03FE};  // block 8
-  // Field 36 (row 4, column 0) shows one digit small until its units are complete.
+  // The marks are the play logic's: drawing the indicators leaves them alone.
   g().Board.Cells[36] = Bit(3);
   g().Board.Marked.Set(36);
-  g().Board.Cells[1] = Bit(2);
-  g().Board.Marked.Set(1);  // row 0, column 1, block 0: stays marked
 
-  skin.DrawCompletionIndicators(info);
+  skin.DrawCompletionIndicators(CompleteUnitsOf(info));
   EXPECT_EQ(skin.IndicatorCompositions(), 1);
-  EXPECT_EQ(skin.LastCompleteSets, (std::array<uint16_t, 3>{0x001, 0x010, 0x100}));
+  EXPECT_EQ(skin.LastCompleteSets, (CompleteUnits{0x001, 0x010, 0x100}));
   // Row and column places cross; compare the parts that only one picture covers: column 0
   // above row 4, row 4 left of column 0, all of block 8, and the unlit column 1.
   auto same = [&](const QImage& from, QRect src, QRect dst) {
@@ -273,17 +271,15 @@ TEST_F(SkinPainting, IndicatorsAreComposedOncePerChange) {
   EXPECT_TRUE(same(skin.ImageExtState, QRect(847, 71, 32, 32), QRect(919, 143, 32, 32)));
   EXPECT_TRUE(same(skin.ImageNormState, QRect(860, 65, 6, 55), QRect(860, 65, 6, 55)));
   EXPECT_FALSE(same(skin.ImageNormState, QRect(852, 65, 6, 55), QRect(852, 65, 6, 55)));
-  const TRect area = g().IndicatorArea;
-  EXPECT_FALSE(g().Board.Marked.Test(36));
-  EXPECT_TRUE(g().Board.Marked.Test(1));
-  EXPECT_FALSE(InkBox(TextRect(36), Color(3)).isEmpty());
+  const TRect area = skin.Layout.IndicatorArea;
+  EXPECT_TRUE(g().Board.Marked.Test(36));
 
   host.changed.clear();
-  skin.DrawCompletionIndicators(info);
+  skin.DrawCompletionIndicators(CompleteUnitsOf(info));
   EXPECT_EQ(skin.IndicatorCompositions(), 1);
   EXPECT_TRUE(host.changed.empty());
 
-  skin.DrawCompletionIndicators(TUnitInfo{});
+  skin.DrawCompletionIndicators(CompleteUnitsOf(TUnitInfo{}));
   EXPECT_EQ(skin.IndicatorCompositions(), 2);
   EXPECT_EQ(skin.MainImage.copy(ToQRect(area)), skin.ImageNormState.copy(ToQRect(area)));
 }
@@ -308,7 +304,7 @@ TEST_F(SkinPainting, HitTests) {
                 {126, 128, ekWindowButton, 0}};
   for (const Range& r : ranges)
     for (int e = r.first; e <= r.last; ++e) {
-      const QPoint c = ToQRect(g().ElementRects[e]).center();
+      const QPoint c = ToQRect(skin.Layout.ElementRects[e]).center();
       EXPECT_EQ(skin.HitTestElement(c.x(), c.y(), kind, value), e);
       EXPECT_EQ(kind, r.kind) << e;
       EXPECT_EQ(value, r.firstValue + e - r.first) << e;
@@ -319,7 +315,7 @@ TEST_F(SkinPainting, SkinKeyToElementReadsTheRedByte) {
   EXPECT_EQ(skin.SkinKeyToElement(0x00FFFF00 | 50), 36);
   EXPECT_EQ(skin.SkinKeyToElement(180), 125);
   EXPECT_EQ(skin.SkinKeyToElement(255), -1);
-  g().SkinColorKeys[7] = 3;  // two elements with one key: the lower wins
+  skin.Layout.SkinColorKeys[7] = 3;  // two elements with one key: the lower wins
   EXPECT_EQ(skin.SkinKeyToElement(3), 3);
 }
 

@@ -41,7 +41,7 @@ class StateWindow : public ::testing::Test {
   }
   GameState& g() { return settings.g; }
   std::unique_ptr<TStateWnd> Create() {
-    return std::make_unique<TStateWnd>(routines, owner, settings.g, settings.registry);
+    return std::make_unique<TStateWnd>(routines, owner, settings.options, settings.registry);
   }
   static QString LabelText(TStateWnd& w, const char* name) {
     return w.findChild<QLabel*>(name)->text();
@@ -174,40 +174,40 @@ TEST_F(StateWindow, Placing) {
   };
   for (const Case& c : cases) {
     TempSettings s;
-    s.g.DockingStateWnd = c.docking;
-    s.g.RememberWndPos = c.remember;
+    s.options.DockingStateWnd = c.docking;
+    s.options.RememberWndPos = c.remember;
     if (c.storedOffset) {
       s.registry.WriteRegInteger("OffsStateWndX", c.storedOffset->first);
       s.registry.WriteRegInteger("OffsStateWndY", c.storedOffset->second);
-      s.g.OffsStateWndX = c.storedOffset->first;
-      s.g.OffsStateWndY = c.storedOffset->second;
+      s.options.OffsStateWndX = c.storedOffset->first;
+      s.options.OffsStateWndY = c.storedOffset->second;
     }
     if (c.storedPos) {
       s.registry.WriteRegInteger("StateWndPosX", c.storedPos->first);
       s.registry.WriteRegInteger("StateWndPosY", c.storedPos->second);
     }
     StateRoutines r(s.g);
-    TStateWnd w(r, owner, s.g, s.registry);
+    TStateWnd w(r, owner, s.options, s.registry);
     EXPECT_EQ(w.pos(), c.expected) << c.what;
   }
 }
 
 TEST_F(StateWindow, DockingFollowsAndKeepsTheUsersOffset) {
-  g().DockingStateWnd = true;
-  g().ShowStateWnd = true;
+  settings.options.DockingStateWnd = true;
+  settings.options.ShowStateWnd = true;
   settings.registry.WriteRegInteger("OffsStateWndX", 0);
   settings.registry.WriteRegInteger("OffsStateWndY", 695);
-  g().OffsStateWndY = 695;
+  settings.options.OffsStateWndY = 695;
   auto w = Create();
   QCoreApplication::processEvents();
   EXPECT_EQ(w->pos(), QPoint(100, 745));
-  EXPECT_EQ(g().OffsStateWndX, 0);
+  EXPECT_EQ(settings.options.OffsStateWndX, 0);
 
   // The user drags the bar 30 pixels to the right.
   w->move(w->pos() + QPoint(30, 0));
   QCoreApplication::processEvents();
-  EXPECT_EQ(g().OffsStateWndX, 30);
-  EXPECT_EQ(g().OffsStateWndY, 695);
+  EXPECT_EQ(settings.options.OffsStateWndX, 30);
+  EXPECT_EQ(settings.options.OffsStateWndY, 695);
 
   // The main window moves on before the window system reports the bar's follow: that late
   // report is no move of the user's either.
@@ -216,8 +216,8 @@ TEST_F(StateWindow, DockingFollowsAndKeepsTheUsersOffset) {
   owner.main.moveTo(300, 80);
   QCoreApplication::processEvents();
   EXPECT_EQ(w->pos(), QPoint(230, 775));
-  EXPECT_EQ(g().OffsStateWndX, 30);
-  EXPECT_EQ(g().OffsStateWndY, 695);
+  EXPECT_EQ(settings.options.OffsStateWndX, 30);
+  EXPECT_EQ(settings.options.OffsStateWndY, 695);
 
   w.reset();
   EXPECT_EQ(Stored("OffsStateWndX"), 30);
@@ -234,8 +234,8 @@ TEST_F(StateWindow, NothingIsWrittenAfterAllSettingsWereDeleted) {
 }
 
 TEST_F(StateWindow, ALeftPressAnywhereDragsTheBar) {
-  g().DockingStateWnd = false;
-  g().ShowStateWnd = true;
+  settings.options.DockingStateWnd = false;
+  settings.options.ShowStateWnd = true;
   auto w = Create();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   const QPoint start = w->pos();
@@ -248,11 +248,11 @@ TEST_F(StateWindow, ALeftPressAnywhereDragsTheBar) {
   QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(100, 15));
   QCoreApplication::processEvents();
   EXPECT_EQ(w->pos(), start + QPoint(40, 10));
-  EXPECT_EQ(g().OffsStateWndX, w->x() - owner.main.x());
+  EXPECT_EQ(settings.options.OffsStateWndX, w->x() - owner.main.x());
 }
 
 TEST_F(StateWindow, ClosingClosesTheMainWindowInstead) {
-  g().ShowStateWnd = true;
+  settings.options.ShowStateWnd = true;
   auto w = Create();
   EXPECT_FALSE(w->close());
   EXPECT_EQ(owner.closes, 1);

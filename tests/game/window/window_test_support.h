@@ -23,6 +23,7 @@
 #include "game/nb_registry.h"
 #include "game/program_module.h"
 #include "game/window/main_skin.h"
+#include "game/window/option_settings.h"
 #include "platform/pe_module.h"
 #include "platform/resource_module.h"
 #include "platform/settings_store.h"
@@ -44,6 +45,7 @@ class TempSettings {
 
   QTemporaryDir dir;
   GameState g;
+  OptionSettings options;
   SettingsStore store;
   NbRegistry registry;
 };

@@ -35,12 +35,18 @@ class X11Window : public ::testing::Test {
 
 TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   testing::TempSettings settings;
-  settings.g.DockingStateWnd = true;
-  settings.g.ShowStateWnd = true;
+  settings.options.DockingStateWnd = true;
+  settings.options.ShowStateWnd = true;
   QtEnginePlatform platform;
   SetErrorBoxHook([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
-  NumbraWindows windows(MainFormContext{
-      settings.g, settings.registry, platform, ProgramModule(), [] {}, {}, settings.Path()});
+  NumbraWindows windows(MainFormContext{settings.g,
+                                        settings.options,
+                                        settings.registry,
+                                        platform,
+                                        ProgramModule(),
+                                        [] {},
+                                        {},
+                                        settings.Path()});
   TSudokuMainForm& form = windows.MainForm();
   form.Action_SamplesExecute();
   form.show();

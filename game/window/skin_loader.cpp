@@ -1,0 +1,122 @@
+#include "game/window/skin_loader.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "game/play/text_id_error.h"
+#include "game/texts.h"
+#include "game/window/skin_resources.h"
+#include "platform/resource_module.h"
+
+namespace nb {
+
+namespace {
+
+constexpr int32_t kTextNoRightsNote = 1079;
+constexpr int kMaxSkinText = 99;  // a string resource is read into 100 characters
+
+constexpr int32_t kColorKeysSize = 258;
+constexpr int32_t kElementRectsSize = 1032;
+constexpr int32_t kFieldTextRectsSize = 648;
+constexpr int32_t kLcdLayoutSize = 228;
+constexpr int32_t kIndicatorsSize = 240;
+constexpr int kLcdRectCount = 26;
+constexpr int kLcdColorsAt = 208;
+constexpr int kIndicatorRectCount = 30;
+constexpr int kIndicatorPlaces = 27;
+
+// A string resource as the skin reads it: cut to 99 characters, without a half surrogate pair.
+QString SkinText(const ResourceModule& module, uint32_t id) {
+  const auto s = module.LoadString(id);
+  if (!s) return {};
+  QString text = QString::fromStdString(*s);
+  if (text.size() > kMaxSkinText) {
+    text.truncate(kMaxSkinText);
+    if (text.back().isHighSurrogate()) text.chop(1);
+  }
+  return text;
+}
+
+uint32_t LittleEndian32(const std::vector<uint8_t>& d, size_t at) {
+  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+}
+
+// The union as the skin's layout takes it: an empty rectangle adds nothing.
+TRect UnionRect(const TRect& a, const TRect& b) {
+  if (a.IsEmpty()) return b.IsEmpty() ? TRect{} : b;
+  if (b.IsEmpty()) return a;
+  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
+
+SkinLayout ReadLayout(const ResourceModule& module) {
+  std::vector<uint8_t> keys, rects, lcd, indicators, texts;
+  LoadRCData(module, skinres::kColorKeys, kColorKeysSize, keys);
+  LoadRCData(module, skinres::kElementRects, kElementRectsSize, rects);
+  LoadRCData(module, skinres::kLcdLayout, kLcdLayoutSize, lcd);
+  LoadRCData(module, skinres::kIndicators, kIndicatorsSize, indicators);
+  const bool ownTextRects =
+      LoadRCData(module, skinres::kFieldTextRects, -1, texts) == kFieldTextRectsSize;
+
+  SkinLayout layout;
+  for (size_t i = 0; i < kElementCount; ++i)
+    layout.SkinColorKeys[i] = static_cast<uint16_t>(keys[2 * i] | keys[2 * i + 1] << 8);
+  SmallRectsToRects(layout.ElementRects, rects, kElementCount);
+  std::array<TRect, kLcdRectCount> lcdRects{};
+  SmallRectsToRects(lcdRects, lcd, kLcdRectCount);
+  std::copy_n(lcdRects.begin(), 12, layout.LcdLayout.Positions.begin());
+  std::copy_n(lcdRects.begin() + 12, 14, layout.LcdLayout.Glyphs.begin());
+  for (size_t c = 0; c < layout.LcdLayout.Colors.size(); ++c)
+    layout.LcdLayout.Colors[c] = LittleEndian32(lcd, kLcdColorsAt + 4 * c);
+  SmallRectsToRects(layout.IndicatorRects, indicators, kIndicatorRectCount);
+  if (ownTextRects)
+    SmallRectsToRects(layout.FieldTextRects, texts, kCellCount);
+  else
+    DeriveFieldTextRects(layout);
+
+  // The indicator places are kept relative to their bounding box; the pictures stay put.
+  TRect area{};
+  for (int i = 0; i < kIndicatorPlaces; ++i) area = UnionRect(area, layout.IndicatorRects[i]);
+  layout.IndicatorArea = area;
+  for (int i = 0; i < kIndicatorPlaces; ++i) {
+    TRect& r = layout.IndicatorRects[i];
+    r = TRect{r.Left - area.Left, r.Top - area.Top, r.Right - area.Left, r.Bottom - area.Top};
+  }
+  return layout;
+}
+
+}  // namespace
+
+LoadedSkin LoadSkin(const ResourceModule* module) {
+  if (!module) throw TextIdError(kTextSkinModule);
+  LoadedSkin skin;
+  skin.Name = SkinText(*module, skinres::kName);
+  if (skin.Name.isEmpty()) throw TextIdError(kTextSkinName);
+  skin.RightsNote = SkinText(*module, skinres::kRightsNote);
+  if (skin.RightsNote.isEmpty())
+    skin.RightsNote = QString::fromStdString(LoadStr(kTextNoRightsNote));
+
+  skin.Layout = ReadLayout(*module);
+  skin.NormState = LoadImageBitmap(*module, skinres::kNormState);
+  skin.ExtState = LoadImageBitmap(*module, skinres::kExtState);
+  skin.ActionMask = LoadImageBitmap(*module, skinres::kActionMask);
+
+  const QRegion whole(0, 0, skin.NormState.width(), skin.NormState.height());
+  QRegion shape = CreateRegionFromRCData(*module, skinres::kWndMaskAdd).value_or(whole);
+  if (auto sub = CreateRegionFromRCData(*module, skinres::kWndMaskSub))
+    shape = shape.subtracted(*sub);
+  // An empty shape would make the window invisible for good.
+  skin.Shape = shape.isEmpty() ? whole : shape;
+  return skin;
+}
+
+void DeriveFieldTextRects(SkinLayout& layout) {
+  for (int i = 0; i < kCellCount; ++i) {
+    const TRect& e = layout.ElementRects[static_cast<size_t>(element::kField + i)];
+    layout.FieldTextRects[static_cast<size_t>(i)] =
+        TRect{e.Left + 6, e.Top + 6, e.Right - 4, e.Bottom - 4};
+  }
+}
+
+}  // namespace nb

@@ -1,0 +1,55 @@
+// Reading a whole skin from a module: its names, its three bitmaps, its layout tables and the
+// window's shape, as one value. Nothing of the window changes while a skin is read, so a skin
+// that fails to load leaves the shown one whole.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <QString>
+
+#include <cstdint>
+
+#include "game/window/skin_layout.h"
+
+namespace nb {
+
+class ResourceModule;
+
+// Skin resource numbers.
+namespace skinres {
+inline constexpr uint32_t kName = 100;
+inline constexpr uint32_t kRightsNote = 101;
+inline constexpr uint32_t kColorKeys = 100;
+inline constexpr uint32_t kElementRects = 101;
+inline constexpr uint32_t kFieldTextRects = 102;
+inline constexpr uint32_t kLcdLayout = 103;
+inline constexpr uint32_t kIndicators = 104;
+inline constexpr uint32_t kWndMaskAdd = 105;
+inline constexpr uint32_t kWndMaskSub = 106;
+inline constexpr uint32_t kNormState = 100;
+inline constexpr uint32_t kExtState = 101;
+inline constexpr uint32_t kActionMask = 102;
+}  // namespace skinres
+
+struct LoadedSkin {
+  QString Name;
+  // The skin's rights note, or the program's text 1079 when it has none.
+  QString RightsNote;
+  // Bitmaps 100, 101 and 102; the first one's size is the window's.
+  QImage NormState;
+  QImage ExtState;
+  QImage ActionMask;
+  SkinLayout Layout;
+  // The window's outline in its own coordinates; never empty.
+  QRegion Shape;
+};
+
+// Reads the skin of Module; raises a TextIdError for no module (514), a missing name (515), a
+// missing or malformed table (513) or bitmap (512).
+LoadedSkin LoadSkin(const ResourceModule* module);
+
+// The digits' rectangles of the fields for a skin without its own: each field's rectangle
+// shrunk by 5 pixels and moved 1 pixel right and down.
+void DeriveFieldTextRects(SkinLayout& layout);
+
+}  // namespace nb

@@ -1,0 +1,129 @@
+// The application's catcher: an exception that leaves an event handler, a timer or a queued
+// call reaches the error box, and the program goes on with the next event.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/window/error_box.h"
+#include "game/window/numbra_application.h"
+#include "game/window/qt_engine_platform.h"
+#include "game/window/skin_resources.h"
+#include "game/window/sudoku_main_form.h"
+#include "platform/settings_store.h"
+#include "tests/game/window/window_test_support.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define NUMBRA_LSAN_DISABLE() __lsan_disable()
+#define NUMBRA_LSAN_ENABLE() __lsan_enable()
+#else
+#define NUMBRA_LSAN_DISABLE()
+#define NUMBRA_LSAN_ENABLE()
+#endif
+
+namespace nb {
+namespace {
+
+// This binary's application object, made before anything asks for one.
+NumbraApplication& App() {
+  static int argc = 1;
+  static char name[] = "numbra-test";
+  static char* argv[] = {name, nullptr};
+  static auto* app = new NumbraApplication(argc, argv);
+  return *app;
+}
+
+// An object whose event handler fails on every posted event.
+class Failing : public QObject {
+ public:
+  int handled = 0;
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    ++handled;
+    throw RegistryError("Fehler beim Setzen der Daten für 'Memory'");
+  }
+};
+
+class EventBoundary : public ::testing::Test {
+ protected:
+  EventBoundary() {
+    App();
+    SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
+  }
+  ~EventBoundary() override { SetErrorBoxHook(nullptr); }
+
+  std::vector<std::string> errors;
+};
+
+TEST_F(EventBoundary, AFailingHandlerReachesTheErrorBoxAndTheLoopGoesOn) {
+  Failing failing;
+  QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+  QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(failing.handled, 2);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Fehler beim Setzen der Daten für 'Memory'",
+                                              "Fehler beim Setzen der Daten für 'Memory'"}));
+}
+
+TEST_F(EventBoundary, TimersAndQueuedCallsAreCaughtToo) {
+  bool after = false;
+  QTimer::singleShot(0, &App(), [] { throw std::runtime_error("Zeitgeber"); });
+  QMetaObject::invokeMethod(
+      &App(), [] { throw std::out_of_range("Aufruf"); }, Qt::QueuedConnection);
+  QTimer::singleShot(0, &App(), [&after] { after = true; });
+  QTest::qWait(50);
+  EXPECT_TRUE(after);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Zeitgeber", "Aufruf"}));
+}
+
+TEST_F(EventBoundary, ASavePointOnAReadOnlyStoreShowsTheFailureAndTheGameGoesOn) {
+  testing::TempSettings settings;
+  {
+    // An unparsable settings file: the store turns read-only and every write fails.
+    QFile f(settings.Path() + "/registry.reg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a registry file\n");
+  }
+  SettingsStore::SetProblemReporter([](const std::string&) {});
+  QtEnginePlatform platform;
+  auto form = std::make_unique<TSudokuMainForm>(
+      MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
+                      [] {}, [] { return QSize(1280, 1024); }, settings.Path()});
+  form->SetOnTerminate([] {});
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  auto click = [&form](int element) {
+    const QPoint p = ToQRect(form->Skin().Layout.ElementRects[element]).center();
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, p);
+    QCoreApplication::processEvents();
+  };
+  constexpr int kSamples = element::kMenuButton + 1, kEmptyField = element::kField + 2;
+  click(kSamples);
+  click(kEmptyField);
+  QTest::keyClick(form.get(), Qt::Key_8);
+  ASSERT_EQ(settings.g.Board.Cells[2], 1u << 8);
+  errors.clear();
+
+  // Qt builds its widget modules without exception cleanup: the copies of the click that its
+  // frames held stay behind when the failure unwinds through them.
+  NUMBRA_LSAN_DISABLE();
+  click(element::kSavePoint + 4);
+  NUMBRA_LSAN_ENABLE();
+  EXPECT_EQ(errors, (std::vector<std::string>{"Fehler beim Setzen der Daten für 'Memory'"}));
+  // The window still plays.
+  click(element::kField + 0);
+  QTest::keyClick(form.get(), Qt::Key_5);
+  EXPECT_EQ(settings.g.Board.Cells[0], 1u << 5);
+  form.reset();
+  SettingsStore::SetProblemReporter(nullptr);
+}
+
+}  // namespace
+}  // namespace nb
