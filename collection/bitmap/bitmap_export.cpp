@@ -84,11 +84,11 @@ void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelF
         QStringLiteral("Fehler beim Schreiben der Datei %1.").arg(Shown(fileName)));
 }
 
-bool ExportBitmap(QWidget* owner, const GameState& g, const QPixmap& bkgndImage,
+bool ExportBitmap(QWidget* owner, const bool& globalShowHint, const QPixmap& bkgndImage,
                   const QString& fileName, const DrawBoardFn& draw) {
   int result;
   {
-    TBitmapSizeDlg dlg(g, bkgndImage, owner);
+    TBitmapSizeDlg dlg(globalShowHint, bkgndImage, owner);
     result = dlg.exec();
   }
   if (result != mrOk) return false;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "engine/game_state.h"
+#include <QPixmap>
 
 class QPainter;
 class QPixmap;
@@ -37,7 +37,7 @@ void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelF
                       const DrawBoardFn& draw, const BitmapAllocator& allocate = {});
 
 // The whole export. False when the dialog was cancelled; then no file is touched.
-bool ExportBitmap(QWidget* owner, const GameState& g, const QPixmap& bkgndImage,
+bool ExportBitmap(QWidget* owner, const bool& globalShowHint, const QPixmap& bkgndImage,
                   const QString& fileName, const DrawBoardFn& draw);
 
 }  // namespace nb

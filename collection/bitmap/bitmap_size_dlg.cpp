@@ -62,8 +62,8 @@ int32_t RoundHalfEven(double x) {
   return static_cast<int32_t>(r);
 }
 
-TBitmapSizeDlg::TBitmapSizeDlg(const GameState& g, const QPixmap& bkgndImage, QWidget* parent)
-    : TOKCancelDlg(g, bkgndImage, parent), ui_(std::make_unique<Ui::TBitmapSizeDlg>()) {
+TBitmapSizeDlg::TBitmapSizeDlg(const bool& globalShowHint, const QPixmap& bkgndImage, QWidget* parent)
+    : TOKCancelDlg(globalShowHint, bkgndImage, parent), ui_(std::make_unique<Ui::TBitmapSizeDlg>()) {
   auto* form = new QWidget(Background_Client);
   ui_->setupUi(form);
   form->move(0, 0);

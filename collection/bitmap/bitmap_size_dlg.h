@@ -50,7 +50,7 @@ class TBitmapSizeDlg : public TOKCancelDlg {
   Q_OBJECT
 
  public:
-  TBitmapSizeDlg(const GameState& g, const QPixmap& bkgndImage, QWidget* parent = nullptr);
+  TBitmapSizeDlg(const bool& globalShowHint, const QPixmap& bkgndImage, QWidget* parent = nullptr);
   ~TBitmapSizeDlg() override;
 
   // The form's controls, under their form names.

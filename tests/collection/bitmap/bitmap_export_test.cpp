@@ -298,7 +298,7 @@ void AnswerDialog(std::function<void(TBitmapSizeDlg&)> answer) {
 }
 
 TEST_F(BitmapExportTest, ExportAsksTheSizeAndWritesWhatTheDialogSays) {
-  GameState g;
+  bool g = false;  // hints off
   QPixmap tex(8, 8);
   tex.fill(Qt::gray);
   int drawnStyle = 0;

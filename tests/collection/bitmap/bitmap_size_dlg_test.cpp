@@ -71,7 +71,7 @@ class BitmapSizeDlgTest : public ::testing::Test, private WithQtApp {
     ASSERT_FALSE(edit->hasFocus());
   }
 
-  GameState g_;
+  bool showHint_ = false;
   QPixmap tex_ = Texture();
 };
 
@@ -87,7 +87,7 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
 }
 
 TEST_F(BitmapSizeDlgTest, FormHasTheControlsWhereTheyBelong) {
-  TBitmapSizeDlg d(g_, tex_);
+  TBitmapSizeDlg d(showHint_, tex_);
   d.show();
   EXPECT_EQ(d.windowTitle(), "Bildgröße");
   EXPECT_EQ(d.size(), QSize(270, 401));
@@ -168,7 +168,7 @@ TEST_F(BitmapSizeDlgTest, FormHasTheControlsWhereTheyBelong) {
 }
 
 TEST_F(BitmapSizeDlgTest, TabOrderRunsThroughTheEditsThenTheButtons) {
-  TBitmapSizeDlg d(g_, tex_);
+  TBitmapSizeDlg d(showHint_, tex_);
   const std::vector<QWidget*> order = {d.RxSpinEdit_PixelBreite,
                                        d.RxSpinEdit_PixelHoehe,
                                        d.RxSpinEdit_Breite,
@@ -192,7 +192,7 @@ TEST_F(BitmapSizeDlgTest, TabOrderRunsThroughTheEditsThenTheButtons) {
 }
 
 TEST_F(BitmapSizeDlgTest, SpinEditsHoldTheirRangesWithTwoGermanDecimals) {
-  TBitmapSizeDlg d(g_, tex_);
+  TBitmapSizeDlg d(showHint_, tex_);
   for (QSpinBox* e : {d.RxSpinEdit_PixelBreite, d.RxSpinEdit_PixelHoehe}) {
     EXPECT_EQ(e->minimum(), 1);  // a side of 0 pixels is no bitmap
     EXPECT_EQ(e->maximum(), 9999);
@@ -216,7 +216,7 @@ TEST_F(BitmapSizeDlgTest, SpinEditsHoldTheirRangesWithTwoGermanDecimals) {
 }
 
 TEST_F(BitmapSizeDlgTest, FirstOpeningGivesTheDesignValuesAndOkMakes1024Square) {
-  TBitmapSizeDlg d(g_, tex_);
+  TBitmapSizeDlg d(showHint_, tex_);
   // The pixel handlers did not run while the resolution was still unknown.
   ExpectShown(d, {1024, 1024, "13,00", "13,00", "200,00"});
   EXPECT_EQ(BitmapSizeState().PixelsPerMetre, 7874);
@@ -233,7 +233,7 @@ TEST_F(BitmapSizeDlgTest, FirstOpeningGivesTheDesignValuesAndOkMakes1024Square) 
 }
 
 TEST_F(BitmapSizeDlgTest, ResolutionMovesThePixelsAndKeepsTheCentimetres) {
-  TBitmapSizeDlg d(g_, tex_);
+  TBitmapSizeDlg d(showHint_, tex_);
   d.RxSpinEdit_Aufloesung->setValue(300);
   EXPECT_EQ(BitmapSizeState().PixelsPerMetre, 11811);
   EXPECT_EQ(BitmapSizeState().BitmapWidth, 1535);
@@ -242,7 +242,7 @@ TEST_F(BitmapSizeDlgTest, ResolutionMovesThePixelsAndKeepsTheCentimetres) {
 }
 
 TEST_F(BitmapSizeDlgTest, TypedPixelWidthCarriesTheHeightAlongWhileTicked) {
-  TBitmapSizeDlg d(g_, tex_);
+  TBitmapSizeDlg d(showHint_, tex_);
   ShowActive(d);
   TypeAndLeave(d.RxSpinEdit_PixelBreite, "800");
   ExpectShown(d, {800, 800, "10,16", "10,16", "200,00"});
@@ -254,7 +254,7 @@ TEST_F(BitmapSizeDlgTest, TypedPixelWidthCarriesTheHeightAlongWhileTicked) {
 }
 
 TEST_F(BitmapSizeDlgTest, ClearedBoxLetsSidesGoTheirWayAndTickingReturnsToTheOpeningSize) {
-  TBitmapSizeDlg d(g_, tex_);
+  TBitmapSizeDlg d(showHint_, tex_);
   d.CheckBox_Proportionen_erhalten->setChecked(false);
   d.RxSpinEdit_PixelBreite->setValue(500);
   d.RxSpinEdit_Hoehe->setValue(2);
@@ -269,7 +269,7 @@ TEST_F(BitmapSizeDlgTest, ClearedBoxLetsSidesGoTheirWayAndTickingReturnsToTheOpe
 }
 
 TEST_F(BitmapSizeDlgTest, SmallestSizeAtTheLowestResolutionGivesOnePixelNotZero) {
-  TBitmapSizeDlg d(g_, tex_);
+  TBitmapSizeDlg d(showHint_, tex_);
   d.RxSpinEdit_Breite->setValue(0.1);
   d.RxSpinEdit_Aufloesung->setValue(1);
   EXPECT_EQ(BitmapSizeState().PixelsPerMetre, 39);
@@ -282,7 +282,7 @@ TEST_F(BitmapSizeDlgTest, SmallestSizeAtTheLowestResolutionGivesOnePixelNotZero)
 }
 
 TEST_F(BitmapSizeDlgTest, LeavingAnEditShowsItsValueClampedAndRunsItsHandler) {
-  TBitmapSizeDlg d(g_, tex_);
+  TBitmapSizeDlg d(showHint_, tex_);
   ShowActive(d);
   TypeAndLeave(d.RxSpinEdit_Breite, "0");
   // 0.1 cm: Int(7.874) pixels.
@@ -297,7 +297,7 @@ TEST_F(BitmapSizeDlgTest, LeavingAnEditShowsItsValueClampedAndRunsItsHandler) {
 
 TEST_F(BitmapSizeDlgTest, CancelKeepsTheLastOkButNotTheFormat) {
   {
-    TBitmapSizeDlg d(g_, tex_);
+    TBitmapSizeDlg d(showHint_, tex_);
     d.CheckBox_Proportionen_erhalten->setChecked(false);
     d.RxSpinEdit_Aufloesung->setValue(300);
     d.RxSpinEdit_PixelBreite->setValue(500);
@@ -305,7 +305,7 @@ TEST_F(BitmapSizeDlgTest, CancelKeepsTheLastOkButNotTheFormat) {
     QTest::mouseClick(d.OKBtn, Qt::LeftButton);
   }
   {
-    TBitmapSizeDlg d(g_, tex_);
+    TBitmapSizeDlg d(showHint_, tex_);
     // The box opens ticked, yet the restored sides stay unequal: the handlers came after.
     EXPECT_TRUE(d.CheckBox_Proportionen_erhalten->isChecked());
     ExpectShown(d, {500, 700, "4,23", "5,93", "300,00"});
@@ -321,7 +321,7 @@ TEST_F(BitmapSizeDlgTest, CancelKeepsTheLastOkButNotTheFormat) {
   EXPECT_EQ(s.SavedResolution, 300);
   EXPECT_EQ(s.BitmapPixelFormat, 1);
   {
-    TBitmapSizeDlg d(g_, tex_);
+    TBitmapSizeDlg d(showHint_, tex_);
     ExpectShown(d, {500, 700, "4,23", "5,93", "300,00"});
     EXPECT_EQ(d.ComboBox_PixelFormat->currentIndex(), 0);
     // Ticking returns to the opening size and makes both sides equal.
@@ -333,19 +333,19 @@ TEST_F(BitmapSizeDlgTest, CancelKeepsTheLastOkButNotTheFormat) {
 
 TEST_F(BitmapSizeDlgTest, CancelAtTheFirstOpeningLeavesTheDesignValues) {
   {
-    TBitmapSizeDlg d(g_, tex_);
+    TBitmapSizeDlg d(showHint_, tex_);
     d.RxSpinEdit_PixelBreite->setValue(300);
     QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
   }
   EXPECT_FALSE(BitmapSizeState().HaveSavedValues);
-  TBitmapSizeDlg d(g_, tex_);
+  TBitmapSizeDlg d(showHint_, tex_);
   ExpectShown(d, {1024, 1024, "13,00", "13,00", "200,00"});
 }
 
 TEST_F(BitmapSizeDlgTest, FreeingTheDialogWhileAnEditHasTheFocusRunsNoHandler) {
   int32_t widthBefore;
   {
-    TBitmapSizeDlg d(g_, tex_);
+    TBitmapSizeDlg d(showHint_, tex_);
     ShowActive(d);
     d.RxSpinEdit_Breite->setFocus();
     Type(d.RxSpinEdit_Breite, "7");
@@ -356,7 +356,7 @@ TEST_F(BitmapSizeDlgTest, FreeingTheDialogWhileAnEditHasTheFocusRunsNoHandler) {
 }
 
 TEST_F(BitmapSizeDlgTest, EnterInAnEditConfirms) {
-  TBitmapSizeDlg d(g_, tex_);
+  TBitmapSizeDlg d(showHint_, tex_);
   ShowActive(d);
   d.RxSpinEdit_PixelBreite->setFocus();
   Type(d.RxSpinEdit_PixelBreite, "640");
