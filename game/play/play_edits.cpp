@@ -17,8 +17,7 @@ constexpr int32_t kTextNotSolution = 521;    // "Die Zahl ist nicht die Lösung 
 constexpr int32_t kTextGiven = 522;          // "Die vorgegebenen Zahlen können nicht ..."
 constexpr int32_t kTextNoPuzzle = 523;       // "Bitte wähle zuerst ein Sudoku aus."
 constexpr int32_t kTextAutoRun = 537;        // "Bitte zuerst die automatische Berechnung ..."
-// A removal that would empty the field under the rules is refused without a text.
-constexpr int32_t kTextEmptiedField = 0;
+constexpr int32_t kTextEmptiedField = 538;   // "Die letzte Zahl eines Feldes kann nicht ..."
 constexpr int32_t kTextManualChange = 1060;
 constexpr int32_t kTextIdle = 1057;  // "Ruhezustand"
 constexpr int32_t kTextAbortGame = 1027;

@@ -13,7 +13,7 @@ namespace {
 
 TEST(StringTable, HoldsExactlyTheProgramsNumbers) {
   std::set<int32_t> expected = {100, 101, 120};
-  for (int32_t n = 512; n <= 537; ++n)
+  for (int32_t n = 512; n <= 538; ++n)
     if (n != 517 && n != 536) expected.insert(n);
   for (int32_t n = 1024; n <= 1082; ++n) expected.insert(n);
   for (int32_t n = 41001; n <= 41004; ++n) expected.insert(n);
@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{535,
                  "Das Spiel konnte nicht wieder hergestellt werden, da es mit einer älteren "
                  "Programmversion gespeichert wurde."},
+        TextCase{538, "Die letzte Zahl eines Feldes kann nicht gelöscht werden."},
         TextCase{1025,
                  "Sollen wirklich alle selbstdefinierten Sudoku-Rätsel wirklich gelöscht werden?"},
         TextCase{1045, "Setze markiertes Felder auf alle Ziffern von 1 bis 9"},
