@@ -12,6 +12,7 @@
 #include "game/nb_registry.h"
 #include "game/texts.h"
 #include "game/window/error_box.h"
+#include "platform/form_font.h"
 #include "ui_state_wnd.h"
 
 namespace nb {
@@ -127,9 +128,7 @@ TStateWnd::TStateWnd(StateRoutines& routines, StateWndOwner& owner, GameState& g
   routines_.SetStateWnd(this);
   ui_->setupUi(this);
   setFixedSize(681, 34);
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(FormFont());
 
   ui_->Background_Client->SetAlign(TAlign::alNone);
   ui_->Background_Client->setGeometry(4, 4, 673, 26);

@@ -18,6 +18,7 @@
 #include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
+#include "platform/form_font.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/game/x11_display.h"
 
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
     char name[] = "numbra-window-x11-test";
     char* qtArgv[] = {name, nullptr};
     QApplication app(qtArgc, qtArgv);
+    nb::InstallFormFonts();
     result = RUN_ALL_TESTS();
   }
   return result;
