@@ -6,14 +6,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
 
+#include "game/nb_messages.h"
 #include "game/window/error_box.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"
@@ -83,6 +88,43 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   const QRect bar(windows.StateWnd().pos(), windows.StateWnd().size());
   EXPECT_EQ(bar.topLeft(), frame.bottomLeft() + QPoint(0, 1));
   SetErrorBoxHook(nullptr);
+}
+
+TEST_F(X11Window, AMessageBoxShowsItsLinesWhole) {
+  // Text 1070, the save point's warning: three lines, none broken on a 1280-pixel screen.
+  const QString text = QString::fromStdString(LoadStr(1070));
+  const QStringList lines = text.split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  QWidget* label = nullptr;
+  int shownHeight = 0, shownWidth = 0;
+  bool wraps = true;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<MessageDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    auto* message = dlg->findChild<QLabel*>("Message");
+    ASSERT_NE(message, nullptr);
+    label = message;
+    wraps = message->wordWrap();
+    shownWidth = message->width();
+    shownHeight = message->height();
+    QTest::mouseClick(dlg->ButtonFor(mrOk), Qt::LeftButton);
+  });
+  EXPECT_EQ(MessageDlgId(1070, MsgDlgType::Warning, mbOK | mbCancel), mrOk);
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(wraps);
+  const QFontMetrics fm(QApplication::font());
+  for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), shownWidth);
+  EXPECT_LT(shownHeight, 4 * fm.lineSpacing());
+
+  // A longer line, still narrower than half the screen, stays whole as well.
+  QString longLine = "Wort";
+  while (fm.horizontalAdvance(longLine + " Wort") < 1280 / 2) longLine += " Wort";
+  MessageDialog dlg(longLine, MsgDlgType::Information, mbOK);
+  dlg.show();
+  auto* message = dlg.findChild<QLabel*>("Message");
+  ASSERT_NE(message, nullptr);
+  EXPECT_FALSE(message->wordWrap());
+  EXPECT_GE(message->width(), fm.horizontalAdvance(longLine));
 }
 
 // Runs a command and returns its standard output, or nothing when it fails.
