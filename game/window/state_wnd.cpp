@@ -106,6 +106,10 @@ void StateRoutines::StateWndFollow(int x, int y) {
   if (wnd_) wnd_->StateWndFollow(x, y);
 }
 
+void StateRoutines::MainWindowMinimized(bool minimized) {
+  if (wnd_) wnd_->MainWindowMinimized(minimized);
+}
+
 void StateRoutines::SetStatusLine(const QString& caption, const QString& text) {
   if (wnd_) wnd_->SetStatusLine(caption, text);
 }
@@ -254,6 +258,18 @@ void TStateWnd::StateWndFollow(int x, int y) {
   moving_ = true;
   MoveUnrecorded(QPoint(x + g_.OffsStateWndX, y + g_.OffsStateWndY));
   moving_ = false;
+}
+
+void TStateWnd::MainWindowMinimized(bool minimized) {
+  if (minimized) {
+    // A bar the player had not shown stays hidden when the main window comes back.
+    hiddenWithMain_ = hiddenWithMain_ || isVisible();
+    hide();
+  } else if (hiddenWithMain_) {
+    hiddenWithMain_ = false;
+    show();
+    raise();
+  }
 }
 
 void TStateWnd::MoveUnrecorded(QPoint p) {
