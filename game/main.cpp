@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "game/app_startup.h"
+#include "game/nb_messages.h"
 #include "game/program_module.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/option_settings.h"
@@ -13,6 +14,7 @@ namespace {
 
 // How long a second copy waits for the running one to answer.
 constexpr int kHandOverTimeoutMs = 10000;
+constexpr int32_t kTextNoAnswer = 539;  // "Das Programm läuft bereits, reagiert aber nicht. ..."
 
 }  // namespace
 
@@ -29,7 +31,10 @@ int main(int argc, char** argv) {
                               nb::SingleInstance::DefaultFolder(),
                               nb::SingleInstance::DefaultScope());
   if (instance.CreateMutex() == nb::SingleInstance::MutexResult::AlreadyExists) {
-    instance.SendActivate(kHandOverTimeoutMs);
+    // A copy that takes the request and never answers is hung or stopped: the player is told
+    // why nothing came to the front.
+    if (instance.SendActivate(kHandOverTimeoutMs) == nb::SingleInstance::HandOverResult::NoAnswer)
+      nb::MessageDlgId(kTextNoAnswer, nb::MsgDlgType::Error, nb::mbOK);
     return 0;
   }
 

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -176,6 +177,47 @@ TEST_F(X11Window, TheProgramStartsAndEndsByItsCloseButton) {
   EXPECT_EQ(last->size(), 220u);
   EXPECT_EQ(store.ReadInteger(kSettingsKey, "MainWndPosX"), x);
   EXPECT_EQ(store.ReadString(kSettingsKey, "LastSkinDLL"), "");
+}
+
+TEST_F(X11Window, ASecondStartTellsThatTheRunningCopyDoesNotAnswer) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
+  QTemporaryDir config;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("XDG_CONFIG_HOME", config.path());
+  env.insert("XDG_RUNTIME_DIR", config.path());
+  env.insert("LSAN_OPTIONS", "suppressions=" NUMBRA_LSAN_SUPPRESSIONS);
+  const QString program = QCoreApplication::applicationDirPath() + "/numbra";
+
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(program, {});
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(RunTool("xdotool",
+                      {"search", "--sync", "--onlyvisible", "--pid",
+                       QString::number(first.processId()), "--name", "^Sudoku$"},
+                      env));
+  // The running copy stops answering.
+  ASSERT_EQ(kill(static_cast<pid_t>(first.processId()), SIGSTOP), 0);
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(program, {});
+  ASSERT_TRUE(second.waitForStarted());
+  // After its wait the second copy says why nothing came to the front, in an error box.
+  const auto box = RunTool("xdotool",
+                           {"search", "--sync", "--onlyvisible", "--pid",
+                            QString::number(second.processId()), "--name", "^Fehler$"},
+                           env);
+  EXPECT_TRUE(box && !box->isEmpty());
+  EXPECT_EQ(second.state(), QProcess::Running);
+  second.kill();
+  second.waitForFinished(10000);
+
+  kill(static_cast<pid_t>(first.processId()), SIGCONT);
+  first.terminate();
+  EXPECT_TRUE(first.waitForFinished(30000));
 }
 
 }  // namespace
