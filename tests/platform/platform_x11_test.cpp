@@ -9,10 +9,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include <xcb/xcb.h>
+
 #include "platform/key_translator.h"
+#include "platform/qt_clipboard.h"
 #include "platform/virtual_keys.h"
 #include "tests/game/x11_display.h"
 
@@ -70,6 +74,66 @@ TEST_F(X11Platform, ALayoutChosenWhileTheProgramRunsIsFollowed) {
   ASSERT_TRUE(SetLayout("us"));
   EXPECT_TRUE(WaitForChar(kKeyRightBrace, ']'));
   EXPECT_EQ(Press(kKeyMinus).Vk, vk::kOemMinus);
+}
+
+// Another program on its own connection that takes the clipboard and then never answers.
+class SilentClipboardOwner {
+ public:
+  SilentClipboardOwner() {
+    c_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c_)) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    window_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const char name[] = "CLIPBOARD";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr);
+    if (!atom) return;
+    clipboard_ = atom->atom;
+    free(atom);
+    xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr);
+    owns_ = owner && owner->owner == window_;
+    free(owner);
+  }
+  ~SilentClipboardOwner() { xcb_disconnect(c_); }
+  bool Owns() const { return owns_; }
+  // The requests for the clipboard's content that came in so far, none of them answered.
+  int Requests() {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+      if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST) ++requests_;
+      free(e);
+    }
+    return requests_;
+  }
+
+ private:
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_atom_t clipboard_ = 0;
+  bool owns_ = false;
+  int requests_ = 0;
+};
+
+TEST_F(X11Platform, APasteAsksAClipboardOwnerThatNeverAnswersOnce) {
+  SilentClipboardOwner owner;
+  ASSERT_TRUE(owner.Owns());
+  // Qt learns of the new owner.
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+  // The paste: is there text, then take it.
+  QtClipboard clip;
+  std::string text;
+  if (clip.IsTextAvailable() && clip.Open()) {
+    clip.GetText(text);
+    clip.Close();
+  }
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(owner.Requests(), 1);
 }
 
 }  // namespace
