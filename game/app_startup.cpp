@@ -6,6 +6,7 @@
 #include "game/file_version.h"
 #include "game/nb_messages.h"
 #include "game/program_module.h"
+#include "platform/form_font.h"
 #include "platform/translations.h"
 
 namespace nb {
@@ -18,6 +19,7 @@ NumbraApp::NumbraApp(QApplication& app, const std::string& storePath)
       sound_(*soundOutput_) {
   QApplication::setApplicationName(QStringLiteral("Numbra"));
   QApplication::setOrganizationName(QStringLiteral("Kelvora"));
+  InstallFormFonts();
 }
 
 NumbraApp::~NumbraApp() {

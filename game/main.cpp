@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "game/app_startup.h"
+#include "game/nb_messages.h"
 #include "game/program_module.h"
 #include "game/window/numbra_application.h"
 #include "game/window/numbra_windows.h"
@@ -9,6 +10,7 @@
 #include "game/window/qt_engine_platform.h"
 #include "platform/shortcut_suppressor.h"
 #include "platform/single_instance.h"
+#include "resources/text_ids.h"
 
 namespace {
 
@@ -31,7 +33,10 @@ int main(int argc, char** argv) {
                               nb::SingleInstance::DefaultFolder(),
                               nb::SingleInstance::DefaultScope());
   if (instance.CreateMutex() == nb::SingleInstance::MutexResult::AlreadyExists) {
-    instance.SendActivate(kHandOverTimeoutMs);
+    // A copy that takes the request and never answers is hung or stopped: the player is told
+    // why nothing came to the front.
+    if (instance.SendActivate(kHandOverTimeoutMs) == nb::SingleInstance::HandOverResult::NoAnswer)
+      nb::MessageDlgId(nb::TextId::RunningCopyNotAnswering, nb::MsgDlgType::Error, nb::mbOK);
     return 0;
   }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +14,8 @@ namespace nb {
 
 namespace {
 
-constexpr int kMaxTextWidth = 480;
+// Without a screen the text is laid out for one of 1024 pixels.
+constexpr int kDefaultScreenWidth = 1024;
 
 struct ButtonInfo {
   MsgDlgButtons Bit;
@@ -45,6 +47,18 @@ QStyle::StandardPixmap IconFor(MsgDlgType kind) {
 }
 
 }  // namespace
+
+MessageTextLayout LayOutMessageText(const QFontMetrics& fm, const QString& text, int screenWidth) {
+  MessageTextLayout layout;
+  const int limit = std::max(1, screenWidth / 2);
+  for (const QString& line : text.split('\n'))
+    layout.Width = std::max(layout.Width, fm.horizontalAdvance(line));
+  if (layout.Width > limit) {
+    layout.Width = limit;
+    layout.Wrap = true;
+  }
+  return layout;
+}
 
 QString MessageDialogCaption(MsgDlgType kind) {
   switch (kind) {
@@ -79,14 +93,11 @@ MessageDialog::MessageDialog(const QString& text, MsgDlgType kind, MsgDlgButtons
   text_->setTextFormat(Qt::PlainText);
   text_->setText(text);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  QFontMetrics fm(text_->font());
-  int widest = 0;
-  for (const QString& line : text.split('\n'))
-    widest = std::max(widest, fm.horizontalAdvance(line));
-  if (widest > kMaxTextWidth) {
-    text_->setWordWrap(true);
-    text_->setFixedWidth(kMaxTextWidth);
-  }
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const MessageTextLayout textLayout = LayOutMessageText(
+      QFontMetrics(text_->font()), text, screen ? screen->geometry().width() : kDefaultScreenWidth);
+  text_->setWordWrap(textLayout.Wrap);
+  text_->setFixedWidth(textLayout.Width);
 
   auto* top = new QHBoxLayout;
   top->addWidget(icon, 0, Qt::AlignTop);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 
@@ -30,6 +31,14 @@ inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
 
 QString MessageDialogCaption(MsgDlgType kind);
+
+// How wide the message text is laid out: as wide as its longest line, so lines stay whole, up
+// to half the screen's width, past which a line wraps at word boundaries.
+struct MessageTextLayout {
+  int Width = 0;
+  bool Wrap = false;
+};
+MessageTextLayout LayOutMessageText(const QFontMetrics& fm, const QString& text, int screenWidth);
 
 class MessageDialog : public QDialog {
   Q_OBJECT

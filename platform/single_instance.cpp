@@ -30,6 +30,7 @@ SingleInstance::SingleInstance(QString mutexName, QString windowClass, QString f
       mutexName_(std::move(mutexName)),
       windowClass_(std::move(windowClass)),
       folder_(folder.isEmpty() ? DefaultFolder() : std::move(folder)),
+      fallback_(FallbackFolder()),
       suffix_(scope.isEmpty() ? QString() : QStringLiteral("-") + scope) {}
 
 SingleInstance::~SingleInstance() {
@@ -40,6 +41,10 @@ QString SingleInstance::DefaultFolder() {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
     return runtime;
+  return FallbackFolder();
+}
+
+QString SingleInstance::FallbackFolder() {
   return QFileInfo(QString::fromStdString(SettingsStore::DefaultFilePath())).absolutePath();
 }
 
@@ -62,11 +67,22 @@ QString SingleInstance::SocketPath() const {
 
 SingleInstance::MutexResult SingleInstance::CreateMutex() {
   if (lockFd_ >= 0) return MutexResult::Created;
-  const QByteArray path = QFile::encodeName(LockPath());
+  const MutexResult result = LockIn(folder_);
+  if (result != MutexResult::Failed || fallback_.isEmpty() ||
+      QFileInfo(fallback_).absoluteFilePath() == QFileInfo(folder_).absoluteFilePath())
+    return result;
+  // Every copy fails alike in the first folder, so all of them meet in the second.
+  folder_ = fallback_;
+  return LockIn(folder_);
+}
+
+SingleInstance::MutexResult SingleInstance::LockIn(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder + QStringLiteral("/Kelvora.") + mutexName_ +
+                                            suffix_ + QStringLiteral(".lock"));
   // An existing lock file is only opened, so a second copy changes nothing on disk.
   int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
-    if (!QDir().mkpath(folder_)) return MutexResult::Failed;
+    if (!QDir().mkpath(folder)) return MutexResult::Failed;
     fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
   }
   if (fd < 0) return MutexResult::Failed;
@@ -79,23 +95,24 @@ SingleInstance::MutexResult SingleInstance::CreateMutex() {
   return MutexResult::Created;
 }
 
-bool SingleInstance::SendActivate(int timeoutMs) {
+SingleInstance::HandOverResult SingleInstance::SendActivate(int timeoutMs) {
   QLocalSocket socket;
   QElapsedTimer timer;
   timer.start();
-  auto left = [&] { return std::max<qint64>(0, timeoutMs - timer.elapsed()); };
+  auto left = [&] { return static_cast<int>(std::max<qint64>(0, timeoutMs - timer.elapsed())); };
   socket.connectToServer(SocketPath());
-  if (!socket.waitForConnected(static_cast<int>(left()))) return false;
+  if (!socket.waitForConnected(left())) return HandOverResult::NoWindow;
+  // From here on a copy listens: whatever goes wrong now, it did not answer.
   socket.write(kActivateRequest);
-  if (!socket.waitForBytesWritten(static_cast<int>(left()))) return false;
+  if (!socket.waitForBytesWritten(left())) return HandOverResult::NoAnswer;
   // Synchronous like a sent message: wait until the running copy has handled it.
   QByteArray reply;
   while (!reply.contains('\n')) {
-    if (!socket.waitForReadyRead(static_cast<int>(left()))) return false;
+    if (!socket.waitForReadyRead(left())) return HandOverResult::NoAnswer;
     reply += socket.readAll();
-    if (reply.size() > kMaxRequest) return false;
+    if (reply.size() > kMaxRequest) return HandOverResult::NoAnswer;
   }
-  return reply == kActivateReply;
+  return reply == kActivateReply ? HandOverResult::Answered : HandOverResult::NoAnswer;
 }
 
 bool SingleInstance::Listen(std::function<void()> onActivate) {

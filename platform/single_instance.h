@@ -1,7 +1,9 @@
 // One running copy per user. The first copy holds a lock file (the named mutex) and, once its
 // main window exists, answers on a local socket named after the window class. A second copy
 // finds the lock taken, asks the first to bring its window to the front, waits until that is
-// done and ends. The socket passes one request and one reply and nothing else.
+// done and ends. The socket passes one request and one reply and nothing else. Where the lock
+// cannot be made in the folder asked for, the settings folder holds it, so that the rule holds
+// also without a writable runtime folder.
 #pragma once
 
 #include <QObject>
@@ -24,6 +26,12 @@ class SingleInstance : public QObject {
     Failed,         // no lock could be made; the copy goes on as the first
   };
 
+  enum class HandOverResult {
+    Answered,  // the running copy brought its window to the front
+    NoWindow,  // no copy listens (its window does not exist yet, or it is gone)
+    NoAnswer,  // the running copy took the request but did not answer in time: it is hung
+  };
+
   // Folder: where the lock and the socket live; empty is DefaultFolder(). Scope, when given,
   // is added to both names, so that copies on other settings stores do not meet.
   SingleInstance(QString mutexName, QString windowClass, QString folder = {}, QString scope = {},
@@ -32,15 +40,20 @@ class SingleInstance : public QObject {
 
   // $XDG_RUNTIME_DIR, or the settings folder when there is none.
   static QString DefaultFolder();
+  // The settings folder.
+  static QString FallbackFolder();
+  // Where the lock goes when it cannot be made in the folder; FallbackFolder() unless set.
+  void SetFallbackFolder(QString folder) { fallback_ = std::move(folder); }
   // A short name of the settings store in use: one running copy per store.
   static QString DefaultScope();
   QString LockPath() const;
   QString SocketPath() const;
 
+  // In the folder, else in the fallback folder, whose lock and socket are used from then on.
   MutexResult CreateMutex();
-  // The second copy's hand-over: True once the running copy answered that its window was
-  // brought to the front; False when no copy answered within TimeoutMs.
-  bool SendActivate(int timeoutMs);
+  // The second copy's hand-over: waits at most TimeoutMs until the running copy answers that
+  // its window was brought to the front.
+  HandOverResult SendActivate(int timeoutMs);
   // The first copy, once its window exists: OnActivate runs (on this thread, from the event
   // loop) for every second copy, which gets its answer after it has returned.
   bool Listen(std::function<void()> onActivate);
@@ -49,11 +62,13 @@ class SingleInstance : public QObject {
   bool HoldsMutex() const { return lockFd_ >= 0; }
 
  private:
+  MutexResult LockIn(const QString& folder);
   void Serve(QLocalSocket* socket);
 
   QString mutexName_;
   QString windowClass_;
   QString folder_;
+  QString fallback_;
   QString suffix_;
   int lockFd_ = -1;
   QLocalServer* server_ = nullptr;

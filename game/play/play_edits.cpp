@@ -13,8 +13,6 @@ namespace nb {
 
 namespace {
 
-// A removal that would empty the field under the rules is refused without a text.
-constexpr int32_t kTextEmptiedField = 0;
 
 CellMask DigitMask(int d) {
   return static_cast<CellMask>(1u << d);
@@ -61,7 +59,7 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
     case 1: {
       if (op == ccRemove) {
         if (next != 0) return true;
-        ShowError(kTextEmptiedField, silent);
+        ShowError(TextId::LastDigitNotRemovable, silent);
         return false;
       }
       const CellMask test = op == ccReplace ? added : mask;

@@ -12,6 +12,7 @@
 #include "game/nb_registry.h"
 #include "game/texts.h"
 #include "game/window/error_box.h"
+#include "platform/form_font.h"
 #include "ui_state_wnd.h"
 
 namespace nb {
@@ -105,6 +106,10 @@ void StateRoutines::StateWndFollow(int x, int y) {
   if (wnd_) wnd_->StateWndFollow(x, y);
 }
 
+void StateRoutines::MainWindowMinimized(bool minimized) {
+  if (wnd_) wnd_->MainWindowMinimized(minimized);
+}
+
 void StateRoutines::SetStatusLine(const QString& caption, const QString& text) {
   if (wnd_) wnd_->SetStatusLine(caption, text);
 }
@@ -127,9 +132,7 @@ TStateWnd::TStateWnd(StateRoutines& routines, StateWndOwner& owner, OptionSettin
   routines_.SetStateWnd(this);
   ui_->setupUi(this);
   setFixedSize(681, 34);
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(FormFont());
 
   ui_->Background_Client->SetAlign(TAlign::alNone);
   ui_->Background_Client->setGeometry(4, 4, 673, 26);
@@ -255,6 +258,18 @@ void TStateWnd::StateWndFollow(int x, int y) {
   moving_ = true;
   MoveUnrecorded(QPoint(x + options_.OffsStateWndX, y + options_.OffsStateWndY));
   moving_ = false;
+}
+
+void TStateWnd::MainWindowMinimized(bool minimized) {
+  if (minimized) {
+    // A bar the player had not shown stays hidden when the main window comes back.
+    hiddenWithMain_ = hiddenWithMain_ || isVisible();
+    hide();
+  } else if (hiddenWithMain_) {
+    hiddenWithMain_ = false;
+    show();
+    raise();
+  }
 }
 
 void TStateWnd::MoveUnrecorded(QPoint p) {

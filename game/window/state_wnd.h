@@ -75,6 +75,8 @@ class StateRoutines : public PlayStatus {
   void StateWndFollow(int x, int y);
   void SetStatusLine(const QString& caption, const QString& text);
   void SetGameNumberText(const QString& text);
+  // The main window was minimised or came back: the bar goes and comes back with it.
+  void MainWindowMinimized(bool minimized);
 
  private:
   GameState& g_;
@@ -110,6 +112,7 @@ class TStateWnd : public QWidget {
   int InputModeFrame() const;
   int SmileyFrame() const;
   void StateWndFollow(int x, int y);
+  void MainWindowMinimized(bool minimized);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -135,6 +138,8 @@ class TStateWnd : public QWidget {
   QMovie* smilies_ = nullptr;
   bool moving_ = false;
   bool created_ = false;
+  // Hidden because the main window was minimised, to be shown when it comes back.
+  bool hiddenWithMain_ = false;
   // Where creation and following put the window. The window system may report those moves
   // later, when Moving is long False again; they are not the user's.
   std::deque<QPoint> unrecordedMoves_;

@@ -393,6 +393,11 @@ void TSudokuMainForm::showEvent(QShowEvent* event) {
   activateWindow();
 }
 
+void TSudokuMainForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) status_.MainWindowMinimized(isMinimized());
+}
+
 void TSudokuMainForm::closeEvent(QCloseEvent* event) {
   // A running solver, technique or pause ends at its next test.
   engine_.RequestStop();

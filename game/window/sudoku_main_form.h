@@ -171,6 +171,7 @@ class TSudokuMainForm : public QWidget,
   void CloseMainWindow() override { close(); }
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

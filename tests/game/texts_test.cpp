@@ -14,7 +14,7 @@ namespace {
 TEST(StringTable, HoldsExactlyTheProgramsNumbers) {
   std::set<int32_t> expected = {100, 101};
   for (int32_t n = 120; n <= 199; ++n) expected.insert(n);  // the built-in puzzles
-  for (int32_t n = 512; n <= 537; ++n)
+  for (int32_t n = 512; n <= 539; ++n)
     if (n != 517 && n != 536) expected.insert(n);
   for (int32_t n = 1024; n <= 1082; ++n) expected.insert(n);
   for (int32_t n = 41001; n <= 41004; ++n) expected.insert(n);
@@ -53,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{535,
                  "Das Spiel konnte nicht wieder hergestellt werden, da es mit einer älteren "
                  "Programmversion gespeichert wurde."},
+        TextCase{538, "Die letzte Zahl eines Feldes kann nicht gelöscht werden."},
+        TextCase{539,
+                 "Das Programm läuft bereits, reagiert aber nicht. Bitte das laufende Programm "
+                 "beenden und neu starten."},
         TextCase{1025,
                  "Sollen wirklich alle selbstdefinierten Sudoku-Rätsel wirklich gelöscht werden?"},
         TextCase{1045, "Setze markiertes Felder auf alle Ziffern von 1 bis 9"},

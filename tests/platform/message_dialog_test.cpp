@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/form_font.h"
 #include "tests/support/qt_test_app.h"
 
 namespace nb {
@@ -121,6 +125,68 @@ TEST_F(MessageDialogTest, TextIsPlainAndLineFeedsStartNewLines) {
   QFontMetrics fm(label->font());
   dlg.show();
   EXPECT_GE(label->height(), 2 * fm.lineSpacing());
+}
+
+// The save point's warning: three lines that a box on a common screen shows whole.
+constexpr char kThreeLines[] =
+    "Diese Aktion wird das laufende Spiel beenden und den Rückgängig-Speicher löschen.\n"
+    "Das gespeicherte Spiel kann fortgesetzt werden, aber die Zeit läuft nicht mehr und\n"
+    "für dieses Spiel gibt es keine Wertung.";
+
+int WidestLine(const QFontMetrics& fm, const QString& text) {
+  int widest = 0;
+  for (const QString& line : text.split('\n'))
+    widest = std::max(widest, fm.horizontalAdvance(line));
+  return widest;
+}
+
+TEST_F(MessageDialogTest, TheTextIsAsWideAsItsLongestLineUpToHalfTheScreen) {
+  const QFontMetrics fm(FormFont());
+  const QString text = QString::fromUtf8(kThreeLines);
+  const int widest = WidestLine(fm, text);
+  for (int screen : {1024, 1280, 1920}) {
+    SCOPED_TRACE(screen);
+    const MessageTextLayout layout = LayOutMessageText(fm, text, screen);
+    EXPECT_FALSE(layout.Wrap);
+    EXPECT_EQ(layout.Width, widest);
+  }
+  const MessageTextLayout narrow = LayOutMessageText(fm, text, 2 * widest - 2);
+  EXPECT_TRUE(narrow.Wrap);
+  EXPECT_EQ(narrow.Width, widest - 1);
+  EXPECT_FALSE(LayOutMessageText(fm, text, 2 * widest).Wrap);
+  EXPECT_EQ(LayOutMessageText(fm, "OK", 1024).Width, fm.horizontalAdvance("OK"));
+}
+
+TEST_F(MessageDialogTest, LinesThatFitTheScreenStayWhole) {
+  const int limit = QGuiApplication::primaryScreen()->geometry().width() / 2;
+  // Two lines of whole words, the first just narrower than the limit.
+  QFontMetrics fm(QApplication::font());
+  QString first = "Wort";
+  while (fm.horizontalAdvance(first + " Wort") < limit) first += " Wort";
+  const QString text = first + "\nund";
+  MessageDialog dlg(text, MsgDlgType::Warning, mbOK | mbCancel);
+  dlg.show();
+  auto* label = dlg.findChild<QLabel*>("Message");
+  ASSERT_NE(label, nullptr);
+  fm = QFontMetrics(label->font());
+  EXPECT_FALSE(label->wordWrap());
+  EXPECT_GE(label->width(), fm.horizontalAdvance(first));
+  EXPECT_LT(label->height(), 3 * fm.lineSpacing());  // two lines, none broken
+}
+
+TEST_F(MessageDialogTest, ALineWiderThanHalfTheScreenWraps) {
+  const int screen = QGuiApplication::primaryScreen()->geometry().width();
+  QString line = "Wort";
+  QFontMetrics fm(QApplication::font());
+  while (fm.horizontalAdvance(line) < screen) line += " Wort";
+  MessageDialog dlg(line, MsgDlgType::Error, mbOK);
+  dlg.show();
+  auto* label = dlg.findChild<QLabel*>("Message");
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->wordWrap());
+  EXPECT_EQ(label->width(), screen / 2);
+  EXPECT_GE(label->height(), 2 * QFontMetrics(label->font()).lineSpacing());
+  EXPECT_LT(dlg.width(), screen);
 }
 
 TEST_F(MessageDialogTest, ShowMessageDialogReturnsTheButtonPressed) {

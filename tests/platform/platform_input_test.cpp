@@ -59,15 +59,28 @@ class SingleInstanceTest : public ::testing::Test {
  protected:
   SingleInstanceTest() { test::QtApp(); }
   QString Folder() const { return QString::fromStdString(dir.Path()) + "/run"; }
+  // A folder no lock can be made in, not even by root: a file stands where it would be.
+  QString BlockedFolder() const {
+    QFile blocker(QString::fromStdString(dir.Path()) + "/blocked");
+    if (!blocker.exists() && blocker.open(QIODevice::WriteOnly)) blocker.close();
+    return blocker.fileName() + "/run";
+  }
+  QString SettingsFolder() const { return QString::fromStdString(dir.Path()) + "/settings"; }
   QStringList Files() const {
     return QDir(Folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
   }
   // Runs Send in another thread, as a second process would, while this one serves.
-  bool SendFromAnotherCopy(int timeoutMs) {
+  bool SendFromAnotherCopy(int timeoutMs, QString folder = {}, QString fallback = {}) {
+    if (folder.isEmpty()) folder = Folder();
     std::atomic<int> result{-1};
     std::thread second([&] {
-      SingleInstance copy("VADIRUDODED", "TSudokuMainForm", Folder());
-      result = copy.SendActivate(timeoutMs) ? 1 : 0;
+      SingleInstance copy("VADIRUDODED", "TSudokuMainForm", folder);
+      if (!fallback.isEmpty()) copy.SetFallbackFolder(fallback);
+      if (copy.CreateMutex() != SingleInstance::MutexResult::AlreadyExists) {
+        result = 0;
+        return;
+      }
+      result = copy.SendActivate(timeoutMs) == SingleInstance::HandOverResult::Answered ? 1 : 0;
     });
     QElapsedTimer t;
     t.start();
@@ -111,9 +124,40 @@ TEST_F(SingleInstanceTest, TheHandOverWaitsUntilTheRunningCopyHasHandledIt) {
 TEST_F(SingleInstanceTest, WithoutAWindowTheSecondCopyEndsAnyway) {
   SingleInstance first("VADIRUDODED", "TSudokuMainForm", Folder());
   ASSERT_EQ(first.CreateMutex(), SingleInstance::MutexResult::Created);
-  // Locked, but the window is not there yet: nobody answers.
+  // Locked, but the window is not there yet: nobody listens.
   SingleInstance second("VADIRUDODED", "TSudokuMainForm", Folder());
-  EXPECT_FALSE(second.SendActivate(2000));
+  EXPECT_EQ(second.SendActivate(2000), SingleInstance::HandOverResult::NoWindow);
+}
+
+TEST_F(SingleInstanceTest, ACopyThatDoesNotAnswerIsToldApart) {
+  SingleInstance first("VADIRUDODED", "TSudokuMainForm", Folder());
+  ASSERT_EQ(first.CreateMutex(), SingleInstance::MutexResult::Created);
+  int activations = 0;
+  ASSERT_TRUE(first.Listen([&] { ++activations; }));
+  // This thread runs no event loop while it waits, as a hung or stopped copy would not.
+  SingleInstance second("VADIRUDODED", "TSudokuMainForm", Folder());
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(second.SendActivate(500), SingleInstance::HandOverResult::NoAnswer);
+  EXPECT_GE(t.elapsed(), 450);
+  EXPECT_EQ(activations, 0);
+}
+
+TEST_F(SingleInstanceTest, WithoutAWritableFolderTheSettingsFolderKeepsTheRule) {
+  SingleInstance first("VADIRUDODED", "TSudokuMainForm", BlockedFolder());
+  first.SetFallbackFolder(SettingsFolder());
+  ASSERT_EQ(first.CreateMutex(), SingleInstance::MutexResult::Created);
+  EXPECT_TRUE(first.LockPath().startsWith(SettingsFolder() + "/"));
+  EXPECT_TRUE(first.SocketPath().startsWith(SettingsFolder() + "/"));
+  EXPECT_TRUE(QFile::exists(first.LockPath()));
+  int activations = 0;
+  ASSERT_TRUE(first.Listen([&] { ++activations; }));
+  EXPECT_TRUE(SendFromAnotherCopy(10000, BlockedFolder(), SettingsFolder()));
+  EXPECT_EQ(activations, 1);
+  // Without anywhere to put the lock the copy still runs.
+  SingleInstance lost("VADIRUDODED", "TSudokuMainForm", BlockedFolder());
+  lost.SetFallbackFolder(BlockedFolder());
+  EXPECT_EQ(lost.CreateMutex(), SingleInstance::MutexResult::Failed);
 }
 
 TEST_F(SingleInstanceTest, ASocketLeftBehindIsTakenOver) {

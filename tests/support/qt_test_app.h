@@ -1,8 +1,10 @@
 // One QApplication for a test binary, made on first use (not at start-up, so listing the tests
-// needs no display).
+// needs no display), with the program's form fonts.
 #pragma once
 
 #include <QApplication>
+
+#include "platform/form_font.h"
 
 namespace nb::test {
 
@@ -11,7 +13,11 @@ inline QApplication& QtApp() {
   static int argc = 1;
   static char name[] = "numbra-test";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = qApp ? qApp : new QApplication(argc, argv);
+  static QApplication* app = [] {
+    QApplication* a = qApp ? qApp : new QApplication(argc, argv);
+    InstallFormFonts();
+    return a;
+  }();
   return *app;
 }
 

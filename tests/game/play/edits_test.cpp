@@ -52,7 +52,7 @@ TEST_F(EditTest, CheckByWarningLevel) {
       {"rules: fill with a placed digit is silent", 1, ccFill, M({5}), 0, false, 0},
       {"rules: fill with free digits", 1, ccFill, M({1, 2}), 0, true, 0},
       {"rules: remove leaving one digit", 1, ccRemove, M({1}), M({1, 4}), true, 0},
-      {"rules: remove emptying the field", 1, ccRemove, M({4}), M({4}), false, 0},
+      {"rules: remove emptying the field", 1, ccRemove, M({4}), M({4}), false, 538},
       {"rules: clearing is a replace", 1, ccReplace, 0, M({1, 4}), true, 0},
       {"solution: wrong digit", 2, ccSet, M({1}), 0, false, 521},
       {"solution: right digit", 2, ccSet, M({4}), 0, true, 0},

@@ -370,5 +370,32 @@ TEST_F(MainForm, StatusWindowDocksAndClosesTheProgram) {
   EXPECT_EQ(settings.store.ReadInteger(kSettingsKey, "OffsStateWndY"), 695);
 }
 
+TEST_F(MainForm, TheStatusWindowGoesAndComesBackWithTheMainWindow) {
+  auto windows = std::make_unique<NumbraWindows>(Context());
+  TSudokuMainForm& main = windows->MainForm();
+  TStateWnd& state = windows->StateWnd();
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(state.isVisible());
+  const QPoint place = state.pos();
+  // The skin's minimise button.
+  const QPoint button = ToQRect(settings.g.ElementRects[element::kMinimize]).center();
+  QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, button);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(main.isMinimized());
+  EXPECT_FALSE(state.isVisible());
+  main.showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(state.isVisible());
+  EXPECT_EQ(state.pos(), place);
+
+  // A bar the player had hidden stays hidden.
+  state.hide();
+  main.showMinimized();
+  main.showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(state.isVisible());
+}
+
 }  // namespace
 }  // namespace nb

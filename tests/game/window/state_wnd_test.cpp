@@ -2,6 +2,8 @@
 // and closing.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMovie>
 #include <QTest>
@@ -112,6 +114,35 @@ TEST_F(StateWindow, ErrorsAndLastActionsReplaceEachOther) {
   EXPECT_EQ(beeps, 1);
   routines.StateShowLastActionId(1063);
   EXPECT_EQ(w->StatusLineText(), "Letzte Aktion: Einen Schritt wiederholt");
+}
+
+TEST_F(StateWindow, EveryStatusTextFitsItsLine) {
+  g().ShowSteps = true;
+  auto w = Create();
+  w->show();
+  std::vector<int32_t> lastActions = {1057};
+  for (int32_t id = 1031; id <= 1045; ++id) lastActions.push_back(id);
+  for (int32_t id = 1060; id <= 1064; ++id) lastActions.push_back(id);
+  const std::vector<int32_t> errors = {518, 519, 520, 521, 522, 523, 524,
+                                       525, 526, 527, 528, 537, 538};
+  for (const char* name : {"Label_StatusLine_LastAction1", "Label_StatusLine_LastAction2"}) {
+    auto* label = w->findChild<QLabel*>(name);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(QFontInfo(label->font()).family(), "Liberation Sans") << name;
+    EXPECT_EQ(QFontInfo(label->font()).pixelSize(), 11) << name;
+    const QFontMetrics fm(label->font());
+    auto fits = [&](int32_t id) {
+      EXPECT_LE(fm.horizontalAdvance(label->text()), label->width()) << name << " " << id;
+    };
+    for (int32_t id : lastActions) {
+      routines.StateShowLastActionId(id);
+      fits(id);
+    }
+    for (int32_t id : errors) {
+      routines.StateShowErrorId(id);
+      fits(id);
+    }
+  }
 }
 
 TEST_F(StateWindow, GameNumberOfTheBoardName) {

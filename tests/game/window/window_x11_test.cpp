@@ -6,18 +6,25 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
+#include <csignal>
 #include <memory>
 #include <string>
 
+#include "game/nb_messages.h"
 #include "game/window/error_box.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
+#include "platform/form_font.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/game/x11_display.h"
 
@@ -90,6 +97,43 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   SetErrorBoxHook(nullptr);
 }
 
+TEST_F(X11Window, AMessageBoxShowsItsLinesWhole) {
+  // Text 1070, the save point's warning: three lines, none broken on a 1280-pixel screen.
+  const QString text = QString::fromStdString(LoadStr(1070));
+  const QStringList lines = text.split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  QWidget* label = nullptr;
+  int shownHeight = 0, shownWidth = 0;
+  bool wraps = true;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<MessageDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    auto* message = dlg->findChild<QLabel*>("Message");
+    ASSERT_NE(message, nullptr);
+    label = message;
+    wraps = message->wordWrap();
+    shownWidth = message->width();
+    shownHeight = message->height();
+    QTest::mouseClick(dlg->ButtonFor(mrOk), Qt::LeftButton);
+  });
+  EXPECT_EQ(MessageDlgId(1070, MsgDlgType::Warning, mbOK | mbCancel), mrOk);
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(wraps);
+  const QFontMetrics fm(QApplication::font());
+  for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), shownWidth);
+  EXPECT_LT(shownHeight, 4 * fm.lineSpacing());
+
+  // A longer line, still narrower than half the screen, stays whole as well.
+  QString longLine = "Wort";
+  while (fm.horizontalAdvance(longLine + " Wort") < 1280 / 2) longLine += " Wort";
+  MessageDialog dlg(longLine, MsgDlgType::Information, mbOK);
+  dlg.show();
+  auto* message = dlg.findChild<QLabel*>("Message");
+  ASSERT_NE(message, nullptr);
+  EXPECT_FALSE(message->wordWrap());
+  EXPECT_GE(message->width(), fm.horizontalAdvance(longLine));
+}
+
 // Runs a command and returns its standard output, or nothing when it fails.
 std::optional<QString> RunTool(const QString& program, const QStringList& args,
                                const QProcessEnvironment& env) {
@@ -141,6 +185,47 @@ TEST_F(X11Window, TheProgramStartsAndEndsByItsCloseButton) {
   EXPECT_EQ(store.ReadString(kSettingsKey, "LastSkinDLL"), "");
 }
 
+TEST_F(X11Window, ASecondStartTellsThatTheRunningCopyDoesNotAnswer) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
+  QTemporaryDir config;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("XDG_CONFIG_HOME", config.path());
+  env.insert("XDG_RUNTIME_DIR", config.path());
+  env.insert("LSAN_OPTIONS", "suppressions=" NUMBRA_LSAN_SUPPRESSIONS);
+  const QString program = QCoreApplication::applicationDirPath() + "/numbra";
+
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(program, {});
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(RunTool("xdotool",
+                      {"search", "--sync", "--onlyvisible", "--pid",
+                       QString::number(first.processId()), "--name", "^Sudoku$"},
+                      env));
+  // The running copy stops answering.
+  ASSERT_EQ(kill(static_cast<pid_t>(first.processId()), SIGSTOP), 0);
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(program, {});
+  ASSERT_TRUE(second.waitForStarted());
+  // After its wait the second copy says why nothing came to the front, in an error box.
+  const auto box = RunTool("xdotool",
+                           {"search", "--sync", "--onlyvisible", "--pid",
+                            QString::number(second.processId()), "--name", "^Fehler$"},
+                           env);
+  EXPECT_TRUE(box && !box->isEmpty());
+  EXPECT_EQ(second.state(), QProcess::Running);
+  second.kill();
+  second.waitForFinished(10000);
+
+  kill(static_cast<pid_t>(first.processId()), SIGCONT);
+  first.terminate();
+  EXPECT_TRUE(first.waitForFinished(30000));
+}
+
 }  // namespace
 }  // namespace nb
 
@@ -166,6 +251,7 @@ int main(int argc, char** argv) {
     char name[] = "numbra-window-x11-test";
     char* qtArgv[] = {name, nullptr};
     QApplication app(qtArgc, qtArgv);
+    nb::InstallFormFonts();
     result = RUN_ALL_TESTS();
   }
   return result;
