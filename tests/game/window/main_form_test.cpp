@@ -379,7 +379,7 @@ TEST_F(MainForm, TheStatusWindowGoesAndComesBackWithTheMainWindow) {
   ASSERT_TRUE(state.isVisible());
   const QPoint place = state.pos();
   // The skin's minimise button.
-  const QPoint button = ToQRect(settings.g.ElementRects[element::kMinimize]).center();
+  const QPoint button = ToQRect(main.Skin().Layout.ElementRects[element::kMinimize]).center();
   QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, button);
   QCoreApplication::processEvents();
   EXPECT_TRUE(main.isMinimized());
