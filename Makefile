@@ -10,7 +10,7 @@ ifneq ($(CCACHE),)
 LAUNCHER := -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 
-.PHONY: all deps configure build run test bench fuzz format clean
+.PHONY: all deps configure build run maskwright test bench fuzz format clean
 
 all: build
 
@@ -25,6 +25,11 @@ build: configure
 
 run: build
 	@bash tools/run.sh $(BUILD)
+
+# The region editor needs X11 (absolute placement, shaped windows); on Wayland it runs in XWayland.
+maskwright: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target maskwright
+	@QT_QPA_PLATFORM=xcb $(BUILD)/bin/maskwright
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
