@@ -44,8 +44,8 @@ bench: deps
 # libFuzzer targets of the PE resource reader and the DIB decoder (clang, ASan, UBSan).
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DNUMBRA_FUZZ=ON -DNUMBRA_BUILD_GUI=OFF -DNUMBRA_BUILD_TESTS=OFF -DNUMBRA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target pe_fuzzer dib_fuzzer
-	@echo "Fuzz targets: build-fuzz/bin/pe_fuzzer and build-fuzz/bin/dib_fuzzer. New inputs go to"
+	@cmake --build build-fuzz -j $(JOBS) --target pe_fuzzer dib_fuzzer rgnprj_fuzzer
+	@echo "Fuzz targets: build-fuzz/bin/pe_fuzzer, dib_fuzzer and rgnprj_fuzzer. New inputs go to"
 	@echo "the first folder; the committed seeds stay as they are:"
 	@echo "  mkdir -p build-fuzz/corpus/pe build-fuzz/corpus/dib"
 	@echo "  build-fuzz/bin/pe_fuzzer  build-fuzz/corpus/pe  tests/fuzz/corpus/pe  -max_len=65536 -max_total_time=600"

@@ -79,6 +79,10 @@ TMainForm::TMainForm(nb::SettingsStore& store, QWidget* parent)
       RegVarCollection(store),
       ui_(new Ui::TMainForm) {
   ui_->setupUi(this);
+  // The controls' small dialog face: 8-point "MS Sans Serif", 11 pixels high on every screen.
+  QFont face(QStringLiteral("Liberation Sans"));
+  face.setPixelSize(11);
+  setFont(face);
   setFixedSize(178, 617);
   // Screen-centred until the settings say otherwise.
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
