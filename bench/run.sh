@@ -61,3 +61,8 @@ awk -v a="$m_ours" -v b="$m_theirs" -v n="$runs" 'BEGIN {
 
 echo "== Google Benchmark"
 NUMBRA_BENCH_CORPUS="$corpus" "$build/bin/engine_bench" "${@:2}"
+
+if [ -x "$build/bin/maskwright_bench" ]; then
+  echo "== Region editor"
+  "$build/bin/maskwright_bench"
+fi

@@ -5,8 +5,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <memory>
 
@@ -106,6 +111,70 @@ TEST_F(MaskwrightX11, MaskedPictureOverItsShadowAndAProjectRoundTrip) {
     EXPECT_EQ(shot2.pixel(again + p.at) & 0xFFFFFF, p.colour & 0xFFFFFF)
         << "after loading: " << p.at.x() << "," << p.at.y();
   EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+std::optional<QString> RunTool(const QString& program, const QStringList& args,
+                               const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return std::nullopt;
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
+  if (!g_haveDisplay) GTEST_SKIP() << "no X server could be started";
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
+  QTemporaryDir config;
+  const std::string storePath = (config.path() + "/Kelvora/registry.reg").toStdString();
+  {
+    nb::SettingsStore store(storePath);
+    store.WriteInteger(kKey, "WndLeftPos", 100);
+    store.WriteInteger(kKey, "WndTopPos", 120);
+    store.WriteInteger(kKey, "CrossHair", 9);
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("XDG_CONFIG_HOME", config.path());
+  env.insert("LSAN_OPTIONS", "suppressions=" NUMBRA_LSAN_SUPPRESSIONS);
+
+  QProcess editor;
+  editor.setProcessEnvironment(env);
+  editor.start(QCoreApplication::applicationDirPath() + "/maskwright", {});
+  ASSERT_TRUE(editor.waitForStarted());
+  const auto id =
+      RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Maskwright$"}, env);
+  ASSERT_TRUE(id && !id->isEmpty());
+  const QString window = id->split('\n').first();
+  QPoint pos;
+  QElapsedTimer timer;
+  timer.start();
+  // The window moves to the stored place at its first activation.
+  do {
+    QTest::qWait(50);
+    const auto geometry = RunTool("xdotool", {"getwindowgeometry", "--shell", window}, env);
+    ASSERT_TRUE(geometry);
+    for (const QString& line : geometry->split('\n')) {
+      if (line.startsWith("X=")) pos.setX(line.mid(2).toInt());
+      if (line.startsWith("Y=")) pos.setY(line.mid(2).toInt());
+    }
+  } while (pos != QPoint(100, 120) && timer.elapsed() < 5000);
+  EXPECT_EQ(pos, QPoint(100, 120));
+  // Button_Close at (5, 586, 80, 25).
+  ASSERT_TRUE(RunTool(
+      "xdotool",
+      {"mousemove", QString::number(pos.x() + 45), QString::number(pos.y() + 598), "click", "1"},
+      env));
+  ASSERT_TRUE(editor.waitForFinished(30000)) << "the program did not end";
+  EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(editor.exitCode(), 0) << editor.readAllStandardError().toStdString();
+  nb::SettingsStore store(storePath);
+  EXPECT_EQ(store.ReadInteger(kKey, "WndLeftPos"), 100);
+  EXPECT_EQ(store.ReadInteger(kKey, "CrossHair"), 9);
+  EXPECT_EQ(store.ReadInteger(kKey, "ShadowRatio"), 100);
+  EXPECT_EQ(store.ReadInteger(kKey, "BkgndColor"), 0x808080);
+  EXPECT_EQ(store.ValueNames(kKey).size(), 10u);
 }
 
 }  // namespace
