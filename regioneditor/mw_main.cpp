@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -14,6 +16,8 @@
 #include "regioneditor/mw_bitmap.h"
 #include "regioneditor/mw_cursor.h"
 #include "regioneditor/mw_error_box.h"
+#include "regioneditor/mw_hilfe.h"
+#include "regioneditor/mw_move_rgn_dlg.h"
 #include "regioneditor/picture_file.h"
 #include "regioneditor/project_file.h"
 #include "regioneditor/region_mask.h"
@@ -163,6 +167,12 @@ void TMainForm::ConnectControls() {
   on(u.SpinEdit_Shadow, &QSpinBox::valueChanged, &TMainForm::SpinEdit_ShadowChange);
   on(u.SpinEdit_CrossHair, &QSpinBox::valueChanged, &TMainForm::SpinEdit_CrossHairChange);
   on(u.Button_Close, &QPushButton::clicked, &TMainForm::Button_CloseClick);
+  on(u.Button_Help, &QPushButton::clicked, &TMainForm::Button_HelpClick);
+  on(u.Button_Clone, &QToolButton::clicked, &TMainForm::Button_CloneClick);
+  on(u.Button_MoveRgn, &QToolButton::clicked, &TMainForm::Button_MoveRgnClick);
+  on(u.Button_BkgndColor, &QPushButton::clicked, &TMainForm::Button_BkgndColorClick);
+  on(u.Button_AddMouse, &QToolButton::clicked, &TMainForm::Button_AddMouseClick);
+  on(u.Button_MoveMouse, &QToolButton::clicked, &TMainForm::Button_MoveMouseClick);
 }
 
 // ---- Queries ----
@@ -617,17 +627,174 @@ bool TMainForm::FormKeyPress(int key) {
   return false;
 }
 
+void TMainForm::Button_CloseClick() {
+  close();
+}
+
+void TMainForm::Button_HelpClick() {
+  THelpDlg help(this);
+  help.exec();
+}
+
+void TMainForm::Button_CloneClick() {
+  if (!CurrentRegion) return;
+  auto copy = std::make_unique<TCoordList>(CurrentRegion->Kind);
+  for (const TRegionPoint& p : CurrentRegion->Points()) copy->AddPoint(p);
+  InsertRegion(std::move(copy));
+  Button_MoveRgnClick();
+}
+
+void TMainForm::Button_MoveRgnClick() {
+  TRegionPoint p;
+  if (!GetSelectedPoint(p)) return;
+  TMoveRgnDlg dialog(*this);
+  if (dialog.exec() == QDialog::Accepted && GetSelectedPoint(p)) {
+    PlaceCrosshair(p);
+    LoadXY(p.x, p.y);
+  }
+  pointModel_->Repaint();
+}
+
+void TMainForm::Button_BkgndColorClick() {
+  std::optional<QColor> chosen;
+  if (ColorChooser) {
+    chosen = ColorChooser(GetBkgndColor());
+  } else {
+    QColorDialog dialog(GetBkgndColor(), this);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedColor();
+  }
+  if (chosen && chosen->isValid()) SetBkgndColor(*chosen);
+}
+
+// ---- Mouse modes ----
+
+void TMainForm::Button_AddMouseClick() {
+  AddByMouse = true;
+  EnterMouseMode();
+}
+
+void TMainForm::Button_MoveMouseClick() {
+  MoveByMouse = true;
+  EnterMouseMode();
+}
+
+// X11 has no zero-sized window and no capture for a vanished one: the window shrinks to
+// nothing visible and grabs pointer and keyboard, so every mouse event of the program reaches
+// the hook and the keys still reach this window.
+void TMainForm::EnterMouseMode() {
+  setMinimumSize(0, 0);
+  setFixedSize(0, 0);
+  grabMouse();
+  grabKeyboard();
+  UpdateCursorVisibility();
+}
+
 void TMainForm::LeaveMouseMode() {
+  releaseMouse();
+  releaseKeyboard();
   AddByMouse = false;
   MoveByMouse = false;
-  Dragging = false;
+  SetDragging(false);
   Stepping = false;
   setFixedSize(SavedWidth, SavedHeight);
   UpdateControls();
 }
 
-void TMainForm::Button_CloseClick() {
-  close();
+void TMainForm::SetDragging(bool v) {
+  Dragging = v;
+  UpdateCursorVisibility();
+}
+
+TRegionPoint TMainForm::PanelPoint(QPoint global) const {
+  if (!bitmapForm_) return {};
+  const QPoint p = bitmapForm_->Panel_Image()->mapFromGlobal(global);
+  return TRegionPoint::FromInts(p.x(), p.y());
+}
+
+bool TMainForm::AppMessage(QWindow* receiver, const QMouseEvent& e) {
+  // A modal dialog or a popup of the program gets every message as usual.
+  if (!isEnabled() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    return false;
+  const QPoint global = e.globalPosition().toPoint();
+  if (AddByMouse) return MouseAddMode(e);
+  if (MoveByMouse) return MouseMoveMode(e, mapFromGlobal(global));
+  return NormalMode(receiver, e);
+}
+
+// Qt follows the second press of a double click with a double-click event of its own; the
+// press has been handled, so that event is consumed without an action.
+bool TMainForm::MouseAddMode(const QMouseEvent& e) {
+  if (e.type() == QEvent::MouseButtonPress) {
+    if (e.button() == Qt::LeftButton)
+      InsertPointAfterSelection(PanelPoint(e.globalPosition().toPoint()));
+    else if (e.button() == Qt::RightButton)
+      LeaveMouseMode();
+  }
+  return true;
+}
+
+bool TMainForm::MouseMoveMode(const QMouseEvent& e, QPoint pos) {
+  TRegionPoint p;
+  switch (e.type()) {
+    case QEvent::MouseButtonPress:
+      if (e.button() == Qt::LeftButton) {
+        if (!GetSelectedPoint(p)) break;
+        DragPoint = QPoint(p.x, p.y);
+        DragOrigin = pos;
+        SetDragging(true);
+      } else if (e.button() == Qt::RightButton) {
+        if (!(e.buttons() & Qt::LeftButton)) {
+          LeaveMouseMode();
+          break;
+        }
+        Stepping = true;
+        const int32_t next = SelectedPointIndex() + 1;
+        SelectPoint(CurrentRegion && next >= CurrentRegion->Count() ? 0 : next);
+        if (GetSelectedPoint(p)) DragPoint = QPoint(p.x, p.y);
+        DragOrigin = pos;
+        UpdateCursorVisibility();
+      }
+      break;
+    case QEvent::MouseMove:
+      if (Dragging && (e.buttons() & (Qt::LeftButton | Qt::RightButton)) == Qt::LeftButton) {
+        const int s = std::clamp(ui_->SpinEdit_MouseSensitivity->value(), 1, 32);
+        ui_->SpinEdit_X->setValue((pos.x() - DragOrigin.x()) / s + DragPoint.x());
+        ui_->SpinEdit_Y->setValue((pos.y() - DragOrigin.y()) / s + DragPoint.y());
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (e.button() == Qt::LeftButton) {
+        SetDragging(false);
+      } else if (e.button() == Qt::RightButton && Stepping) {
+        Stepping = false;
+        UpdateCursorVisibility();
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool TMainForm::NormalMode(QWindow* receiver, const QMouseEvent& e) {
+  const bool press =
+      e.type() == QEvent::MouseButtonPress || e.type() == QEvent::MouseButtonDblClick;
+  if (press && (e.button() == Qt::LeftButton || e.button() == Qt::RightButton)) {
+    if (receiver == windowHandle()) return false;
+    const QPoint global = e.globalPosition().toPoint();
+    if (rect().contains(mapFromGlobal(global))) return false;
+    if (e.type() == QEvent::MouseButtonDblClick) return true;
+    if (e.button() == Qt::LeftButton) {
+      if (ui_->Button_AddMouse->isEnabled()) InsertPointAfterSelection(PanelPoint(global));
+      activateWindow();
+    } else if (ui_->Button_MoveMouse->isEnabled()) {
+      Button_MoveMouseClick();
+    }
+    return true;
+  }
+  if (e.type() == QEvent::MouseButtonRelease && e.button() == Qt::RightButton) activateWindow();
+  return false;
 }
 
 bool TMainForm::event(QEvent* e) {
@@ -636,6 +803,21 @@ bool TMainForm::event(QEvent* e) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+  const QEvent::Type type = e->type();
+  const bool mouse = type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                     type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+  // At the window level each physical mouse event passes exactly once.
+  if (mouse && watched->isWindowType()) {
+    bool handled = false;
+    Guarded(this, [&] {
+      handled = AppMessage(static_cast<QWindow*>(watched), *static_cast<QMouseEvent*>(e));
+    });
+    if (handled) return true;
+  }
+  if (type == QEvent::MouseButtonPress && watched == ui_->Shape_Bkgnd) {
+    Guarded(this, [this] { Shape_BkgndMouseDown(); });
+    return true;
+  }
   // Keyboard preview: the window sees its controls' keys first.
   if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "regioneditor/file_dialogs.h"
 #include "regioneditor/reg_var_collection.h"
@@ -23,6 +24,8 @@ namespace nb {
 class SettingsStore;
 }
 class QAbstractButton;
+class QMouseEvent;
+class QWindow;
 
 namespace mw {
 
@@ -63,6 +66,8 @@ class TMainForm : public QWidget, private CoordListObserver {
   Ui::TMainForm& Controls() const { return *ui_; }
   // Chooses the file of a dialog; tests replace the dialog.
   std::function<QString(const FileDialogSpec&)> FileChooser;
+  // Chooses the background colour; tests replace the colour dialog. None: cancelled.
+  std::function<std::optional<QColor>(QColor current)> ColorChooser;
 
   // ---- State ----
   bool Busy = false;
@@ -130,6 +135,21 @@ class TMainForm : public QWidget, private CoordListObserver {
   // True when the key was consumed.
   bool FormKeyPress(int key);
   void Button_CloseClick();
+  void Button_HelpClick();
+  void Button_CloneClick();
+  void Button_MoveRgnClick();
+  void Button_BkgndColorClick();
+  void Shape_BkgndMouseDown() { Button_BkgndColorClick(); }
+
+  // ---- Mouse modes and the application-wide hook ----
+  void Button_AddMouseClick();
+  void Button_MoveMouseClick();
+  void EnterMouseMode();
+  void LeaveMouseMode();
+  void SetDragging(bool v);
+  // Every mouse event of the program, once, at the window it reaches: true when it is
+  // consumed.
+  bool AppMessage(QWindow* receiver, const QMouseEvent& e);
 
  signals:
   void Closed();
@@ -147,7 +167,10 @@ class TMainForm : public QWidget, private CoordListObserver {
   void SelectPointItem(int32_t i);
   QString ChooseFile(const FileDialogSpec& spec);
   void ConnectControls();
-  void LeaveMouseMode();
+  bool MouseAddMode(const QMouseEvent& e);
+  bool MouseMoveMode(const QMouseEvent& e, QPoint pos);
+  bool NormalMode(QWindow* receiver, const QMouseEvent& e);
+  TRegionPoint PanelPoint(QPoint global) const;
 
   std::unique_ptr<Ui::TMainForm> ui_;
   PointListModel* pointModel_ = nullptr;

@@ -1,0 +1,15 @@
+#include "regioneditor/mw_hilfe.h"
+
+#include "ui_mw_hilfe.h"
+
+namespace mw {
+
+THelpDlg::THelpDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ui_(new Ui::THelpDlg) {
+  ui_->setupUi(this);
+  setFixedSize(472, 729);
+}
+
+THelpDlg::~THelpDlg() = default;
+
+}  // namespace mw
