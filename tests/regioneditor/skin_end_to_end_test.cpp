@@ -55,7 +55,8 @@ class SkinEndToEnd : public ::testing::Test {
     if (out) *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     return true;
   }
-  void Pause(int ms = 300) { QThread::msleep(ms); }
+  // The program reads X events in order; the pauses only keep a busy machine's clicks apart.
+  void Pause(int ms = 400) { QThread::msleep(ms); }
   void Click(QPoint at, int button = 1) {
     ASSERT_TRUE(Tool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
                       QString::number(button)}));
@@ -135,7 +136,7 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
   // Bild laden: the open dialog takes the typed name.
   ClickMain(45, 19);
   ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Bilddatei öffnen$"}));
-  Pause(500);
+  Pause(1000);
   Type(picture);
   Key("Return");
   Pause(800);
@@ -162,7 +163,7 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
   // Move it: 10 right, 20 up.
   ClickMain(148, 130);
   ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Rgn bewegen$"}));
-  Pause(500);
+  Pause(1000);
   Replace(10);
   Key("Tab");
   Replace(-20);
@@ -173,7 +174,7 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
   const QString script = dir_.path() + "/umriss.rc";
   ClickMain(133, 19);
   ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Ressourcedatei speichern$"}));
-  Pause(500);
+  Pause(1000);
   Type(script);
   Key("Return");
   ASSERT_TRUE(WaitFor([&] { return QFile::exists(script); })) << "no script was written";
