@@ -1,5 +1,8 @@
 #include "regioneditor/mw_move_rgn_dlg.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "regioneditor/mw_error_box.h"
 #include "regioneditor/mw_main.h"
 #include "ui_mw_move_rgn_dlg.h"
@@ -12,6 +15,8 @@ TMoveRgnDlg::TMoveRgnDlg(TMainForm& owner)
       ui_(new Ui::TMoveRgnDlg) {
   ui_->setupUi(this);
   setFixedSize(167, 113);
+  // Screen-centred, not over the owner.
+  move(QGuiApplication::primaryScreen()->availableGeometry().center() - rect().center());
   // FormCreate.
   if (owner_.CurrentRegion && owner_.CurrentRegion->Count() > 0)
     StartPoint = owner_.CurrentRegion->GetPoint(0);

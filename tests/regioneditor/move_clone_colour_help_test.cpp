@@ -1,5 +1,7 @@
 // Cloning and moving a region, the background colour and the help window.
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -133,6 +135,8 @@ TEST_F(Commands, HelpWindowTexts) {
   THelpDlg help;
   EXPECT_EQ(help.windowTitle(), "Hilfe");
   EXPECT_EQ(help.size(), QSize(472, 729));
+  EXPECT_EQ(help.geometry().center(),
+            QGuiApplication::primaryScreen()->availableGeometry().center());
   QList<QLabel*> labels = help.findChildren<QLabel*>();
   ASSERT_EQ(labels.size(), 28);
   std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->y() < b->y(); });
