@@ -10,7 +10,7 @@ ifneq ($(CCACHE),)
 LAUNCHER := -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 
-.PHONY: all deps configure build run test bench fuzz format clean
+.PHONY: all deps configure build run maskwright test bench fuzz format clean
 
 all: build
 
@@ -26,6 +26,11 @@ build: configure
 run: build
 	@bash tools/run.sh $(BUILD)
 
+# The region editor needs X11 (absolute placement, shaped windows); on Wayland it runs in XWayland.
+maskwright: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target maskwright
+	@QT_QPA_PLATFORM=xcb $(BUILD)/bin/maskwright
+
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
@@ -40,8 +45,8 @@ bench: deps
 # and the own-puzzle list file reader (clang, ASan, UBSan).
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DNUMBRA_FUZZ=ON -DNUMBRA_BUILD_GUI=OFF -DNUMBRA_BUILD_TESTS=OFF -DNUMBRA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target pe_fuzzer dib_fuzzer registry_text_fuzzer own_list_fuzzer
-	@echo "Fuzz targets: build-fuzz/bin/pe_fuzzer, dib_fuzzer, registry_text_fuzzer and own_list_fuzzer. New inputs go to"
+	@cmake --build build-fuzz -j $(JOBS) --target pe_fuzzer dib_fuzzer registry_text_fuzzer own_list_fuzzer rgnprj_fuzzer
+	@echo "Fuzz targets: build-fuzz/bin/pe_fuzzer, dib_fuzzer, registry_text_fuzzer, own_list_fuzzer and rgnprj_fuzzer. New inputs go to"
 	@echo "the first folder; the committed seeds stay as they are:"
 	@echo "  mkdir -p build-fuzz/corpus/pe build-fuzz/corpus/dib build-fuzz/corpus/registry build-fuzz/corpus/own_list"
 	@echo "  build-fuzz/bin/pe_fuzzer  build-fuzz/corpus/pe  tests/fuzz/corpus/pe  -max_len=65536 -max_total_time=600"

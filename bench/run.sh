@@ -74,3 +74,7 @@ if [ -x "$build/bin/numbra" ]; then
 fi
 echo "== own-list import (target: at most 2000 ms)"
 "$build/bin/collection_bench"
+if [ -x "$build/bin/maskwright_bench" ]; then
+  echo "== Region editor"
+  "$build/bin/maskwright_bench"
+fi

@@ -18,6 +18,9 @@ class FileError : public std::runtime_error {
   int errorNumber_;
 };
 
+// A picture file that holds no readable bitmap.
+inline constexpr const char* kTextBitmapInvalid = "Bitmap ist ungültig";
+
 // The system's reason for an errno value, as one German sentence.
 std::string SystemErrorReason(int errorNumber);
 // "Datei %s kann nicht geöffnet werden. %s"

@@ -17,6 +17,9 @@ enum class FileErrorTexts { OpenCreate, InOut };
 // waited for. Throws FileError.
 std::string ReadWholeFile(const std::string& path, size_t maxBytes, FileErrorTexts texts);
 
+// True when Path names an existing regular file (a symbolic link to one counts).
+bool IsRegularFile(const std::string& path);
+
 // Replaces Path by Data; throws FileError and leaves the old file as it was.
 void WriteWholeFile(const std::string& path, std::string_view data, FileErrorTexts texts);
 

@@ -18,6 +18,11 @@ namespace {
 
 }  // namespace
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string ReadWholeFile(const std::string& path, size_t maxBytes, FileErrorTexts texts) {
   // Without O_NONBLOCK opening a FIFO would wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -1,0 +1,29 @@
+// The editor's open and save dialogs: patterns matched without regard to letter case, the
+// default extension appended only to a name without one.
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace mw {
+
+struct FileDialogSpec {
+  QString Title;
+  QString Filter;         // "Bilddatei (*.bmp)"
+  QString DefaultSuffix;  // "bmp"
+  bool Save = false;      // save: asks before overwriting; open: the file must exist
+};
+
+FileDialogSpec OpenBitmapSpec();
+FileDialogSpec SaveResourceSpec();
+FileDialogSpec OpenProjectSpec();
+FileDialogSpec SaveProjectSpec();
+
+// The dialog, set up but not shown.
+void SetUpFileDialog(QFileDialog& dialog, const FileDialogSpec& spec);
+// Shows it modally: the chosen file, or empty when cancelled.
+QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec);
+
+}  // namespace mw

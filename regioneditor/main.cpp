@@ -1,0 +1,19 @@
+// Maskwright, the region editor for skin authors.
+#include <QApplication>
+
+#include "platform/settings_store.h"
+#include "regioneditor/mw_main.h"
+#include "regioneditor/mw_windows.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Maskwright"));
+  // The picture window may still be shown: closing the main window ends the program.
+  app.setQuitOnLastWindowClosed(false);
+  nb::SettingsStore store;
+  mw::MaskwrightWindows windows(store);
+  QObject::connect(&windows.MainForm(), &mw::TMainForm::Closed, &app, &QApplication::quit);
+  windows.MainForm().show();
+  windows.MainForm().activateWindow();
+  return app.exec();
+}

@@ -1,0 +1,80 @@
+// The open and save dialogs: titles, patterns without regard to letter case, default suffix.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QTest>
+
+#include "regioneditor/file_dialogs.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/temp_dir.h"
+
+namespace mw {
+namespace {
+
+QStringList ListedFiles(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QListView*>("listView");
+  if (!view) return {};
+  QStringList names;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    names.clear();
+    for (int i = 0; i < model->rowCount(root); ++i)
+      names << model->index(i, 0, root).data().toString();
+    if (names.size() >= 3) break;
+    QTest::qWait(20);
+  }
+  names.sort();
+  return names;
+}
+
+TEST(FileDialogs, PatternsIgnoreLetterCase) {
+  nb::test::QtApp();
+  nb::test::TempDir dir("maskwright-dialog");
+  const QString d = QString::fromStdString(dir.Path());
+  for (const char* name : {"A.BMP", "b.bmp", "c.Bmp", "d.txt", "e.bmp.txt"}) {
+    QFile f(d + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QFileDialog dialog;
+  SetUpFileDialog(dialog, OpenBitmapSpec());
+  dialog.setDirectory(d);
+  dialog.show();
+  EXPECT_EQ(ListedFiles(dialog), (QStringList{"A.BMP", "b.bmp", "c.Bmp"}));
+  EXPECT_EQ(dialog.windowTitle(), "Bilddatei öffnen");
+  EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+}
+
+TEST(FileDialogs, DefaultSuffixOnlyForANameWithout) {
+  nb::test::QtApp();
+  nb::test::TempDir dir("maskwright-dialog");
+  const QString d = QString::fromStdString(dir.Path());
+  const std::pair<QString, QString> cases[] = {{"mask", "mask.rc"},
+                                               {"mask.rc", "mask.rc"},
+                                               {"mask.RC", "mask.RC"},
+                                               {"mask.txt", "mask.txt"}};
+  for (const auto& [typed, expected] : cases) {
+    QFileDialog dialog;
+    SetUpFileDialog(dialog, SaveResourceSpec());
+    dialog.setDirectory(d);
+    dialog.selectFile(typed);
+    dialog.show();
+    QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
+    QTest::qWait(50);
+    ASSERT_EQ(dialog.selectedFiles().size(), 1);
+    EXPECT_EQ(dialog.selectedFiles().first(), d + "/" + expected) << typed.toStdString();
+  }
+  EXPECT_EQ(SaveProjectSpec().Filter, "Regionen-Projektdatei (*.rgnprj)");
+  EXPECT_EQ(OpenProjectSpec().Title, "Projektdatei laden");
+  EXPECT_EQ(SaveProjectSpec().Title, "Projektdatei speichern");
+}
+
+}  // namespace
+}  // namespace mw

@@ -1,0 +1,386 @@
+// The editing window: its enabling rule, the region and point commands, the X and Y edits,
+// picture and project loading, the resource script and the settings.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file_errors.h"
+#include "platform/file_io.h"
+#include "regioneditor/project_file.h"
+#include "regioneditor/region_script.h"
+#include "tests/regioneditor/editor_fixture.h"
+#include "tests/support/qt_test_app.h"
+
+namespace mw::test {
+namespace {
+
+using Points = std::vector<TRegionPoint>;
+constexpr const char* kKey = "\\Software\\Kelvora\\Maskwright\\1.0";
+
+class MainFormTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    nb::test::QtApp();
+    EditorFixture::SetUp();
+  }
+  std::string Slurp(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Enabled state of the region and point controls, in the order of the enabling rule.
+  std::vector<bool> RegionAndPointControls() {
+    std::vector<bool> out;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             C().ComboBox_RegionObjects, C().Button_AddRegion, C().Button_SubRegion,
+             C().Button_DelRegion, C().ListBox_Polygon, C().Button_AddPoint, C().Button_AddMouse,
+             C().Button_Clone, C().Button_MoveRgn, C().SpinEdit_X, C().SpinEdit_Y,
+             C().Button_DelPoint, C().Button_Up, C().Button_Down, C().Button_MoveMouse})
+      out.push_back(w->isEnabled());
+    return out;
+  }
+};
+
+TEST_F(MainFormTest, WindowLayout) {
+  EXPECT_EQ(Main().windowTitle(), "Maskwright");
+  EXPECT_EQ(Main().size(), QSize(178, 617));
+  EXPECT_TRUE(Main().windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(C().SpinEdit_CrossHair->geometry(), QRect(104, 472, 63, 22));
+  EXPECT_EQ(C().ListBox_Polygon->font().family(), "Liberation Mono");
+  EXPECT_EQ(C().SpinEdit_X->minimum(), INT32_MIN);
+  EXPECT_EQ(C().SpinEdit_X->maximum(), INT32_MAX);
+  // Tab order: the table's order, Clone and Move region last.
+  QWidget* w = C().Button_OpenBitmap;
+  QStringList order;
+  while (order.size() < 29) {
+    if (w->focusPolicy() != Qt::NoFocus && !w->objectName().startsWith("qt_"))
+      order << w->objectName();
+    w = w->nextInFocusChain();
+  }
+  EXPECT_EQ(order.first(5),
+            (QStringList{"Button_OpenBitmap", "Button_StoreRC", "Button_LoadProject",
+                         "Button_StoreProject", "ComboBox_RegionObjects"}));
+  EXPECT_EQ(order.mid(24), (QStringList{"Button_BkgndColor", "Button_Close", "Button_Help",
+                                        "Button_Clone", "Button_MoveRgn"}));
+  EXPECT_FALSE(C().Button_AddPoint->icon().isNull());
+  EXPECT_NE(C().Button_AddPoint->icon().pixmap(16, QIcon::Normal).toImage(),
+            C().Button_AddPoint->icon().pixmap(16, QIcon::Disabled).toImage());
+}
+
+TEST_F(MainFormTest, WithoutAPictureOnlyLoadingOptionsHelpAndCloseWork) {
+  EXPECT_FALSE(Main().HasPicture());
+  EXPECT_FALSE(C().Button_StoreRC->isEnabled());
+  EXPECT_FALSE(C().Button_StoreProject->isEnabled());
+  EXPECT_TRUE(C().Button_OpenBitmap->isEnabled());
+  EXPECT_TRUE(C().Button_LoadProject->isEnabled());
+  EXPECT_EQ(RegionAndPointControls(), std::vector<bool>(15, false));
+}
+
+TEST_F(MainFormTest, PointsTypedIntoXAndYMoveTheSelectedPoint) {
+  OpenPicture(WriteBmp("a.bmp", 200, 150));
+  AddRegion(kKindAdd, {{10, 20}, {-5, 7}});
+  EXPECT_EQ(PointsOf(0), (Points{{10, 20}, {-5, 7}}));
+  EXPECT_EQ(Main().PointListText(0), "X:10    Y:20");
+  EXPECT_EQ(Main().PointListText(1), "X:-5    Y:7");
+  // The low 16 bits: 2^16 + 5 is 5, and the edit shows it.
+  C().SpinEdit_X->setValue(65536 + 5);
+  EXPECT_EQ(PointsOf(0)[1], (TRegionPoint{5, 7}));
+  EXPECT_EQ(C().SpinEdit_X->value(), 5);
+  // Typing: a letter is refused, digits reach the point.
+  C().SpinEdit_Y->selectAll();
+  QTest::keyClicks(C().SpinEdit_Y, "x42");
+  EXPECT_EQ(PointsOf(0)[1], (TRegionPoint{5, 42}));
+}
+
+TEST_F(MainFormTest, AddPointWithNothingSelectedInsertsAtTheStart) {
+  OpenPicture(WriteBmp("a.bmp", 50, 50));
+  AddRegion(kKindAdd, {{1, 1}, {2, 2}});
+  Main().SelectPoint(-1);
+  EXPECT_FALSE(C().SpinEdit_X->isEnabled());
+  Main().Button_AddPointClick();
+  EXPECT_EQ(PointsOf(0), (Points{{0, 0}, {1, 1}, {2, 2}}));
+  EXPECT_EQ(Main().SelectedPointIndex(), 0);
+  EXPECT_EQ(Main().PointListCount(), 3);
+  // Enter inserts behind the selected point while a region is current.
+  EXPECT_TRUE(Main().FormKeyPress(Qt::Key_Return));
+  EXPECT_EQ(PointsOf(0), (Points{{0, 0}, {0, 0}, {1, 1}, {2, 2}}));
+  EXPECT_EQ(Main().SelectedPointIndex(), 1);
+}
+
+TEST_F(MainFormTest, UpAndDownWrapAround) {
+  OpenPicture(WriteBmp("a.bmp", 50, 50));
+  AddRegion(kKindAdd, {{1, 1}, {2, 2}, {3, 3}});
+  Main().SelectPoint(0);
+  Main().Button_UpClick();
+  EXPECT_EQ(PointsOf(0), (Points{{3, 3}, {2, 2}, {1, 1}}));
+  EXPECT_EQ(Main().SelectedPointIndex(), 2);
+  Main().Button_DownClick();
+  EXPECT_EQ(PointsOf(0), (Points{{1, 1}, {2, 2}, {3, 3}}));
+  EXPECT_EQ(Main().SelectedPointIndex(), 0);
+  AddRegion(kKindAdd, {{7, 7}});
+  Main().Button_UpClick();
+  Main().Button_DownClick();
+  EXPECT_EQ(PointsOf(1), (Points{{7, 7}}));
+}
+
+TEST_F(MainFormTest, DeletingPointsSelectsTheNextOrTheNewLast) {
+  OpenPicture(WriteBmp("a.bmp", 50, 50));
+  AddRegion(kKindAdd, {{1, 1}, {2, 2}, {3, 3}});
+  Main().SelectPoint(2);
+  Main().Button_DelPointClick();
+  EXPECT_EQ(Main().SelectedPointIndex(), 1);
+  Main().SelectPoint(0);
+  Main().Button_DelPointClick();
+  EXPECT_EQ(PointsOf(0), (Points{{2, 2}}));
+  EXPECT_EQ(Main().SelectedPointIndex(), 0);
+  EXPECT_EQ(C().SpinEdit_X->value(), 2);
+  EXPECT_EQ(Main().PointListCount(), 1);
+}
+
+TEST_F(MainFormTest, RegionsArePlacedAndRenumbered) {
+  OpenPicture(WriteBmp("a.bmp", 50, 50));
+  AddRegion(kKindAdd, {});
+  AddRegion(kKindSub, {});
+  AddRegion(kKindAdd, {});
+  EXPECT_EQ(Captions(), (QStringList{"Add Region 1", "Add Region 2", "Sub Region 3"}));
+  EXPECT_EQ(Main().SelectedRegionIndex(), 1);
+  EXPECT_EQ(Main().CurrentRegion, &Main().Regions[1]);
+  Main().SelectRegion(0);
+  Main().Button_DelRegionClick();
+  EXPECT_EQ(Captions(), (QStringList{"Add Region 1", "Sub Region 2"}));
+  EXPECT_EQ(Main().CurrentRegion, &Main().Regions[0]);
+}
+
+TEST_F(MainFormTest, DeletingTheOnlyRegion) {
+  OpenPicture(WriteBmp("a.bmp", 50, 50));
+  AddRegion(kKindAdd, {{4, 9}});
+  Main().Button_DelRegionClick();
+  EXPECT_EQ(Main().CurrentRegion, nullptr);
+  EXPECT_EQ(Main().PointListCount(), 0);
+  EXPECT_EQ(C().SpinEdit_X->value(), 4);
+  EXPECT_EQ(C().SpinEdit_Y->value(), 9);
+  EXPECT_FALSE(windows->CursorForm().isVisible());
+  std::vector<bool> expected(15, false);
+  expected[0] = expected[1] = expected[2] = true;
+  EXPECT_EQ(RegionAndPointControls(), expected);
+}
+
+TEST_F(MainFormTest, ChoosingARegionSelectsItsFirstPoint) {
+  OpenPicture(WriteBmp("a.bmp", 50, 50));
+  AddRegion(kKindAdd, {{1, 2}, {3, 4}});
+  AddRegion(kKindSub, {{30, 40}});
+  C().ComboBox_RegionObjects->setCurrentIndex(0);
+  Main().ComboBox_RegionObjectsChange();
+  EXPECT_EQ(Main().CurrentRegion, &Main().Regions[0]);
+  EXPECT_EQ(Main().SelectedPointIndex(), 0);
+  EXPECT_EQ(C().SpinEdit_X->value(), 1);
+  EXPECT_EQ(Bitmap().Label_Coord()->text(), "X: 1  Y: 2");
+  EXPECT_EQ(std::vector<bool>(15, true), RegionAndPointControls());
+}
+
+TEST_F(MainFormTest, ASecondPictureRemovesAllRegions) {
+  OpenPicture(WriteBmp("a.bmp", 50, 50));
+  AddRegion(kKindAdd, {{1, 2}, {3, 4}, {5, 0}});
+  OpenPicture(WriteBmp("b.bmp", 60, 40));
+  EXPECT_EQ(Main().Regions.Count(), 0);
+  EXPECT_EQ(C().ComboBox_RegionObjects->count(), 0);
+  EXPECT_EQ(Main().PictureBitmap->size(), QSize(60, 40));
+  EXPECT_EQ(Main().BitmapFileName, File("b.bmp"));
+}
+
+TEST_F(MainFormTest, AnUnreadablePictureLeavesTheEditorAsItWas) {
+  OpenPicture(WriteBmp("a.bmp", 50, 50));
+  AddRegion(kKindAdd, {{1, 2}, {3, 4}, {5, 0}});
+  std::ofstream(File("bad.bmp").toStdString()) << "BM this is no bitmap";
+  EXPECT_THROW(Main().OpenBitmapFile(File("bad.bmp")), nb::FileError);
+  try {
+    Main().OpenBitmapFile(File("bad.bmp"));
+  } catch (const nb::FileError& e) {
+    EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
+  }
+  EXPECT_EQ(Main().Regions.Count(), 1);
+  EXPECT_EQ(Main().BitmapFileName, File("a.bmp"));
+}
+
+TEST_F(MainFormTest, StoredWindowPositionIsClamped) {
+  windows.reset();  // it writes its own position when it goes
+  store->WriteInteger(kKey, "WndLeftPos", -5000);
+  store->WriteInteger(kKey, "WndTopPos", -5000);
+  OpenEditor();
+  const int caption = Main().style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  EXPECT_EQ(Main().frameGeometry().x(), -(Main().frameGeometry().width() / 2));
+  EXPECT_EQ(Main().frameGeometry().y(), -(caption / 2));
+}
+
+TEST_F(MainFormTest, SettingsAreReadAtActivationAndWrittenAtTheEnd) {
+  EXPECT_EQ(C().SpinEdit_Shadow->value(), 100);  // the default ratio
+  EXPECT_EQ(C().SpinEdit_CrossHair->value(), 5);
+  C().SpinEdit_MouseSensitivity->setValue(7);
+  C().CheckBox_ShowCursor->setChecked(false);
+  C().SpinEdit_CrossHair->setValue(50);
+  C().SpinEdit_Shadow->setValue(33);
+  Main().SetBkgndColor(QColor(0x11, 0x22, 0x33));
+  OpenEditor();
+  const std::string key = kKey;
+  EXPECT_EQ(store->ReadInteger(key, "BkgndColor"), 0x332211);
+  EXPECT_EQ(store->ReadInteger(key, "ShowCursor"), 0);
+  EXPECT_EQ(C().SpinEdit_MouseSensitivity->value(), 7);
+  EXPECT_FALSE(C().CheckBox_ShowCursor->isChecked());
+  EXPECT_FALSE(C().CheckBox_HideByMoving->isEnabled());
+  EXPECT_EQ(C().SpinEdit_CrossHair->value(), 50);
+  EXPECT_EQ(C().SpinEdit_Shadow->value(), 33);
+  EXPECT_EQ(Bitmap().BackgroundColor(), QColor(0x11, 0x22, 0x33));
+  // A ratio above the edit's maximum shows as 100.
+  windows.reset();
+  store->WriteInteger(key, "ShadowRatio", 200);
+  OpenEditor();
+  EXPECT_EQ(C().SpinEdit_Shadow->value(), 100);
+}
+
+TEST_F(MainFormTest, ResourceScriptIsWrittenOrRefusedWhole) {
+  OpenPicture(WriteBmp("a.bmp", 50, 50));
+  answers.push_back(File("empty.rc"));
+  Main().Button_StoreRCClick();
+  EXPECT_EQ(Slurp(File("empty.rc")).size(), 271u);
+  EXPECT_EQ(asked.back(), "Ressourcedatei speichern");
+  AddRegion(kKindAdd, {{1, 1}, {20, 1}, {20, 20}});
+  answers.push_back(File("empty.rc"));
+  Main().Button_StoreRCClick();
+  EXPECT_EQ(Slurp(File("empty.rc")), RegionScript(Main().Regions));
+  // x = -1 is refused and the old file stays.
+  C().SpinEdit_X->setValue(-1);
+  answers.push_back(File("empty.rc"));
+  EXPECT_THROW(Main().Button_StoreRCClick(), RegionScriptError);
+  EXPECT_NE(Slurp(File("empty.rc")).find("20,20,"), std::string::npos);
+}
+
+TEST_F(MainFormTest, ProjectStoredAndLoadedAgainGivesTheSameRegions) {
+  OpenPicture(WriteBmp("a.bmp", 80, 60));
+  AddRegion(kKindAdd, {{1, 1}, {70, 1}, {70, 50}});
+  AddRegion(kKindSub, {{-3, -7}, {5, 5}});
+  AddRegion(kKindAdd, {});
+  answers.push_back(File("p.rgnprj"));
+  Main().Button_StoreProjectClick();
+  const std::vector<Points> before = {PointsOf(0), PointsOf(1), PointsOf(2)};
+  const QStringList captions = Captions();
+  OpenPicture(WriteBmp("b.bmp", 10, 10));
+  answers.push_back(File("p.rgnprj"));
+  Main().Button_LoadProjectClick();
+  EXPECT_EQ(Main().BitmapFileName, File("a.bmp"));
+  ASSERT_EQ(Main().Regions.Count(), 3);
+  EXPECT_EQ((std::vector<Points>{PointsOf(0), PointsOf(1), PointsOf(2)}), before);
+  EXPECT_EQ(Captions(), captions);
+  EXPECT_EQ(Main().SelectedRegionIndex(), 0);
+  EXPECT_EQ(Main().SelectedPointIndex(), 0);
+  EXPECT_EQ(Main().PictureBitmap->size(), QSize(80, 60));
+}
+
+TEST_F(MainFormTest, ProjectWithNoRegionsShowsTheWholePicture) {
+  OpenPicture(WriteBmp("a.bmp", 30, 20));
+  answers.push_back(File("p.rgnprj"));
+  Main().Button_StoreProjectClick();
+  OpenPicture(WriteBmp("b.bmp", 10, 10));
+  answers.push_back(File("p.rgnprj"));
+  Main().Button_LoadProjectClick();
+  EXPECT_EQ(Main().Regions.Count(), 0);
+  EXPECT_EQ(Main().SelectedRegionIndex(), -1);
+  EXPECT_EQ(Bitmap().PictureMask(), QRegion(0, 0, 30, 20));
+}
+
+TEST_F(MainFormTest, ProjectPictureMovedIntoTheProjectFolder) {
+  std::filesystem::create_directories(dir.Path() + "/old");
+  std::filesystem::create_directories(dir.Path() + "/proj");
+  OpenPicture(WriteBmp("old/skin.bmp", 30, 20));
+  AddRegion(kKindAdd, {{0, 0}, {10, 0}, {0, 10}});
+  answers.push_back(File("proj/p.rgnprj"));
+  Main().Button_StoreProjectClick();
+  std::filesystem::rename(dir.Path() + "/old/skin.bmp", dir.Path() + "/proj/skin.bmp");
+  OpenPicture(WriteBmp("other.bmp", 10, 10));
+  answers.push_back(File("proj/p.rgnprj"));
+  Main().Button_LoadProjectClick();
+  EXPECT_EQ(Main().BitmapFileName, File("proj/skin.bmp"));
+  EXPECT_EQ(Main().Regions.Count(), 1);
+  // Found nowhere: refused, the open project stays.
+  std::filesystem::remove(dir.Path() + "/proj/skin.bmp");
+  answers.push_back(File("proj/p.rgnprj"));
+  try {
+    Main().Button_LoadProjectClick();
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("skin.bmp"), std::string::npos);
+  }
+  EXPECT_EQ(Main().Regions.Count(), 1);
+  EXPECT_EQ(Main().BitmapFileName, File("proj/skin.bmp"));
+}
+
+TEST_F(MainFormTest, BrokenProjectsLeaveTheEditorAsItWas) {
+  OpenPicture(WriteBmp("a.bmp", 30, 20));
+  AddRegion(kKindAdd, {{0, 0}, {10, 0}, {0, 10}});
+  answers.push_back(File("p.rgnprj"));
+  Main().Button_StoreProjectClick();
+  std::string bytes = Slurp(File("p.rgnprj"));
+  // A cut region record, a kind byte of 2, a wrong magic, an unreadable picture.
+  const std::string cut = bytes.substr(0, bytes.size() - 1);
+  std::string kind = bytes;
+  kind[6 + 4 + File("a.bmp").toUtf8().size() + 4] = 2;
+  const std::string magic = "RGNPRX" + bytes.substr(6);
+  std::ofstream(File("bad.bmp").toStdString()) << "BMxx";
+  TRegionList one;
+  auto r = std::make_unique<TCoordList>(kKindAdd);
+  r->AddPoint({1, 1});
+  one.Add(std::move(r));
+  const auto withBadPicture = EncodeProject(File("bad.bmp").toStdString(), one);
+  const std::pair<std::string, std::string> cases[] = {
+      {cut, kTextProjectStructure},
+      {kind, kTextProjectStructure},
+      {magic, kTextNoProjectFile},
+      {std::string(withBadPicture.begin(), withBadPicture.end()), "Bitmap ist ungültig"}};
+  for (const auto& [content, message] : cases) {
+    std::ofstream(File("broken.rgnprj").toStdString(), std::ios::binary) << content;
+    answers.push_back(File("broken.rgnprj"));
+    try {
+      Main().Button_LoadProjectClick();
+      ADD_FAILURE() << message;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+    EXPECT_EQ(Main().Regions.Count(), 1) << message;
+    EXPECT_EQ(PointsOf(0), (Points{{0, 0}, {10, 0}, {0, 10}}));
+    EXPECT_EQ(Main().BitmapFileName, File("a.bmp"));
+    EXPECT_FALSE(Bitmap().isHidden());
+  }
+}
+
+TEST_F(MainFormTest, AFailedProjectWriteKeepsTheOldFile) {
+  OpenPicture(WriteBmp("a.bmp", 30, 20));
+  answers.push_back(File("p.rgnprj"));
+  Main().Button_StoreProjectClick();
+  const std::string old = Slurp(File("p.rgnprj"));
+  AddRegion(kKindAdd, {{0, 0}, {10, 0}, {0, 10}});
+  answers.push_back(File("nofolder/p.rgnprj"));
+  try {
+    Main().Button_StoreProjectClick();
+    FAIL();
+  } catch (const nb::FileError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Datei \"" + File("nofolder/p.rgnprj").toStdString() +
+                                              "\" kann nicht erstellt werden.",
+                                          0),
+              0u);
+  }
+  EXPECT_EQ(Slurp(File("p.rgnprj")), old);
+}
+
+TEST_F(MainFormTest, ErrorsOfAClickReachTheErrorBox) {
+  answers.push_back(File("missing.rgnprj"));
+  C().Button_LoadProject->click();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(
+      errors[0].startsWith("Datei " + File("missing.rgnprj") + " kann nicht geöffnet werden."))
+      << errors[0].toStdString();
+}
+
+}  // namespace
+}  // namespace mw::test

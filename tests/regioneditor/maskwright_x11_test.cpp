@@ -1,0 +1,208 @@
+// The editor on a real X server: a picture opened, points typed into X and Y, the picture cut
+// to the mask over its shadow on the screen, and a project stored and loaded again. The test
+// starts its own Xvfb unless NUMBRA_TEST_DISPLAY names a display; without one it is skipped.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+#include <memory>
+
+#include "tests/game/x11_display.h"
+#include "tests/regioneditor/editor_fixture.h"
+
+namespace mw::test {
+namespace {
+
+bool g_haveDisplay = false;
+constexpr const char* kKey = "\\Software\\Kelvora\\Maskwright\\1.0";
+
+class MaskwrightX11 : public EditorFixture {
+ protected:
+  void SetUp() override {
+    if (!g_haveDisplay) GTEST_SKIP() << "no X server could be started";
+    EditorFixture::SetUp();
+    // The main window stays on top: out of the picture's way.
+    windows.reset();
+    store->WriteInteger(kKey, "WndLeftPos", 1090);
+    store->WriteInteger(kKey, "WndTopPos", 20);
+    store->WriteInteger(kKey, "ShowCursor", 0);
+    OpenEditor();
+    Main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+  }
+
+  // The screen once Probe shows Expected (or after two seconds).
+  QImage ScreenWhen(QPoint probe, QRgb expected) {
+    QImage shot;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+      QCoreApplication::processEvents();
+      QTest::qWait(30);
+      shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+          QImage::Format_RGB32);
+    } while ((shot.pixel(probe) & 0xFFFFFF) != (expected & 0xFFFFFF) && timer.elapsed() < 2000);
+    return shot;
+  }
+
+  void TypeInto(QSpinBox* edit, int value) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(value));
+  }
+};
+
+TEST_F(MaskwrightX11, MaskedPictureOverItsShadowAndAProjectRoundTrip) {
+  const QRgb kPicture = qRgb(0, 0, 255);
+  const QString picture = WriteBmp("skin.bmp", 400, 300, QColor(kPicture));
+  OpenPicture(picture);
+  ASSERT_TRUE(Main().HasPicture());
+  // An additive rectangle with a subtractive square in it, typed point by point.
+  const std::vector<TRegionPoint> outer = {{20, 20}, {300, 20}, {300, 250}, {20, 250}};
+  const std::vector<TRegionPoint> hole = {{100, 100}, {150, 100}, {150, 150}, {100, 150}};
+  for (const auto& [kind, points] : {std::pair{kKindAdd, outer}, std::pair{kKindSub, hole}}) {
+    QTest::mouseClick(kind == kKindSub ? C().Button_SubRegion : C().Button_AddRegion,
+                      Qt::LeftButton);
+    for (const TRegionPoint& p : points) {
+      QTest::mouseClick(C().Button_AddPoint, Qt::LeftButton);
+      TypeInto(C().SpinEdit_X, p.x);
+      TypeInto(C().SpinEdit_Y, p.y);
+    }
+  }
+  ASSERT_EQ(PointsOf(0), outer);
+  ASSERT_EQ(PointsOf(1), hole);
+
+  const QPoint origin = Bitmap().Panel_Image()->mapToGlobal(QPoint(0, 0));
+  // Shadow of blue over the grey background at the default ratio 100.
+  const QRgb kShadow = qRgb(77, 77, 177);
+  const QRgb kBackground = qRgb(128, 128, 128);
+  const QImage shot = ScreenWhen(origin + QPoint(50, 50), kPicture);
+  struct Probe {
+    QPoint at;
+    QRgb colour;
+  } probes[] = {{{50, 50}, kPicture},  {{299, 249}, kPicture},   {{20, 20}, kPicture},
+                {{125, 125}, kShadow}, {{10, 10}, kShadow},      {{350, 280}, kShadow},
+                {{301, 100}, kShadow}, {{-5, 100}, kBackground}, {{200, 310}, kBackground}};
+  for (const Probe& p : probes)
+    EXPECT_EQ(shot.pixel(origin + p.at) & 0xFFFFFF, p.colour & 0xFFFFFF)
+        << p.at.x() << "," << p.at.y();
+
+  answers.push_back(File("skin.rgnprj"));
+  Main().Button_StoreProjectClick();
+  OpenPicture(WriteBmp("other.bmp", 50, 50));
+  ASSERT_EQ(Main().Regions.Count(), 0);
+  answers.push_back(File("skin.rgnprj"));
+  Main().Button_LoadProjectClick();
+  ASSERT_EQ(Main().Regions.Count(), 2);
+  EXPECT_EQ(PointsOf(0), outer);
+  EXPECT_EQ(PointsOf(1), hole);
+  EXPECT_EQ(Main().BitmapFileName, picture);
+  const QPoint again = Bitmap().Panel_Image()->mapToGlobal(QPoint(0, 0));
+  const QImage shot2 = ScreenWhen(again + QPoint(125, 125), kShadow);
+  for (const Probe& p : probes)
+    EXPECT_EQ(shot2.pixel(again + p.at) & 0xFFFFFF, p.colour & 0xFFFFFF)
+        << "after loading: " << p.at.x() << "," << p.at.y();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+std::optional<QString> RunTool(const QString& program, const QStringList& args,
+                               const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return std::nullopt;
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
+  if (!g_haveDisplay) GTEST_SKIP() << "no X server could be started";
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
+  QTemporaryDir config;
+  const std::string storePath = (config.path() + "/Kelvora/registry.reg").toStdString();
+  {
+    nb::SettingsStore store(storePath);
+    store.WriteInteger(kKey, "WndLeftPos", 100);
+    store.WriteInteger(kKey, "WndTopPos", 120);
+    store.WriteInteger(kKey, "CrossHair", 9);
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("XDG_CONFIG_HOME", config.path());
+  env.insert("LSAN_OPTIONS", "suppressions=" NUMBRA_LSAN_SUPPRESSIONS);
+
+  QProcess editor;
+  editor.setProcessEnvironment(env);
+  editor.start(QCoreApplication::applicationDirPath() + "/maskwright", {});
+  ASSERT_TRUE(editor.waitForStarted());
+  const auto id =
+      RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Maskwright$"}, env);
+  ASSERT_TRUE(id && !id->isEmpty());
+  const QString window = id->split('\n').first();
+  QPoint pos;
+  QElapsedTimer timer;
+  timer.start();
+  // The window moves to the stored place at its first activation.
+  do {
+    QTest::qWait(50);
+    const auto geometry = RunTool("xdotool", {"getwindowgeometry", "--shell", window}, env);
+    ASSERT_TRUE(geometry);
+    for (const QString& line : geometry->split('\n')) {
+      if (line.startsWith("X=")) pos.setX(line.mid(2).toInt());
+      if (line.startsWith("Y=")) pos.setY(line.mid(2).toInt());
+    }
+  } while (pos != QPoint(100, 120) && timer.elapsed() < 5000);
+  EXPECT_EQ(pos, QPoint(100, 120));
+  // Button_Close at (5, 586, 80, 25).
+  ASSERT_TRUE(RunTool(
+      "xdotool",
+      {"mousemove", QString::number(pos.x() + 45), QString::number(pos.y() + 598), "click", "1"},
+      env));
+  ASSERT_TRUE(editor.waitForFinished(30000)) << "the program did not end";
+  EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(editor.exitCode(), 0) << editor.readAllStandardError().toStdString();
+  nb::SettingsStore store(storePath);
+  EXPECT_EQ(store.ReadInteger(kKey, "WndLeftPos"), 100);
+  EXPECT_EQ(store.ReadInteger(kKey, "CrossHair"), 9);
+  EXPECT_EQ(store.ReadInteger(kKey, "ShadowRatio"), 100);
+  EXPECT_EQ(store.ReadInteger(kKey, "BkgndColor"), 0x808080);
+  EXPECT_EQ(store.ValueNames(kKey).size(), 10u);
+}
+
+}  // namespace
+}  // namespace mw::test
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  QByteArray display = qgetenv("NUMBRA_TEST_DISPLAY");
+  std::unique_ptr<nb::test::XvfbServer> xvfb;
+  if (display.isEmpty()) {
+    xvfb = std::make_unique<nb::test::XvfbServer>();
+    display = QByteArray::fromStdString(xvfb->Display());
+  }
+  mw::test::g_haveDisplay = !display.isEmpty();
+  if (mw::test::g_haveDisplay) {
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  } else {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  int result = 1;
+  {
+    int qtArgc = 1;
+    char name[] = "maskwright-x11-test";
+    char* qtArgv[] = {name, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    result = RUN_ALL_TESTS();
+  }
+  return result;
+}

@@ -1,0 +1,167 @@
+// Cloning and moving a region, the background colour and the help window.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include "regioneditor/mw_hilfe.h"
+#include "regioneditor/mw_move_rgn_dlg.h"
+#include "tests/regioneditor/editor_fixture.h"
+#include "tests/support/qt_test_app.h"
+#include "ui_mw_move_rgn_dlg.h"
+
+namespace mw::test {
+namespace {
+
+using Points = std::vector<TRegionPoint>;
+
+class Commands : public EditorFixture {
+ protected:
+  void SetUp() override {
+    nb::test::QtApp();
+    EditorFixture::SetUp();
+    OpenPicture(WriteBmp("a.bmp", 100, 80));
+  }
+  // Runs Action on the move dialog once it is open, then closes it with OK or Cancel.
+  void WithMoveDialog(std::function<void(TMoveRgnDlg&)> action, bool ok) {
+    QTimer::singleShot(0, [=] {
+      auto* dialog = qobject_cast<TMoveRgnDlg*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(dialog);
+      action(*dialog);
+      if (ok)
+        dialog->Controls().OKBtn->click();
+      else
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+  }
+};
+
+void Type(QSpinBox* edit, const QString& text) {
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+TEST_F(Commands, MoveTenThenFourAndCancel) {
+  // Two points (no polygon, so the mask stays small) at the ends of the 16-bit range.
+  AddRegion(kKindAdd, {{32767, 5}, {-3, -32768}});
+  const Points before = PointsOf(0);
+  std::vector<Points> seen;
+  WithMoveDialog(
+      [&](TMoveRgnDlg& d) {
+        Type(d.Controls().SpinEdit_HorzMove, "10");
+        seen.push_back(PointsOf(0));
+        Type(d.Controls().SpinEdit_HorzMove, "4");
+        Type(d.Controls().SpinEdit_VertMove, "-1");
+        seen.push_back(PointsOf(0));
+      },
+      false);
+  Main().Button_MoveRgnClick();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (Points{{-32759, 5}, {7, -32768}}));
+  EXPECT_EQ(seen[1], (Points{{-32765, 4}, {1, 32767}}));
+  EXPECT_EQ(PointsOf(0), before);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(Commands, MoveWithOkShowsTheNewPlaceEverywhere) {
+  AddRegion(kKindAdd, {{1, 2}, {30, 5}, {10, 40}});
+  Main().SelectPoint(1);
+  WithMoveDialog(
+      [&](TMoveRgnDlg& d) {
+        Type(d.Controls().SpinEdit_HorzMove, "7");
+        Type(d.Controls().SpinEdit_VertMove, "3");
+      },
+      true);
+  Main().Button_MoveRgnClick();
+  EXPECT_EQ(PointsOf(0), (Points{{8, 5}, {37, 8}, {17, 43}}));
+  EXPECT_EQ(C().SpinEdit_X->value(), 37);
+  EXPECT_EQ(C().SpinEdit_Y->value(), 8);
+  EXPECT_EQ(Main().PointListText(1), "X:37    Y:8");
+  EXPECT_EQ(Bitmap().Label_Coord()->text(), "X: 37  Y: 8");
+  const QPoint crossing = windows->CursorForm().pos() + QPoint(59, 59);
+  EXPECT_EQ(crossing, Bitmap().Panel_Image()->mapToGlobal(QPoint(37, 8)));
+  EXPECT_TRUE(Bitmap().PictureMask().contains(QPoint(20, 20)));
+}
+
+TEST_F(Commands, CloneAnAdditiveRegionBeforeTheSubtractiveOnes) {
+  AddRegion(kKindAdd, {{1, 1}, {20, 1}, {1, 20}});
+  AddRegion(kKindSub, {{5, 5}, {6, 5}, {5, 6}});
+  C().ComboBox_RegionObjects->setCurrentIndex(0);
+  Main().ComboBox_RegionObjectsChange();
+  WithMoveDialog([](TMoveRgnDlg&) {}, false);
+  Main().Button_CloneClick();
+  ASSERT_EQ(Main().Regions.Count(), 3);
+  EXPECT_EQ(Captions(), (QStringList{"Add Region 1", "Add Region 2", "Sub Region 3"}));
+  EXPECT_EQ(PointsOf(1), PointsOf(0));
+  EXPECT_EQ(Main().CurrentRegion, &Main().Regions[1]);
+  EXPECT_EQ(Main().SelectedPointIndex(), 0);
+}
+
+TEST_F(Commands, CloneASubtractiveRegionAppends) {
+  AddRegion(kKindSub, {{5, 5}, {6, 5}, {5, 6}});
+  AddRegion(kKindAdd, {{1, 1}, {20, 1}, {1, 20}});
+  C().ComboBox_RegionObjects->setCurrentIndex(1);
+  Main().ComboBox_RegionObjectsChange();
+  WithMoveDialog([](TMoveRgnDlg& d) { Type(d.Controls().SpinEdit_VertMove, "2"); }, true);
+  Main().Button_CloneClick();
+  EXPECT_EQ(Captions(), (QStringList{"Add Region 1", "Sub Region 2", "Sub Region 3"}));
+  EXPECT_EQ(PointsOf(2), (Points{{5, 7}, {6, 7}, {5, 8}}));
+  EXPECT_EQ(PointsOf(1), (Points{{5, 5}, {6, 5}, {5, 6}}));
+}
+
+TEST_F(Commands, BackgroundColour) {
+  C().SpinEdit_Shadow->setValue(100);
+  OpenPicture(WriteBmp("w.bmp", 4, 4));
+  QColor offered;
+  Main().ColorChooser = [&](QColor current) -> std::optional<QColor> {
+    offered = current;
+    return std::nullopt;
+  };
+  Main().Button_BkgndColorClick();
+  EXPECT_EQ(offered, QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(Bitmap().BackgroundColor(), QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(Bitmap().ShadowImage().pixel(0, 0), qRgb(177, 177, 177));
+  Main().ColorChooser = [](QColor) -> std::optional<QColor> { return QColor(255, 0, 0); };
+  // A press on the swatch does the same as the button.
+  QTest::mousePress(C().Shape_Bkgnd, Qt::LeftButton);
+  EXPECT_EQ(Bitmap().BackgroundColor(), QColor(255, 0, 0));
+  EXPECT_EQ(C().Shape_Bkgnd->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(Bitmap().ShadowImage().pixel(0, 0), qRgb(255, 100, 100));
+}
+
+TEST_F(Commands, HelpWindowTexts) {
+  THelpDlg help;
+  EXPECT_EQ(help.windowTitle(), "Hilfe");
+  EXPECT_EQ(help.size(), QSize(472, 729));
+  EXPECT_EQ(help.geometry().center(),
+            QGuiApplication::primaryScreen()->availableGeometry().center());
+  QList<QLabel*> labels = help.findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 28);
+  std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->y() < b->y(); });
+  EXPECT_EQ(labels[0]->text(),
+            "Bild laden: Lädt die Bilddatei (.bmp-Format), für welche die Regionen erzeugt werden "
+            "sollen.");
+  EXPECT_EQ(labels[15]->text(),
+            "X/Y: Numerische Eingabe oder Verschienung der gewählten Koorinate (auch per "
+            "Scrollrad).");
+  EXPECT_EQ(labels[21]->text(), "Mausaktionen:");
+  EXPECT_TRUE(labels[21]->font().bold());
+  EXPECT_EQ(labels[21]->width(), 84);
+  EXPECT_EQ(labels[27]->text(),
+            "Linksklick: Verschiebt den aktuellen (ausgewählten) Punkt in der Koordinatenliste.\n"
+            "Rechtsklick: Kehrt zurück in den normalen Modus und zeigt das Eingabefenster wieder "
+            "an.\nRechtsklick bei gedrückter linker Maustaste: Springt zum nächsten Punkt in der "
+            "Liste.");
+  for (QLabel* l : labels) EXPECT_EQ(l->x(), 15);
+  auto* close = help.findChild<QPushButton*>("CancelBtn");
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->text(), "Schließen");
+  help.show();
+  close->click();
+  EXPECT_EQ(help.result(), QDialog::Rejected);
+}
+
+}  // namespace
+}  // namespace mw::test

@@ -1,0 +1,263 @@
+// A skin made the way an author makes it: under Xvfb the editor opens the skin's picture,
+// regions are added with the mouse (the add mode) and by typed coordinates, one is moved with
+// the move dialog, the resource script is written; it is compiled with the skin's other
+// resources into a skin library, the game is started with that skin, and the X shape of the
+// game's window is compared with the editor's mask at probe points.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/settings_store.h"
+#include "regioneditor/region_mask.h"
+#include "tests/game/x11_display.h"
+
+namespace mw {
+namespace {
+
+bool g_haveDisplay = false;
+constexpr const char* kEditorKey = "\\Software\\Kelvora\\Maskwright\\1.0";
+constexpr const char* kGameKey = "\\Software\\Kelvora\\Sudoku\\2.0";
+const QPoint kMain(1090, 20);  // the editor's main window, out of the picture's way
+constexpr int kPictureW = 1012, kPictureH = 695;
+const QPoint kPanel((1280 - kPictureW) / 2, (1024 - kPictureH) / 2);
+
+class SkinEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!g_haveDisplay) GTEST_SKIP() << "no X server could be started";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+    env_.insert("QT_QPA_PLATFORM", "xcb");
+    env_.insert("XDG_CONFIG_HOME", dir_.path() + "/config");
+    env_.insert("LSAN_OPTIONS", "suppressions=" NUMBRA_LSAN_SUPPRESSIONS);
+    storePath_ = (dir_.path() + "/config/Kelvora/registry.reg").toStdString();
+  }
+
+  bool Tool(const QStringList& args, QString* out = nullptr) {
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.start("xdotool", args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return false;
+    if (out) *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return true;
+  }
+  // The program reads X events in order; the pauses only keep a busy machine's clicks apart.
+  void Pause(int ms = 400) { QThread::msleep(ms); }
+  void Click(QPoint at, int button = 1) {
+    ASSERT_TRUE(Tool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                      QString::number(button)}));
+    Pause();
+  }
+  void ClickMain(int x, int y) { Click(kMain + QPoint(x, y)); }
+  void Type(const QString& text) {
+    ASSERT_TRUE(Tool({"type", "--delay", "30", "--", text}));
+    Pause();
+  }
+  void Key(const QString& key) {
+    ASSERT_TRUE(Tool({"key", key}));
+    Pause();
+  }
+  // Select everything in the focused edit and type Value.
+  void Replace(int value) {
+    Key("ctrl+a");
+    Type(QString::number(value));
+  }
+  void TypeInto(int x, int y, int value) {
+    ClickMain(x, y);
+    Replace(value);
+  }
+  static bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+      if (t.elapsed() > ms) return false;
+      QThread::msleep(100);
+    }
+    return true;
+  }
+
+  QTemporaryDir dir_;
+  QProcessEnvironment env_;
+  std::string storePath_;
+};
+
+// The bounding shape of an X window.
+QRegion WindowShape(unsigned long window) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return {};
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(d, window, ShapeBounding, &count, &ordering);
+  QRegion r;
+  for (int i = 0; i < count; ++i)
+    r += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+  if (rects) XFree(rects);
+  XCloseDisplay(d);
+  return r;
+}
+
+TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
+  const QString skinSource = NB_EXAMPLE_SKIN_DIR;
+  const QString picture = dir_.path() + "/bild.bmp";
+  ASSERT_TRUE(QFile::copy(skinSource + "/normal.bmp", picture));
+  {
+    nb::SettingsStore store(storePath_);
+    store.WriteInteger(kEditorKey, "WndLeftPos", kMain.x());
+    store.WriteInteger(kEditorKey, "WndTopPos", kMain.y());
+    store.WriteInteger(kEditorKey, "ShowCursor", 0);
+  }
+  QProcess editor;
+  editor.setProcessEnvironment(env_);
+  editor.start(QCoreApplication::applicationDirPath() + "/maskwright", {});
+  ASSERT_TRUE(editor.waitForStarted());
+  QString id;
+  ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Maskwright$"}, &id));
+  // At its place once the settings are read.
+  ASSERT_TRUE(WaitFor([&] {
+    QString g;
+    return Tool({"getwindowgeometry", "--shell", id.split('\n').first()}, &g) &&
+           g.contains(QString("X=%1\n").arg(kMain.x()));
+  }));
+  Pause(500);
+
+  // Bild laden: the open dialog takes the typed name.
+  ClickMain(45, 19);
+  ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Bilddatei öffnen$"}));
+  Pause(1000);
+  Type(picture);
+  Key("Return");
+  Pause(800);
+
+  // Reg [+], then +M and four clicks on the picture, a right click ends the mode.
+  ClickMain(28, 130);
+  ClickMain(160, 300);
+  const QPoint outline[] = {{10, 10}, {950, 10}, {950, 680}, {10, 680}};
+  for (const QPoint& p : outline) {
+    Click(kPanel + p);
+    Pause(300);  // no double clicks
+  }
+  Click(kPanel + QPoint(500, 300), 3);
+  Pause(500);
+
+  // Reg [-] with four points typed into X and Y after [+].
+  ClickMain(58, 130);
+  const QPoint square[] = {{100, 100}, {300, 100}, {300, 300}, {100, 300}};
+  for (const QPoint& p : square) {
+    ClickMain(160, 188);
+    Replace(p.x());  // [+] gives X the focus
+    TypeInto(140, 363, p.y());
+  }
+  // Move it: 10 right, 20 up.
+  ClickMain(148, 130);
+  ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Rgn bewegen$"}));
+  Pause(1000);
+  Replace(10);
+  Key("Tab");
+  Replace(-20);
+  Key("Return");
+  Pause(500);
+
+  // RC speichern.
+  const QString script = dir_.path() + "/umriss.rc";
+  ClickMain(133, 19);
+  ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Ressourcedatei speichern$"}));
+  Pause(1000);
+  Type(script);
+  Key("Return");
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(script); })) << "no script was written";
+  ClickMain(45, 598);
+  ASSERT_TRUE(editor.waitForFinished(30000));
+  EXPECT_EQ(editor.exitCode(), 0) << editor.readAllStandardError().toStdString();
+
+  // The skin library: the example skin's resources with the editor's script.
+  const QString skin = dir_.path() + "/skin";
+  const QString prog = dir_.path() + "/prog";
+  QDir().mkpath(skin);
+  QDir().mkpath(prog);
+  for (const QString& f : QDir(skinSource).entryList(QDir::Files))
+    if (f != "regions.rc") {
+      ASSERT_TRUE(QFile::copy(skinSource + "/" + f, skin + "/" + f));
+    }
+  ASSERT_TRUE(QFile::copy(script, skin + "/regions.rc"));
+  QProcess windres;
+  windres.setWorkingDirectory(skin);
+  windres.start(NB_WINDRES,
+                {"--preprocessor=" NB_CPP, "-i", "NbSkinNacht.rc", "-O", "coff", "-o", "skin.o"});
+  ASSERT_TRUE(windres.waitForFinished(60000));
+  ASSERT_EQ(windres.exitCode(), 0) << windres.readAllStandardError().toStdString();
+  QProcess ld;
+  ld.setWorkingDirectory(skin);
+  ld.start(NB_LD, {"--dll", "-e", "0", "-s", "-o", prog + "/NbSkinUmriss.dll", "skin.o"});
+  ASSERT_TRUE(ld.waitForFinished(60000));
+  ASSERT_EQ(ld.exitCode(), 0) << ld.readAllStandardError().toStdString();
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/numbra", prog + "/numbra"));
+  QFile(prog + "/numbra").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  nb::SettingsStore(storePath_).WriteString(kGameKey, "LastSkinDLL", "NbSkinUmriss.dll");
+
+  QProcess game;
+  game.setProcessEnvironment(env_);
+  game.start(prog + "/numbra", {});
+  ASSERT_TRUE(game.waitForStarted());
+  QString gameId;
+  ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Sudoku$"}, &gameId));
+  const unsigned long window = gameId.split('\n').first().toULong();
+  QRegion shape;
+  ASSERT_TRUE(WaitFor([&] {
+    shape = WindowShape(window);
+    return !shape.isEmpty() && !shape.contains(QPoint(2, 2));
+  })) << "the window has no shape of the editor's";
+
+  // What the editor showed: the outline minus the moved square.
+  TRegionList regions;
+  auto add = std::make_unique<TCoordList>(kKindAdd);
+  for (const QPoint& p : outline) add->AddPoint(TRegionPoint::FromInts(p.x(), p.y()));
+  auto sub = std::make_unique<TCoordList>(kKindSub);
+  for (const QPoint& p : square) sub->AddPoint(TRegionPoint::FromInts(p.x() + 10, p.y() - 20));
+  regions.Add(std::move(add));
+  regions.Add(std::move(sub));
+  const QRegion mask = BuildMask(regions, kPictureW, kPictureH);
+  const QPoint probes[] = {{5, 5},     {10, 10},   {11, 11},   {500, 400}, {949, 679},
+                           {951, 300}, {500, 681}, {200, 200}, {110, 80},  {109, 80},
+                           {310, 279}, {311, 279}, {105, 95},  {1000, 690}};
+  for (const QPoint& p : probes)
+    EXPECT_EQ(shape.contains(p), mask.contains(p)) << p.x() << "," << p.y();
+  EXPECT_TRUE(mask.contains(QPoint(500, 400)));
+  EXPECT_FALSE(mask.contains(QPoint(200, 200)));
+
+  game.terminate();
+  game.waitForFinished(10000);
+}
+
+}  // namespace
+}  // namespace mw
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  QByteArray display = qgetenv("NUMBRA_TEST_DISPLAY");
+  std::unique_ptr<nb::test::XvfbServer> xvfb;
+  if (display.isEmpty()) {
+    xvfb = std::make_unique<nb::test::XvfbServer>();
+    display = QByteArray::fromStdString(xvfb->Display());
+  }
+  mw::g_haveDisplay = !display.isEmpty();
+  if (mw::g_haveDisplay) qputenv("DISPLAY", display);
+  int qtArgc = 1;
+  char name[] = "maskwright-skin-e2e-test";
+  char* qtArgv[] = {name, nullptr};
+  QCoreApplication app(qtArgc, qtArgv);
+  return RUN_ALL_TESTS();
+}
