@@ -15,6 +15,10 @@ class EnginePlatform {
   // Takes one waiting message of the UI thread without waiting, translates and dispatches it.
   // True when there was one. Timer call-backs run only from here (or the program's own loop).
   virtual bool DispatchOneMessage() = 0;
+  // While on, DispatchOneMessage leaves the player's input (mouse, keys, close requests)
+  // waiting in the queue; it is dispatched in its order once it is off again. A platform
+  // without input has nothing to hold.
+  virtual void HoldBackInput(bool /*on*/) {}
   // Millisecond tick count; wraps around at 2^32.
   virtual uint32_t TickCount() = 0;
   virtual void Sleep(uint32_t ms) = 0;

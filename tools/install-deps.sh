@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-multimedia-dev qt6-translations-l10n qt6-qpa-plugins
-  libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libxext-dev libxtst-dev
+  libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libxext-dev libxtst-dev libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64

@@ -145,6 +145,7 @@ class PlayController : public MainWindowCallbacks,
 
   GameState& g_;
   Engine& engine_;
+  EnginePlatform& platform_;
   NbRegistry& registry_;
   PlayView& view_;
   PlayStatus& status_;

@@ -35,12 +35,17 @@ void PlayController::LoadPuzzleString(std::string_view s) {
 }
 
 void PlayController::ComputeSolution() {
-  // The engine pumps messages while it solves; input is held back until the copy is done.
+  // The engine pumps messages while it solves. The player's clicks and keys wait until the
+  // copy is done and then act in their order on the game as it stands; handled in the middle,
+  // they would land on a half set-up game (a field click before the selection exists) or be
+  // refused and lost.
   ++hiddenSolve_;
+  platform_.HoldBackInput(true);
   struct Unlock {
     int& n;
-    ~Unlock() { --n; }
-  } unlock{hiddenSolve_};
+    EnginePlatform& platform;
+    ~Unlock() { platform.HoldBackInput(--n > 0); }
+  } unlock{hiddenSolve_, platform_};
   g_.SolutionBoard = g_.Board;
   engine_.RunLogicSolver(g_.SolutionBoard);
 }

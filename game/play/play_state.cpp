@@ -10,6 +10,7 @@ PlayController::PlayController(GameState& g, Engine& engine, EnginePlatform& clo
                                PlayDialogs& dialogs, PlayTimer& blinkTimer)
     : g_(g),
       engine_(engine),
+      platform_(clock),
       registry_(registry),
       view_(view),
       status_(status),

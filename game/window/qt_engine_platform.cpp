@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
@@ -21,13 +22,26 @@ QtEnginePlatform::~QtEnginePlatform() {
 bool QtEnginePlatform::DispatchOneMessage() {
   // What the engine dispatches itself goes past the action shortcuts.
   ShortcutSuppressor::PumpScope pump;
+  QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
+  if (holdBackInput_) flags |= QEventLoop::ExcludeUserInputEvents;
   QAbstractEventDispatcher* dispatcher =
       QAbstractEventDispatcher::instance(QThread::currentThread());
   if (!dispatcher) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(flags);
     return false;
   }
-  return dispatcher->processEvents(QEventLoop::AllEvents);
+  return dispatcher->processEvents(flags);
+}
+
+void QtEnginePlatform::HoldBackInput(bool on) {
+  const bool released = holdBackInput_ && !on;
+  holdBackInput_ = on;
+  if (!released) return;
+  // The event loop looks at the input it left waiting only once it is woken up; the next
+  // event from the server would be too late, as it may never come.
+  if (QAbstractEventDispatcher* dispatcher =
+          QAbstractEventDispatcher::instance(QThread::currentThread()))
+    dispatcher->wakeUp();
 }
 
 uint32_t QtEnginePlatform::TickCount() {

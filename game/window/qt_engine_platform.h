@@ -25,6 +25,9 @@ class QtEnginePlatform : public QObject, public EnginePlatform {
 
   // Processes the events that are waiting, without waiting for more; True when there were any.
   bool DispatchOneMessage() override;
+  // Held input stays in the window system's queue, in its order, for the next processing
+  // without the hold.
+  void HoldBackInput(bool on) override;
   // Milliseconds of a steady clock, wrapped to 32 bits.
   uint32_t TickCount() override;
   void Sleep(uint32_t ms) override;
@@ -37,6 +40,7 @@ class QtEnginePlatform : public QObject, public EnginePlatform {
   std::chrono::steady_clock::time_point origin_;
   std::map<uint32_t, QTimer*> timers_;
   uint32_t nextId_ = 1;
+  bool holdBackInput_ = false;
   FastRandom rng_;
 };
 

@@ -1,8 +1,9 @@
 // The real program on a real X server, played like a player would with xdotool: a puzzle is
 // started, digits are typed, a step is undone, a save point is stored, an automatic run is
 // started and stopped, the window is closed; then the settings file is read byte for byte. A
-// second copy started meanwhile must end at once and write nothing. The test starts its own
-// Xvfb and is skipped only when none can be started.
+// second copy started meanwhile must end at once and write nothing. Where the program must have
+// got somewhere first (a run going, a run stopped), the test waits until the screen shows it.
+// The test starts its own Xvfb and is skipped only when none can be started.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +33,7 @@
 #include "game/window/skin_resources.h"
 #include "platform/settings_store.h"
 #include "tests/game/x11_display.h"
+#include "tests/game/x11_screen.h"
 
 namespace nb {
 namespace {
@@ -148,6 +151,10 @@ class NumbraOnX : public ::testing::Test {
     MainSkin main(g, options, host, registry, ProgramModule());
     main.LoadSkinFromModule(&ProgramModule());
     skin = main.Layout;
+    normalLook = main.ImageNormState;
+    extendedLook = main.ImageExtState;
+    screen = std::make_unique<test::XScreenReader>(g_display);
+    ASSERT_TRUE(screen->Connected());
   }
 
   QString StoreFile() const { return config.path() + "/Kelvora/registry.reg"; }
@@ -194,18 +201,68 @@ class NumbraOnX : public ::testing::Test {
   // Lets the program handle what was sent so far.
   static void Settle(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
 
+  // Waits until Condition holds; the bound only ends a test that would wait for ever.
+  static bool WaitFor(const std::function<bool()>& condition) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+      if (t.elapsed() > 60000) return false;
+      QThread::msleep(50);
+    }
+    return true;
+  }
+  // True when the window shows Look's pixels of Source at the window rectangle At.
+  bool Shows(const QImage& look, const QRect& source, const QRect& at) const {
+    const std::vector<uint32_t> seen =
+        screen->Pixels(origin.x() + at.x(), origin.y() + at.y(), at.width(), at.height());
+    if (seen.empty() || source.size() != at.size()) return false;
+    for (int y = 0; y < at.height(); ++y)
+      for (int x = 0; x < at.width(); ++x)
+        if (seen[static_cast<size_t>(y * at.width() + x)] !=
+            (look.pixel(source.x() + x, source.y() + y) & 0xFFFFFF))
+          return false;
+    return true;
+  }
+  // A menu button is drawn in its extended look while it is disabled.
+  bool ShowsEnabled(int element) const {
+    const QRect r = ToQRect(skin.ElementRects[static_cast<size_t>(element)]);
+    return Shows(normalLook, r, r);
+  }
+  bool ShowsDisabled(int element) const {
+    const QRect r = ToQRect(skin.ElementRects[static_cast<size_t>(element)]);
+    return Shows(extendedLook, r, r);
+  }
+  // The step counter read off the screen; -1 while it shows no number.
+  int ShownSteps() const {
+    int n = 0;
+    for (size_t pos = kLcdSteps; pos < kLcdSteps + 3; ++pos) {
+      const QRect at = ToQRect(skin.LcdLayout.Positions[pos]);
+      int digit = 0;
+      while (digit < 10 && !Shows(extendedLook, ToQRect(skin.LcdLayout.Glyphs[digit]), at)) ++digit;
+      if (digit == 10) return -1;
+      n = 10 * n + digit;
+    }
+    return n;
+  }
+
+  static constexpr size_t kLcdSteps = 9;  // the step counter's three digits on the display
+
   QTemporaryDir config;
   QTemporaryDir runtime;
   QProcessEnvironment env;
   SkinLayout skin;
   QString window;
   QPoint origin;
+  QImage normalLook;
+  QImage extendedLook;
+  std::unique_ptr<test::XScreenReader> screen;
 };
 
 constexpr int kSamples = 37;
 constexpr int kStart = 38;
 constexpr int kField = 45;
 constexpr int kSavePoint = 27;
+constexpr int kUndo = 39;
 
 TEST_F(NumbraOnX, APlayedGameIsStoredByteForByteAndSurvivesARestart) {
   const std::string puzzle = LoadStr(120);
@@ -295,18 +352,25 @@ TEST_F(NumbraOnX, ASecondCopyEndsAtOnceAndWritesNothing) {
   CloseAndWait(first);
 }
 
-TEST_F(NumbraOnX, AnAutomaticRunGoesAtTheSetSpeedAndStartStopsIt) {
+TEST_F(NumbraOnX, AnAutomaticRunPausesBetweenStepsAndStartStopsIt) {
   const std::string puzzle = LoadStr(120);
   QProcess numbra;
   Start(numbra);
   Click(kSamples);
-  Click(kStart);  // 55 ms per change at the default speed: the run takes many seconds
-  Settle(1500);
+  Click(kStart);
+  // The run shows its changes one by one with a pause after each: the step counter stands at
+  // one number and then at a higher one while the run goes on, which keeps Undo disabled.
+  int first = -1;
+  ASSERT_TRUE(WaitFor([&] { return (first = ShownSteps()) > 0; })) << "the run made no step";
+  int later = -1;
+  ASSERT_TRUE(WaitFor([&] { return (later = ShownSteps()) > first; })) << "stuck at " << first;
+  EXPECT_TRUE(ShowsDisabled(kUndo));
   // Action shortcuts do not act during the run: no sample question, no undo.
   Key("F2");
   Key("BackSpace");
   Click(kStart);  // the button still acts: it stops the run
-  Settle(500);
+  ASSERT_TRUE(WaitFor([&] { return ShowsEnabled(kUndo); })) << "the run did not end";
+  const int shown = ShownSteps();
   CloseAndWait(numbra);
 
   const auto last = ReadHexValue(StoreFile(), "SaveLastGame");
@@ -316,7 +380,9 @@ TEST_F(NumbraOnX, AnAutomaticRunGoesAtTheSetSpeedAndStartStopsIt) {
   EXPECT_TRUE(word & 0x0400) << "helped";
   EXPECT_FALSE(word & 0x0100) << "solved";
   EXPECT_FALSE(word & 0x0008) << "still running";
-  EXPECT_GT(Get32(*last, 208), 0u);
+  // Stopped, the run made no further step.
+  EXPECT_GE(shown, later);
+  EXPECT_EQ(Get32(*last, 208), static_cast<uint32_t>(shown));
   // The solver has written candidates into the open fields, and the givens stand.
   int changed = 0;
   for (int i = 0; i < 81; ++i) {
@@ -334,7 +400,7 @@ TEST_F(NumbraOnX, ClosingDuringARunStoresTheBoardAsItStands) {
   Start(numbra);
   Click(kSamples);
   Click(kStart);
-  Settle(1000);
+  ASSERT_TRUE(WaitFor([&] { return ShownSteps() > 0; })) << "the run made no step";
   CloseAndWait(numbra);  // Alt+F4 closes the window also while the run pumps messages
   const auto last = ReadHexValue(StoreFile(), "SaveLastGame");
   ASSERT_TRUE(last);

@@ -372,6 +372,21 @@ TEST_F(PlayCommandsTest, ClosingDuringARunStoresTheBoardAsItStands) {
   EXPECT_NE(c->BoardToString(), kEasySolution);
 }
 
+// Input is held back only while the solution is computed: during the shown run it flows, so
+// the Start button can stop the run.
+TEST_F(PlayCommandsTest, ARunHoldsInputBackOnlyForItsHiddenSolve) {
+  Load();
+  int hidden = 0, shown = 0;
+  platform.onDispatch = [&] {
+    ++(c->BoardLocked() ? hidden : shown);
+    EXPECT_EQ(platform.inputHeldBack, c->BoardLocked());
+  };
+  cmd->Action_StartExecute();
+  EXPECT_GT(hidden, 0);
+  EXPECT_GT(shown, 0);
+  EXPECT_FALSE(platform.inputHeldBack);
+}
+
 TEST_F(PlayCommandsTest, ClosingDuringTheHiddenSolveStoresThePlayersGame) {
   Load();
   c->SelectCell(2);

@@ -322,5 +322,35 @@ TEST_F(EditTest, ACompletedUnitUnmarksItsFields) {
   EXPECT_TRUE(g.Board.Marked.Test(kField));
 }
 
+// The player's clicks and keys wait in the queue while the solution is computed: handled in
+// the middle, a click on a field came before the new puzzle's selection and was lost.
+TEST_F(EditTest, ThePlayersInputWaitsUntilTheHiddenSolveIsDone) {
+  TGameRecord record;
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"loading a puzzle", [&] { c->LoadPuzzleString(kEasyPuzzle); }},
+      {"the clock's first start", [&] { Play(OpenField()); }},
+      {"restoring a game",
+       [&] {
+         c->MakeGameRecord(record);
+         c->RestoreGameRecord(record, true);
+       }},
+  };
+  for (const auto& test : cases) {
+    int dispatches = 0, held = 0;
+    platform.onDispatch = [&] {
+      ++dispatches;
+      held += platform.inputHeldBack;
+    };
+    test.run();
+    platform.onDispatch = nullptr;
+    EXPECT_GT(dispatches, 0) << test.what << ": the hidden solve should have pumped messages";
+    EXPECT_EQ(held, dispatches) << test.what;
+    EXPECT_FALSE(platform.inputHeldBack) << test.what << ": the input flows again";
+  }
+}
+
 }  // namespace
 }  // namespace nb::testing

@@ -39,6 +39,8 @@ class FakePlatform : public EnginePlatform {
  public:
   uint32_t now = 0;
   int dispatches = 0;
+  // Whether the player's input is left waiting by the dispatches now.
+  bool inputHeldBack = false;
   // Runs at every dispatch the engine asks for, as a message handler would.
   std::function<void()> onDispatch;
 
@@ -47,6 +49,7 @@ class FakePlatform : public EnginePlatform {
     if (onDispatch) onDispatch();
     return false;
   }
+  void HoldBackInput(bool on) override { inputHeldBack = on; }
   uint32_t TickCount() override { return now; }
   void Sleep(uint32_t ms) override { now += ms; }
   uint32_t StartTimer(uint32_t, TimerCallback, void*) override { return ++lastTimer_; }

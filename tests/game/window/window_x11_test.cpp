@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/nb_messages.h"
 #include "game/window/error_box.h"
@@ -142,6 +145,52 @@ std::optional<QString> RunTool(const QString& program, const QStringList& args,
   p.start(program, args);
   if (!p.waitForFinished(30000) || p.exitCode() != 0) return std::nullopt;
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// A window that notes the clicks and keys it gets.
+class InputLog : public QWidget {
+ public:
+  std::vector<std::string> seen;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { seen.push_back("press"); }
+  void keyPressEvent(QKeyEvent* e) override { seen.push_back("key " + e->text().toStdString()); }
+};
+
+// While the engine's pumps hold the input back, the player's clicks and keys stay in the
+// queue; afterwards they arrive, in their order.
+TEST_F(X11Window, HeldBackInputWaitsInTheQueue) {
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
+  const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  InputLog log;
+  log.setGeometry(100, 100, 200, 200);
+  log.show();
+  log.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&log));
+  const QPoint centre = log.mapToGlobal(QPoint(100, 100));
+
+  QtEnginePlatform platform;
+  platform.HoldBackInput(true);
+  ASSERT_TRUE(RunTool("xdotool",
+                      {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
+                       "click", "1", "key", "5"},
+                      env));
+  // The server has sent both; a second of pumping leaves them waiting.
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 1000) {
+    platform.DispatchOneMessage();
+    platform.Sleep(5);
+  }
+  EXPECT_TRUE(log.seen.empty());
+
+  platform.HoldBackInput(false);
+  t.restart();
+  while (log.seen.size() < 2 && t.elapsed() < 30000) {
+    platform.DispatchOneMessage();
+    platform.Sleep(5);
+  }
+  EXPECT_EQ(log.seen, (std::vector<std::string>{"press", "key 5"}));
 }
 
 TEST_F(X11Window, TheProgramStartsAndEndsByItsCloseButton) {
