@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils
   fonts-liberation2 fonts-lato
   libuemf-dev emf2svg librsvg2-bin python3
+  poppler-utils cups-client cups-pdf
 )
 
 missing=()
