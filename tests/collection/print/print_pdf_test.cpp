@@ -251,9 +251,19 @@ TEST_F(PrintPdfTest, PrintsThroughACupsPdfQueue) {
   }
   ASSERT_FALSE(produced.empty()) << "cups-pdf wrote nothing to " << out;
   ::usleep(500000);  // cups-pdf renames the finished file into place
+  // cups-pdf distils the job again, so its text is no longer readable; the title and the pages
+  // are, and each page holds a board centred across the printer's paper.
   EXPECT_EQ(test::PdfInfoField(produced, "Pages"), "2");
-  EXPECT_EQ(test::TitleWords(produced).size(), 2u);
-  std::filesystem::remove(produced);
+  EXPECT_TRUE(test::PdfInfoField(produced, "Title").contains("Sudoku v2.0.0.1"));
+  for (int page : {1, 2}) {
+    const QImage img = test::PdfPage(produced, page, 50, Pdf("cups"));
+    ASSERT_FALSE(img.isNull());
+    const QRect box = DarkBox(img, img.rect());
+    ASSERT_FALSE(box.isNull()) << page;
+    EXPECT_GT(box.width(), img.width() * 8 / 10) << page;
+    EXPECT_NEAR(box.left(), img.width() - 1 - box.right(), img.width() * 3 / 100) << page;
+  }
+  if (!::getenv("NB_KEEP_CUPS_OUTPUT")) std::filesystem::remove(produced);
 }
 
 }  // namespace
