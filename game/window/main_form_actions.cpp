@@ -151,12 +151,12 @@ void TSudokuMainForm::CreateActions() {
   }
 
   // Files.
-  QAction* print = AddAction("Action_Files_Print", QStringLiteral("&Drucken"), {});
+  QAction* print = AddAction("Action_Files_Print", QStringLiteral("&Drucken"),
+                             [this] { Action_Files_PrintExecute(); });
   shortcuts(print, QKeySequence(Qt::CTRL | Qt::Key_P));
-  MarkUnavailable(print);
   QAction* printerSetup =
-      AddAction("Action_Files_PrinterSetup", QStringLiteral("Drucker &einrichten"), {});
-  MarkUnavailable(printerSetup);
+      AddAction("Action_Files_PrinterSetup", QStringLiteral("Drucker &einrichten"),
+                [this] { Action_Files_PrinterSetupExecute(); });
   QAction* open = AddAction("Action_Files_Open", QStringLiteral("Spiel &laden"), {});
   MarkUnavailable(open);
   QAction* save = AddAction("Action_Files_Save", QStringLiteral("Spiel &speichern"), {});

@@ -13,6 +13,7 @@
 
 #include <exception>
 
+#include "collection/print/printing.h"
 #include "engine/board.h"
 #include "game/nb_messages.h"
 #include "game/nb_registry.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr uint32_t kDialogTexture = 120;
 constexpr int32_t kTextIdle = 1057;
+constexpr int32_t kTextBoardTitle = 1066;  // "Sudoku Nr. %s" under every printed board
 constexpr int kBlinkIntervalMs = 500;
 constexpr int kKeyIntervalMs = 100;
 // Until the samples dialog exists the Samples command starts the first built-in puzzle.
@@ -397,6 +399,25 @@ void TSudokuMainForm::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   EndMainLoop(0);
+}
+
+void TSudokuMainForm::Action_Files_PrintExecute() {
+  try {
+    RenderOptions render;
+    render.ShowInvNumBlock = g_.ShowInvNumBlock;
+    render.TitleFormat = LoadStr(kTextBoardTitle);
+    PrintGame(this, engine_, g_.Board, g_.VersionString, render);
+  } catch (const std::exception& e) {
+    nb::ShowErrorBox(e.what(), this);
+  }
+}
+
+void TSudokuMainForm::Action_Files_PrinterSetupExecute() {
+  try {
+    ShowPrinterSetup(this);
+  } catch (const std::exception& e) {
+    nb::ShowErrorBox(e.what(), this);
+  }
 }
 
 }  // namespace nb

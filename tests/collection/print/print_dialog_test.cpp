@@ -18,6 +18,7 @@
 #include "engine/headless_platform.h"
 #include "engine/puzzle_string.h"
 #include "tests/collection/print/pdf_readers.h"
+#include "tests/support/modal_dialogs.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,19 +32,7 @@ constexpr char kPuzzle2[] =
 constexpr char kPuzzle3[] =
     "005600910070000200000015000000009050350004680000000007030906040040007000028000000";
 
-// Runs Act on the modal dialog that opens next and satisfies it; Act returns True when done.
-void OnModal(std::function<bool(QWidget*)> act) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (w && act(w)) {
-      timer->stop();
-      timer->deleteLater();
-    }
-  });
-  timer->start();
-}
+using test::OnModal;
 
 // The print dialog of that template: Act sets it up, then OK is pressed.
 void OnPrintDialog(const char* name, std::function<void(TPrintDialog&)> act, bool ok = true) {
