@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
 
 #include "collection/print/dialog_template.h"
 #include "collection/print/print_dialog.h"
@@ -65,9 +67,10 @@ void PrintToTarget(const PrintJobTarget& target, const std::function<void(PrintD
     print(device);
   }
   if (temp) {
-    // The document is complete: it replaces the file of that name.
-    QFile::remove(target.FileName);
-    if (!temp->rename(target.FileName)) throw PrintError(kDocumentRefusedText);
+    // The document is complete: it replaces the file of that name in one step.
+    std::error_code ec;
+    std::filesystem::rename(temp->fileName().toStdString(), target.FileName.toStdString(), ec);
+    if (ec) throw PrintError(kDocumentRefusedText);
     temp->setAutoRemove(false);
   }
 }

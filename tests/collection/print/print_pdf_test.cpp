@@ -208,6 +208,23 @@ TEST_F(PrintPdfTest, BoardsAreDrawnWhereTheLayoutPutsThem) {
   EXPECT_GT(fill, 1000);
 }
 
+TEST_F(PrintPdfTest, AnExistingFileIsReplacedWhole) {
+  const std::string pdf = Pdf("old.pdf");
+  {
+    std::FILE* f = std::fopen(pdf.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("an older file", f);
+    std::fclose(f);
+  }
+  TPrintOptions o;
+  PrintGame(pdf, o);
+  EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
+  // Nothing of the temporary file is left beside it.
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.Path())) ++files;
+  EXPECT_EQ(files, 1);
+}
+
 TEST_F(PrintPdfTest, AFileThatCannotBeWrittenIsAnError) {
   TPrintOptions o;
   const std::string pdf = dir_.Path() + "/missing-folder/out.pdf";
