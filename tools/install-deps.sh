@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-liberation2 fonts-lato
   libuemf-dev emf2svg librsvg2-bin python3
   python3-pil netpbm
+  poppler-utils cups-client cups-pdf
 )
 
 missing=()

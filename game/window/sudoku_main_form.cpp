@@ -13,6 +13,8 @@
 
 #include <exception>
 
+#include "collection/print/printing.h"
+#include "resources/text_ids.h"
 #include "engine/board.h"
 #include "game/nb_messages.h"
 #include "game/nb_registry.h"
@@ -408,6 +410,25 @@ void TSudokuMainForm::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   EndMainLoop(0);
+}
+
+void TSudokuMainForm::Action_Files_PrintExecute() {
+  try {
+    RenderOptions render;
+    render.ShowInvNumBlock = options_.ShowInvNumBlock;
+    render.TitleFormat = LoadStr(TextId::RenderedBoardHeading);
+    PrintGame(this, engine_, g_.Board, g_.VersionString, render);
+  } catch (const std::exception& e) {
+    nb::ShowErrorBox(e.what(), this);
+  }
+}
+
+void TSudokuMainForm::Action_Files_PrinterSetupExecute() {
+  try {
+    ShowPrinterSetup(this);
+  } catch (const std::exception& e) {
+    nb::ShowErrorBox(e.what(), this);
+  }
 }
 
 }  // namespace nb

@@ -126,6 +126,9 @@ class TSudokuMainForm : public QWidget,
   void Action_HelpExecute() { commands_->Action_HelpExecute(); }
   void Action_Files_CloseExecute() { close(); }
   void Action_Files_UninstallExecute();
+  // The game print of the current board, and the printer set-up.
+  void Action_Files_PrintExecute();
+  void Action_Files_PrinterSetupExecute();
 
   // ---- PlayView, InputHost, PlayDialogs, PlayTimer ----
   void PaintElement(int32_t index, bool extended) override { skin_.PaintElement(index, extended); }

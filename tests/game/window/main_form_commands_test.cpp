@@ -3,21 +3,26 @@
 // engine pumps messages.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include "collection/print/print_dialog.h"
 #include "game/texts.h"
 #include "game/window/error_box.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "game/window/sudoku_main_form.h"
 #include "platform/shortcut_suppressor.h"
+#include "tests/collection/print/pdf_readers.h"
 #include "tests/game/window/window_test_support.h"
+#include "tests/support/modal_dialogs.h"
 
 namespace nb {
 namespace {
@@ -227,13 +232,45 @@ TEST_F(MainFormCommands, EnablingFollowsTheStateWord) {
   EXPECT_TRUE(A("Action_Edit_Paste")->isEnabled());
   EXPECT_FALSE(A("PopupMenu_Help_CopyTo")->isEnabled());
   // Commands whose dialogs the program does not have stay disabled.
-  for (const char* name :
-       {"Action_Files_Open", "Action_Files_Save", "PopupMenu_Files_Save", "PopupMenu_Files_Open",
-        "Action_Files_Print", "Action_Files_PrinterSetup", "Action_Files_HallOfFame",
-        "Action_Help_Help", "PopupMenu_Help_About", "PopupMenu_Help_AboutSkin"})
+  for (const char* name : {"Action_Files_Open", "Action_Files_Save", "PopupMenu_Files_Save",
+                           "PopupMenu_Files_Open", "Action_Files_HallOfFame", "Action_Help_Help",
+                           "PopupMenu_Help_About", "PopupMenu_Help_AboutSkin"})
     EXPECT_FALSE(A(name)->isEnabled()) << name;
   EXPECT_TRUE(A("Action_Files_EmptyPlayground")->isEnabled());
   EXPECT_TRUE(A("PopupMenu_Files_Close")->isEnabled());
+  EXPECT_TRUE(A("Action_Files_Print")->isEnabled());
+  EXPECT_TRUE(A("Action_Files_PrinterSetup")->isEnabled());
+}
+
+TEST_F(MainFormCommands, PrintCommandPrintsTheCurrentBoard) {
+  Show();
+  QTest::keyClick(form.get(), Qt::Key_F2);  // Samples: game 1.1.1
+  ASSERT_EQ(C().GetBoardName(), "1.1.1");
+  const std::string pdf = settings.Path().toStdString() + "/game.pdf";
+  test::OnModal([](QWidget* w) {
+    auto* d = qobject_cast<TPrintDialog*>(w);
+    if (!d || d->objectName() != QLatin1String("PRINTDIALOG")) return false;
+    qobject_cast<QAbstractButton*>(d->DlgItem(1040))->click();  // "Ausgabe in &Datei"
+    qobject_cast<QAbstractButton*>(d->DlgItem(1))->click();
+    return true;
+  });
+  test::OnModal([&pdf](QWidget* w) {
+    auto* d = qobject_cast<QFileDialog*>(w);
+    if (!d) return false;
+    d->selectFile(QString::fromStdString(pdf));
+    QMetaObject::invokeMethod(d, "accept");
+    return true;
+  });
+  QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
+  EXPECT_EQ(test::PdfInfoField(pdf, "Title"),
+            "Sudoku v" + QString::fromStdString(settings.g.VersionString));
+  const std::vector<test::PdfWord> words = test::PdfWords(pdf);
+  QStringList titles;
+  for (size_t i = 0; i + 2 < words.size(); ++i)
+    if (words[i].Text == "Sudoku") titles << words[i + 1].Text + " " + words[i + 2].Text;
+  EXPECT_EQ(titles, QStringList{"Nr. 1.1.1"});
 }
 
 TEST_F(MainFormCommands, ShortcutsReachTheCommands) {

@@ -1,0 +1,44 @@
+// The print commands: the game print of the main window, the list print of the samples dialog
+// and the printer set-up. Printer failures throw PrintError with the German text for the
+// caller's error box.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "collection/board_renderer.h"
+#include "collection/print/print_jobs.h"
+#include "collection/print/printer_setup.h"
+
+class QWidget;
+
+namespace nb {
+
+class Engine;
+
+// The game print: the dialog of template "PrintDialog", then Board as the options say. False
+// when the player cancelled.
+bool PrintGame(QWidget* parent, Engine& engine, const TBoardRecord& board,
+               const std::string& version, const RenderOptions& render = {});
+
+// The list print: the dialog of template "PrintListDialog", then the selected entries in list
+// order. False when the player cancelled.
+bool PrintSelectedSamples(QWidget* parent, Engine& engine,
+                          const std::vector<ListPrintEntry>& selected, const std::string& version,
+                          const RenderOptions& render = {});
+
+// "Drucker einrichten": False when cancelled.
+bool ShowPrinterSetup(QWidget* parent);
+
+// Shows the print dialog of the template and asks for the file of "Ausgabe in Datei". Nullopt
+// when either is cancelled; throws PrintError when there is no printer and no file.
+std::optional<PrintJobTarget> RunPrintDialog(const char* templateName, QWidget* parent);
+
+// Prints one document to Target. A file is written beside its final name and renamed into
+// place when the document is complete.
+void PrintToTarget(const PrintJobTarget& target, const std::function<void(PrintDevice&)>& print);
+
+}  // namespace nb

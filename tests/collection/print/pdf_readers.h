@@ -1,0 +1,96 @@
+// Reading print output back with poppler's tools: page count, size and title, where words
+// stand, and the pages as pictures.
+#pragma once
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace nb::test {
+
+// The standard output of a shell command.
+inline std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+inline std::string Quoted(const std::string& s) {
+  return "'" + s + "'";
+}
+
+// One field of pdfinfo's report, e.g. "Pages", "Page size", "Title".
+inline QString PdfInfoField(const std::string& pdf, const QString& field) {
+  const QString info = QString::fromStdString(RunCommand("pdfinfo " + Quoted(pdf) + " 2>&1"));
+  const QRegularExpression re(
+      QStringLiteral("^%1:\\s*(.*)$").arg(QRegularExpression::escape(field)),
+      QRegularExpression::MultilineOption);
+  const auto m = re.match(info);
+  return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+struct PdfWord {
+  int Page;                       // from 0
+  double XMin, YMin, XMax, YMax;  // points from the page's top-left corner
+  QString Text;
+};
+
+inline std::vector<PdfWord> PdfWords(const std::string& pdf) {
+  const QString html = QString::fromStdString(RunCommand("pdftotext -bbox " + Quoted(pdf) + " -"));
+  std::vector<PdfWord> words;
+  int page = -1;
+  static const QRegularExpression token(
+      QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                     "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+  auto it = token.globalMatch(html);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+      ++page;
+      continue;
+    }
+    words.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(),
+                     m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5)});
+  }
+  return words;
+}
+
+// The words "Sudoku" that begin the title lines, by page, then from the top, then from the
+// left (poppler gives them in its own reading order).
+inline std::vector<PdfWord> TitleWords(const std::string& pdf) {
+  std::vector<PdfWord> out;
+  for (const PdfWord& w : PdfWords(pdf))
+    if (w.Text == QLatin1String("Sudoku")) out.push_back(w);
+  std::stable_sort(out.begin(), out.end(), [](const PdfWord& a, const PdfWord& b) {
+    if (a.Page != b.Page) return a.Page < b.Page;
+    if (std::abs(a.YMin - b.YMin) > 1) return a.YMin < b.YMin;
+    return a.XMin < b.XMin;
+  });
+  return out;
+}
+
+// Page Page (from 1) rendered at Dpi.
+inline QImage PdfPage(const std::string& pdf, int page, int dpi, const std::string& prefix) {
+  const std::string n = std::to_string(page);
+  RunCommand("pdftoppm -r " + std::to_string(dpi) + " -f " + n + " -l " + n + " -singlefile " +
+             Quoted(pdf) + " " + Quoted(prefix));
+  return QImage(QString::fromStdString(prefix + ".ppm"));
+}
+
+inline bool HavePoppler() {
+  for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm"})
+    if (RunCommand(std::string("command -v ") + tool).empty()) return false;
+  return true;
+}
+
+}  // namespace nb::test

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <filesystem>
+#include <set>
+
+#include "collection/mul_div.h"
+#include "collection/print/printing.h"
+#include "engine/engine.h"
+#include "engine/headless_platform.h"
+#include "engine/puzzle_string.h"
+#include "tests/collection/print/pdf_readers.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/temp_dir.h"
+
+namespace nb {
+namespace {
+
+constexpr char kPuzzle1[] =
+    "040007000006900400002006075790300020003000600010005034180700200004009800000400090";
+constexpr char kPuzzle2[] =
+    "024000000100900000000704000700020098005400000040000070250609000000003002096001053";
+constexpr char kPuzzle3[] =
+    "005600910070000200000015000000009050350004680000000007030906040040007000028000000";
+
+// The PDF printer works at 1200 dots per inch: a page of 4 x 5.5 inches without margins is the
+// worked page of 4800 x 6600 pixels.
+constexpr double kDpi = 1200;
+constexpr double kPointsPerPixel = 72.0 / kDpi;
+
+QPageLayout WorkedPage(bool landscape) {
+  return QPageLayout(QPageSize(QSizeF(4, 5.5), QPageSize::Inch),
+                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+class PrintPdfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::QtApp();
+    // The dependency script installs them; without them nothing here is proven.
+    if (!test::HavePoppler()) GTEST_FAIL() << "poppler-utils missing: run tools/install-deps.sh";
+  }
+  std::string Pdf(const std::string& name) const { return dir_.Path() + "/" + name; }
+  PrintJobTarget FileTarget(const std::string& file, bool landscape) const {
+    PrintJobTarget t;
+    t.FileName = QString::fromStdString(file);
+    t.Layout = WorkedPage(landscape);
+    return t;
+  }
+  void PrintGame(const std::string& file, const TPrintOptions& o, bool landscape = false) {
+    TBoardRecord b;
+    b.SetName("1.1.1");
+    ASSERT_TRUE(SudokuToRecord(b, kPuzzle1));
+    PrintToTarget(FileTarget(file, landscape), [&](PrintDevice& d) {
+      EXPECT_EQ(d.PageWidth(), landscape ? 6600 : 4800);
+      EXPECT_EQ(d.PageHeight(), landscape ? 4800 : 6600);
+      PrintGameDocument(d, engine_, b, o, "2.0.0.1");
+    });
+  }
+  void PrintList(const std::string& file, const TPrintOptions& o, bool landscape = false) {
+    PrintToTarget(FileTarget(file, landscape),
+                  [&](PrintDevice& d) { PrintListDocument(d, engine_, three_, o, "2.0.0.1"); });
+  }
+  // A title's x and top in pixels of the worked page, as poppler reads them.
+  static void ExpectTitleAt(const test::PdfWord& w, int page, int x, int top) {
+    EXPECT_EQ(w.Page, page);
+    EXPECT_NEAR(w.XMin, x * kPointsPerPixel, 1.5) << "title x";
+    EXPECT_NEAR(w.YMin, top * kPointsPerPixel, 3.0) << "title top";
+  }
+  // The dark pixels' bounding box inside R of a page picture.
+  static QRect DarkBox(const QImage& img, const QRect& r) {
+    int l = INT32_MAX, t = INT32_MAX, rr = -1, b = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (qGray(img.pixel(x, y)) < 100) {
+          l = std::min(l, x), t = std::min(t, y), rr = std::max(rr, x), b = std::max(b, y);
+        }
+    return rr < 0 ? QRect() : QRect(QPoint(l, t), QPoint(rr, b));
+  }
+
+  test::TempDir dir_{"numbra-print"};
+  GameState state_;
+  HeadlessPlatform platform_{1};
+  Engine engine_{state_, platform_, nullptr};
+  const std::vector<ListPrintEntry> three_ = {
+      {"1.1.1", kPuzzle1}, {"14.1.1", kPuzzle2}, {"61.1.1", kPuzzle3}};
+};
+
+// Title tops: the board's bottom plus a tenth of the cell's text height. For a board of side
+// S in black and white, cell 0's inner rectangle runs from S * 2 / 329 to S * 37 / 329.
+int TitleTop(int y, int s) {
+  const int h = MulDiv(s, 37, 329) - MulDiv(s, 2, 329);
+  return y + s + MulDiv(h, 10, 100);
+}
+
+TEST_F(PrintPdfTest, ListOfThreeTwoToAPageWithSolutionsOnSeparatePagesIsFourPages) {
+  TPrintOptions o;
+  o.PrintWhat = kPrintBothOnTwoPages;
+  o.PerPage = 2;
+  const std::string pdf = Pdf("list.pdf");
+  PrintList(pdf, o);
+  EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "4");
+  EXPECT_TRUE(test::PdfInfoField(pdf, "Page size").startsWith("288 x 396 pts"));
+  EXPECT_EQ(test::PdfInfoField(pdf, "Title"), "Sudoku v2.0.0.1");
+  const auto titles = test::TitleWords(pdf);
+  ASSERT_EQ(titles.size(), 6u);
+  // Slots of 4800 x 3300: boards of 2970 at (915, 165) and (915, 3465).
+  const int pages[] = {0, 0, 1, 2, 2, 3};
+  for (int i = 0; i < 6; ++i) {
+    const bool lower = i == 1 || i == 4;
+    ExpectTitleAt(titles[i], pages[i], 915, TitleTop(lower ? 3465 : 165, 2970));
+  }
+  // Every word after "Sudoku" is "Nr." and the number.
+  const auto words = test::PdfWords(pdf);
+  std::vector<QString> numbers;
+  for (size_t i = 0; i + 2 < words.size(); ++i)
+    if (words[i].Text == "Sudoku" && words[i + 1].Text == "Nr.")
+      numbers.push_back(words[i + 2].Text);
+  EXPECT_EQ(numbers,
+            (std::vector<QString>{"1.1.1", "14.1.1", "61.1.1", "1.1.1", "14.1.1", "61.1.1"}));
+}
+
+TEST_F(PrintPdfTest, GamePrintTitlesStandWhereTheWorkedPagesPutThem) {
+  struct Case {
+    uint8_t what;
+    bool landscape;
+    const char* pages;
+    std::vector<std::array<int, 4>> boards;  // page, x, y, S
+  };
+  const Case cases[] = {
+      {kPrintPuzzle, false, "1", {{0, 240, 1140, 4320}}},
+      {kPrintBothOnOnePage, false, "1", {{0, 1080, 330, 2640}, {0, 1080, 3630, 2640}}},
+      {kPrintBothOnOnePage, true, "1", {{0, 330, 1080, 2640}, {0, 3630, 1080, 2640}}},
+      {kPrintBothOnTwoPages, false, "2", {{0, 240, 1140, 4320}, {1, 240, 1140, 4320}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    TPrintOptions o;
+    o.PrintWhat = c.what;
+    const std::string pdf = Pdf("game" + std::to_string(n++) + ".pdf");
+    PrintGame(pdf, o, c.landscape);
+    SCOPED_TRACE(pdf);
+    EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), c.pages);
+    EXPECT_TRUE(test::PdfInfoField(pdf, "Page size")
+                    .startsWith(c.landscape ? "396 x 288 pts" : "288 x 396 pts"));
+    const auto titles = test::TitleWords(pdf);
+    ASSERT_EQ(titles.size(), c.boards.size());
+    for (size_t i = 0; i < titles.size(); ++i) {
+      const auto& [page, x, y, s] = c.boards[i];
+      ExpectTitleAt(titles[i], page, x, TitleTop(y, s));
+    }
+  }
+}
+
+TEST_F(PrintPdfTest, ListFourToAPageTitles) {
+  TPrintOptions o;
+  o.PerPage = 4;
+  const std::string pdf = Pdf("four.pdf");
+  PrintList(pdf, o);
+  EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
+  const auto titles = test::TitleWords(pdf);
+  ASSERT_EQ(titles.size(), 3u);
+  ExpectTitleAt(titles[0], 0, 120, TitleTop(570, 2160));
+  ExpectTitleAt(titles[1], 0, 2520, TitleTop(570, 2160));
+  ExpectTitleAt(titles[2], 0, 120, TitleTop(3870, 2160));
+}
+
+TEST_F(PrintPdfTest, BoardsAreDrawnWhereTheLayoutPutsThem) {
+  // At 100 dots per inch a worked pixel is a twelfth of a picture pixel.
+  constexpr int kRenderDpi = 100;
+  const auto px = [](int v) { return v * kRenderDpi / 1200; };
+  TPrintOptions o;
+  o.PrintWhat = kPrintBothOnOnePage;
+  const std::string pdf = Pdf("drawn.pdf");
+  PrintGame(pdf, o);
+  const QImage page = test::PdfPage(pdf, 1, kRenderDpi, Pdf("drawn"));
+  ASSERT_EQ(page.size(), QSize(400, 550));
+  // Puzzle in the upper half at (1080, 330), the solution in the lower at (1080, 3630), 2640 wide;
+  // the title line lies below each board, so only left, top and right are the board's.
+  for (int y : {330, 3630}) {
+    const QRect half(0, px(y) - 20, 400, px(2640) / 2);
+    const QRect box = DarkBox(page, half);
+    EXPECT_NEAR(box.left(), px(1080), 1) << y;
+    EXPECT_NEAR(box.top(), px(y), 1) << y;
+    EXPECT_NEAR(box.right(), px(1080 + 2640) - 1, 1) << y;
+  }
+  // Nothing is drawn beside the boards.
+  EXPECT_TRUE(DarkBox(page, QRect(0, 0, px(1080) - 2, 550)).isNull());
+
+  // In colour the board is light grey with the givens' fill.
+  o.PrintWhat = kPrintPuzzle;
+  o.PrintColour = true;
+  const std::string colour = Pdf("colour.pdf");
+  PrintGame(colour, o);
+  const QImage c = test::PdfPage(colour, 1, kRenderDpi, Pdf("colour"));
+  int grey = 0, fill = 0;
+  for (int y = px(1140); y < px(1140 + 4320); ++y)
+    for (int x = px(240); x < px(240 + 4320); ++x) {
+      const QColor q = c.pixelColor(x, y);
+      grey += q == QColor(192, 192, 192);
+      fill += std::abs(q.red() - 155) + std::abs(q.green() - 170) + std::abs(q.blue() - 235) < 6;
+    }
+  EXPECT_GT(grey, 1000);
+  EXPECT_GT(fill, 1000);
+}
+
+TEST_F(PrintPdfTest, AnExistingFileIsReplacedWhole) {
+  const std::string pdf = Pdf("old.pdf");
+  {
+    std::FILE* f = std::fopen(pdf.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("an older file", f);
+    std::fclose(f);
+  }
+  TPrintOptions o;
+  PrintGame(pdf, o);
+  EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
+  // Nothing of the temporary file is left beside it.
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.Path())) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(PrintPdfTest, AFileThatCannotBeWrittenIsAnError) {
+  TPrintOptions o;
+  const std::string pdf = dir_.Path() + "/missing-folder/out.pdf";
+  EXPECT_THROW(PrintGame(pdf, o), PrintError);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// Through a real CUPS queue of cups-pdf, where a scheduler runs and has one.
+TEST_F(PrintPdfTest, PrintsThroughACupsPdfQueue) {
+  if (test::RunCommand("lpstat -r 2>/dev/null").find("is running") == std::string::npos ||
+      test::RunCommand("lpstat -r 2>/dev/null").find("not running") != std::string::npos)
+    GTEST_SKIP() << "no CUPS scheduler is running";
+  std::string queue;
+  const QString devices = QString::fromStdString(test::RunCommand("lpstat -v 2>/dev/null"));
+  static const QRegularExpression re(
+      QStringLiteral("(?:device for|Gerät für) ([^:]+): cups-pdf:/"));
+  if (const auto m = re.match(devices); m.hasMatch()) queue = m.captured(1).toStdString();
+  if (queue.empty()) GTEST_SKIP() << "CUPS has no cups-pdf queue";
+
+  const std::string home = qEnvironmentVariable("HOME").toStdString();
+  const std::filesystem::path out = home + "/PDF";
+  std::set<std::filesystem::path> before;
+  if (std::filesystem::exists(out))
+    for (const auto& e : std::filesystem::directory_iterator(out)) before.insert(e.path());
+
+  TPrintOptions o;
+  o.PrintWhat = kPrintBothOnTwoPages;
+  PrintJobTarget target;
+  target.PrinterName = QString::fromStdString(queue);
+  TBoardRecord b;
+  b.SetName("1.1.1");
+  ASSERT_TRUE(SudokuToRecord(b, kPuzzle1));
+  PrintToTarget(target, [&](PrintDevice& d) { PrintGameDocument(d, engine_, b, o, "2.0.0.1"); });
+
+  std::string produced;
+  for (int i = 0; i < 300 && produced.empty(); ++i) {
+    if (std::filesystem::exists(out))
+      for (const auto& e : std::filesystem::directory_iterator(out))
+        if (!before.count(e.path()) && e.path().extension() == ".pdf") produced = e.path();
+    if (produced.empty()) ::usleep(100000);
+  }
+  ASSERT_FALSE(produced.empty()) << "cups-pdf wrote nothing to " << out;
+  ::usleep(500000);  // cups-pdf renames the finished file into place
+  // cups-pdf distils the job again, so its text is no longer readable; the title and the pages
+  // are, and each page holds a board centred across the printer's paper.
+  EXPECT_EQ(test::PdfInfoField(produced, "Pages"), "2");
+  EXPECT_TRUE(test::PdfInfoField(produced, "Title").contains("Sudoku v2.0.0.1"));
+  for (int page : {1, 2}) {
+    const QImage img = test::PdfPage(produced, page, 50, Pdf("cups"));
+    ASSERT_FALSE(img.isNull());
+    const QRect box = DarkBox(img, img.rect());
+    ASSERT_FALSE(box.isNull()) << page;
+    EXPECT_GT(box.width(), img.width() * 8 / 10) << page;
+    EXPECT_NEAR(box.left(), img.width() - 1 - box.right(), img.width() * 3 / 100) << page;
+  }
+  if (!::getenv("NB_KEEP_CUPS_OUTPUT")) std::filesystem::remove(produced);
+}
+
+}  // namespace
+}  // namespace nb
