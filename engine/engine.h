@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/board.h"
 #include "engine/game_state.h"
 #include "engine/interfaces.h"
 #include "engine/reducer.h"
@@ -46,6 +47,11 @@ class Engine {
   // run, which leaves the main board, the stop state and the outer run's counters alone).
   bool RunLogicSolver(TBoardRecord& b);
   bool SolveBoard(TBoardRecord& b) { return RunLogicSolver(b); }
+  // The solution as far as logic reaches it from the clues alone.
+  bool SolveFromGivens(TBoardRecord& b) {
+    ClearNonGiven(b);
+    return SolveBoard(b);
+  }
   // Mode is a FillMode.
   bool SetFieldsTo1upto9(uint8_t mode);
 

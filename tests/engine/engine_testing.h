@@ -63,12 +63,6 @@ class TestEngine : public Engine {
         t[u][d - 1] = (t[u][d - 1] == 1 && !(info[u].Digits & (1u << d))) ? 1 : 0;
   }
 
-  // The solution as far as logic reaches it from the clues alone.
-  bool SolveFromGivens(TBoardRecord& b) {
-    ClearNonGiven(b);
-    return SolveBoard(b);
-  }
-
   // The best step count of the last FindBestGivens call.
   int32_t LastReducerBestSteps() const { return Reduce().LastBestSteps(); }
 };
