@@ -54,8 +54,6 @@ int main(int argc, char** argv) {
                                                   {},
                                                   {}});
     nb::TSudokuMainForm& form = windows.MainForm();
-    // The speed of the automatic runs, from the stored slider position.
-    nb::ApplyStartupVelocity(numbra.Registry(), numbra.State());
     instance.Listen([&form] { form.ActivateFromSecondInstance(); });
     form.show();
     result = app.exec();

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "engine/game_state.h"
 #include "game/nb_registry.h"
 
 namespace nb {
 
 void LoadOptionSettings(NbRegistry& registry, OptionSettings& options) {
   StartupReads startup(registry);
+  options.VelocityPos = registry.ReadRegInteger(reg::kVelocity);
   options.WarningLevel = registry.ReadRegInteger(reg::kWarningLevel);
   options.ShowStateWnd = registry.ReadRegBool(reg::kShowStateWnd);
   options.DockingStateWnd = registry.ReadRegBool(reg::kDockingStateWnd);
@@ -26,11 +26,6 @@ uint32_t StepDelayOfVelocity(int32_t position) {
   const long double base = 1.33L;
   const long double delay = 4950.0L * std::pow(base, position - 1) / std::pow(base, kMax - 1);
   return static_cast<uint32_t>(std::llround(delay)) + 50;
-}
-
-void ApplyStartupVelocity(NbRegistry& registry, GameState& g) {
-  StartupReads startup(registry);
-  g.StepDelayMs = StepDelayOfVelocity(registry.ReadRegInteger(reg::kVelocity));
 }
 
 }  // namespace nb

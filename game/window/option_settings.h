@@ -7,9 +7,11 @@
 namespace nb {
 
 class NbRegistry;
-struct GameState;
 
 struct OptionSettings {
+  // The speed slider's stored position 0..25; it sets the slider when the options window is
+  // created, which sets the engine's pause per change.
+  int32_t VelocityPos = 1;
   // How strictly the player's edits are checked, 0 to 2.
   int32_t WarningLevel = 0;
   bool ShowStateWnd = false;
@@ -30,7 +32,5 @@ void LoadOptionSettings(NbRegistry& registry, OptionSettings& options);
 // The pause per automatic change for a position 0..25 of the speed slider: 0 at position 0,
 // else 4950 * 1.33^(P - 1) / 1.33^24 + 50 rounded, 55 ms to 5 s.
 uint32_t StepDelayOfVelocity(int32_t position);
-// The speed of the automatic runs from "Velocity": the engine's pause per change.
-void ApplyStartupVelocity(NbRegistry& registry, GameState& g);
 
 }  // namespace nb

@@ -14,7 +14,6 @@
 #include <exception>
 
 #include "collection/print/printing.h"
-#include "resources/text_ids.h"
 #include "engine/board.h"
 #include "game/nb_messages.h"
 #include "game/nb_registry.h"
@@ -23,6 +22,7 @@
 #include "game/window/error_box.h"
 #include "game/window/skin_resources.h"
 #include "platform/key_translator.h"
+#include "resources/text_ids.h"
 #include "ui_sudoku_main_form.h"
 
 namespace nb {
@@ -270,8 +270,17 @@ TRect TSudokuMainForm::ElementRect(int32_t index) const {
   return skin_.Layout.ElementRects[static_cast<size_t>(index)];
 }
 
-// The program has no options window and no help dialog: these commands show nothing.
-void TSudokuMainForm::ShowOptionsWindow() {}
+// The program has no help dialog: that command shows nothing.
+void TSudokuMainForm::ShowOptionsWindow() {
+  if (!optionWnd_) return;
+  optionWnd_->show();
+  optionWnd_->raise();
+  optionWnd_->activateWindow();
+}
+
+QWidget* TSudokuMainForm::StatusWindow() const {
+  return status_.StateWnd();
+}
 void TSudokuMainForm::ShowHelpPage(const std::string&) {}
 
 bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {

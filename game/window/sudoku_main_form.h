@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -28,6 +29,7 @@
 #include "game/play/play_interfaces.h"
 #include "game/window/main_skin.h"
 #include "game/window/option_settings.h"
+#include "game/window/option_wnd.h"
 #include "game/window/state_wnd.h"
 #include "platform/qt_clipboard.h"
 #include "platform/win_proc_hook.h"
@@ -66,7 +68,8 @@ class TSudokuMainForm : public QWidget,
                         public SkinHost,
                         public StateWndOwner,
                         public CommandHost,
-                        public InputHost {
+                        public InputHost,
+                        public OptionWndOwner {
   Q_OBJECT
 
  public:
@@ -108,7 +111,9 @@ class TSudokuMainForm : public QWidget,
 
   // ---- Skin ----
   void LoadLastSkin() { skin_.LoadLastSkin(); }
-  bool LoadSkinLibrary(const std::string& name) { return skin_.LoadSkinLibrary(name); }
+  bool LoadSkinLibrary(const std::string& name) override { return skin_.LoadSkinLibrary(name); }
+  // The options window that the Options command shows.
+  void SetOptionWnd(QWidget* wnd) { optionWnd_ = wnd; }
 
   // ---- Input ----
   void MainWinProcHookHandledWindow(const TOldWinProc& oldWinProc, QWidget* handle, TMessage& msg,
@@ -173,6 +178,15 @@ class TSudokuMainForm : public QWidget,
   bool MainClockRunning() const override;
   void CloseMainWindow() override { close(); }
 
+  // ---- OptionWndOwner ----
+  std::string ReadLastSkinName() override { return skin_.ReadLastSkinName(); }
+  void ApplyWarningLevel() override { status_.ApplyWarningLevel(); }
+  void RepaintBoard() override { controller_->RepaintBoard(); }
+  QWidget* StatusWindow() const override;
+  void SystemBeep() override {
+    if (beep_) beep_();
+  }
+
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -228,6 +242,7 @@ class TSudokuMainForm : public QWidget,
   std::array<bool, kPlayActionCount> actionEnabled_{};
   std::function<void()> onTerminate_;
   QMenu* lastPopup_ = nullptr;
+  QPointer<QWidget> optionWnd_;
   QPoint lastPopupPos_;
 
   // Moving the window by hand where the window system cannot move it itself.

@@ -15,6 +15,7 @@
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "tests/game/window/window_test_support.h"
+#include "ui_option_wnd.h"
 
 namespace nb {
 namespace {
@@ -395,6 +396,52 @@ TEST_F(MainForm, TheStatusWindowGoesAndComesBackWithTheMainWindow) {
   main.showNormal();
   QCoreApplication::processEvents();
   EXPECT_FALSE(state.isVisible());
+}
+
+TEST_F(MainForm, TheOptionsWindowOpensUnderItsButtonAndChangesTheGame) {
+  // The example skin beside the program.
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/NbSkinNacht.dll",
+                          settings.Path() + "/NbSkinNacht.dll"));
+  auto windows = std::make_unique<NumbraWindows>(Context());
+  TSudokuMainForm& main = windows->MainForm();
+  TOptionWnd& options = windows->OptionWnd();
+  Ui::TOptionWnd& f = options.Form();
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  EXPECT_FALSE(options.isVisible());
+  EXPECT_EQ(settings.g.StepDelayMs, 55u);  // the slider's stored position, here its default
+
+  main.Action_OptionsExecute();
+  ASSERT_TRUE(options.isVisible());
+  const TRect button = main.ElementRect(element::kMenuButton + MenuButton::Options);
+  EXPECT_EQ(options.pos(), main.pos() + QPoint(button.Left, button.Bottom));
+
+  f.RadioButton_WarningLevel2->click();
+  EXPECT_EQ(main.WarningLevel(), 2);
+  f.TrackBar_Velocity->setValue(25);
+  EXPECT_EQ(settings.g.StepDelayMs, 5000u);
+  f.CheckBox_StateWndAutostart->click();
+  EXPECT_FALSE(windows->StateWnd().isVisible());
+  EXPECT_TRUE(options.isVisible());
+  f.CheckBox_StateWndAutostart->click();
+  EXPECT_TRUE(windows->StateWnd().isVisible());
+
+  // The skin list: the built-in skin, then the example; choosing it reshapes the window.
+  const QRegion builtInShape = main.Skin().Shape();
+  options.BitBtn_SkinsClick();
+  ASSERT_EQ(options.SkinList().Count(), 1u);
+  EXPECT_EQ(options.SkinList()[0].Name, "Nacht");
+  f.ListBox_Skins->setCurrentIndex(f.ListBox_Skins->model()->index(1, 0));
+  EXPECT_EQ(main.Skin().SkinName, "Nacht");
+  EXPECT_NE(main.Skin().Shape(), builtInShape);
+  EXPECT_EQ(settings.LastSkin(), "NbSkinNacht.dll");
+  EXPECT_TRUE(errors.empty());
+
+  // Alt+F4 in the options window ends the program.
+  main.SetOnTerminate([this] { ++terminated; });
+  EXPECT_FALSE(options.close());
+  EXPECT_FALSE(main.isVisible());
+  EXPECT_EQ(terminated, 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The speed of the automatic runs from the slider position stored in "Velocity".
+// The options read at start and the speed of the automatic runs from the slider position.
 #include "game/window/option_settings.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +15,31 @@ TEST(OptionSettings, StepDelayFollowsTheSliderPosition) {
     EXPECT_EQ(StepDelayOfVelocity(position), delay) << position;
 }
 
-TEST(OptionSettings, TheStartSpeedComesFromVelocity) {
+TEST(OptionSettings, TheStartReadsEveryOptionWithItsDefaultAndRange) {
   testing::TempSettings settings;
-  ApplyStartupVelocity(settings.registry, settings.g);
-  EXPECT_EQ(settings.g.StepDelayMs, 55u);  // no value: position 1
-  settings.registry.WriteRegInteger("Velocity", 0);
-  ApplyStartupVelocity(settings.registry, settings.g);
-  EXPECT_EQ(settings.g.StepDelayMs, 0u);
+  OptionSettings o;
+  LoadOptionSettings(settings.registry, o);
+  EXPECT_EQ(o.VelocityPos, 1);
+  EXPECT_EQ(o.WarningLevel, 0);
+  EXPECT_TRUE(o.ShowStateWnd);
+  EXPECT_TRUE(o.DockingStateWnd);
+  EXPECT_FALSE(o.RememberWndPos);
+  EXPECT_TRUE(o.GlobalShowHint);
+  EXPECT_TRUE(o.ShowInvNumBlock);
+  EXPECT_EQ(o.OffsStateWndX, 0);
+
   settings.registry.WriteRegInteger("Velocity", 40);
-  ApplyStartupVelocity(settings.registry, settings.g);
-  EXPECT_EQ(settings.g.StepDelayMs, 5000u);
-  settings.registry.WriteRegString("Velocity", "schnell");  // another type: the default
-  ApplyStartupVelocity(settings.registry, settings.g);
-  EXPECT_EQ(settings.g.StepDelayMs, 55u);
+  settings.registry.WriteRegInteger("WarningLevel", -1);
+  settings.registry.WriteRegInteger("OffsStateWndY", 5000);
+  settings.registry.WriteRegString("ShowInvNumBlock", "nein");  // another type: the default
+  LoadOptionSettings(settings.registry, o);
+  EXPECT_EQ(o.VelocityPos, 25);
+  EXPECT_EQ(o.WarningLevel, 0);
+  EXPECT_EQ(o.OffsStateWndY, 2000);
+  EXPECT_TRUE(o.ShowInvNumBlock);
+  settings.registry.WriteRegString("Velocity", "schnell");
+  LoadOptionSettings(settings.registry, o);
+  EXPECT_EQ(o.VelocityPos, 1);
 }
 
 }  // namespace

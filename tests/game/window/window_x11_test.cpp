@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "platform/form_font.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/game/x11_display.h"
+#include "ui_option_wnd.h"
 
 namespace nb {
 namespace {
@@ -97,6 +99,73 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   // The status bar sits docked under the window.
   const QRect bar(windows.StateWnd().pos(), windows.StateWnd().size());
   EXPECT_EQ(bar.topLeft(), frame.bottomLeft() + QPoint(0, 1));
+  SetErrorBoxHook(nullptr);
+}
+
+// Waits until Done holds, at most two seconds.
+template <typename Done>
+bool WaitFor(Done done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 2000) QTest::qWait(20);
+  return done();
+}
+
+TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsReshape) {
+  testing::TempSettings settings;
+  settings.options.DockingStateWnd = true;
+  settings.options.ShowStateWnd = true;
+  QtEnginePlatform platform;
+  SetErrorBoxHook([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+  // The example skin lies beside the test program.
+  NumbraWindows windows(MainFormContext{settings.g,
+                                        settings.options,
+                                        settings.registry,
+                                        platform,
+                                        ProgramModule(),
+                                        [] {},
+                                        {},
+                                        QCoreApplication::applicationDirPath()});
+  TSudokuMainForm& form = windows.MainForm();
+  TOptionWnd& options = windows.OptionWnd();
+  Ui::TOptionWnd& f = options.Form();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.Action_OptionsExecute();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+  ASSERT_TRUE(WaitFor([&] { return options.isActiveWindow(); }));
+
+  // The activation changes of the bar arrive late; the window outlives them.
+  for (bool shown : {false, true}) {
+    QTest::mouseClick(f.CheckBox_StateWndAutostart, Qt::LeftButton);
+    // A window manager hands the new bar the focus a moment later.
+    if (shown)
+      QTimer::singleShot(50, &windows.StateWnd(), [&] { windows.StateWnd().activateWindow(); });
+    EXPECT_TRUE(WaitFor([&] { return windows.StateWnd().isVisible() == shown; }));
+    QTest::qWait(300);
+    EXPECT_TRUE(options.isVisible()) << shown;
+  }
+
+  QTest::mouseClick(f.BitBtn_Skins, Qt::LeftButton);
+  ASSERT_TRUE(options.SkinPaneShown());
+  QListView* list = f.ListBox_Skins;
+  ASSERT_EQ(list->model()->rowCount(), 2);
+  EXPECT_EQ(options.SkinRowLook(0, false).Caption, "Standard-Skin");
+  EXPECT_EQ(options.SkinRowLook(1, false).Caption, "Nacht");
+  EXPECT_EQ(list->currentIndex().row(), 0);
+  const QSize builtInSize = form.size();
+  const QRegion builtInShape = form.Skin().Shape();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualRect(list->model()->index(1, 0)).center());
+  EXPECT_EQ(form.Skin().SkinName, "Nacht");
+  EXPECT_NE(form.Skin().Shape(), builtInShape);
+  EXPECT_TRUE(WaitFor([&] { return form.size() == form.Skin().ImageNormState.size(); }));
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(form.Skin().SkinName, "Standard-Skin");
+  EXPECT_TRUE(WaitFor([&] { return form.size() == builtInSize; }));
+
+  QTest::keyClick(&options, Qt::Key_Escape);
+  EXPECT_FALSE(options.isVisible());
   SetErrorBoxHook(nullptr);
 }
 
