@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
                                                   {},
                                                   {}});
     nb::TSudokuMainForm& form = windows.MainForm();
+    form.SetSolvedSound([&numbra] { numbra.Sound().PlaySolvedSound(); });
     // The speed of the automatic runs, from the stored slider position.
     nb::ApplyStartupVelocity(numbra.Registry(), numbra.State());
     instance.Listen([&form] { form.ActivateFromSecondInstance(); });

@@ -19,13 +19,13 @@ std::optional<THallOfFameTable> HallOfFame::ReadTable(const std::string& numberT
 
 void HallOfFame::EndOfGame(const FinishedGame& game) {
   if (!state::Rated(game.StateWord)) return;
-  host_.PlaySolvedSound();
-  if (game.NumberText.empty()) return;
-  std::string typed;
-  if (!host_.AskPlayerName(typed)) return;
-  const std::string name = HallOfFameName(typed);
-  if (name.empty()) return;
   try {
+    host_.PlaySolvedSound();
+    if (game.NumberText.empty()) return;
+    std::string typed;
+    if (!host_.AskPlayerName(typed)) return;
+    const std::string name = HallOfFameName(typed);
+    if (name.empty()) return;
     TRegistryEx key(store_);
     if (key.OpenKey(reg::kHallOfFameKey, true)) {
       THallOfFameTable table = ReadTable(game.NumberText).value_or(THallOfFameTable{});

@@ -1,5 +1,10 @@
 #include "game/window/numbra_windows.h"
 
+#include <exception>
+
+#include "game/window/error_box.h"
+#include "game/window/skin_resources.h"
+
 namespace nb {
 
 NumbraWindows::NumbraWindows(const MainFormContext& context)
@@ -7,9 +12,17 @@ NumbraWindows::NumbraWindows(const MainFormContext& context)
   // The status window places itself relative to the main window, so it comes second.
   stateWnd_ = std::make_unique<TStateWnd>(mainForm_->Status(), *mainForm_, context.Options,
                                           context.Registry);
+  try {
+    const ResourceModule& program = context.Program;
+    endGameDlg_ = std::make_unique<TEndGameDlg>(
+        [&program](uint32_t id) { return LoadImageBitmap(program, id); }, mainForm_.get());
+  } catch (const std::exception& e) {
+    ShowErrorBox(e);
+  }
 }
 
 NumbraWindows::~NumbraWindows() {
+  endGameDlg_.reset();
   stateWnd_.reset();
   mainForm_.reset();
 }
