@@ -15,6 +15,7 @@
 #include "game/play/text_id_error.h"
 #include "game/texts.h"
 #include "game/window/error_box.h"
+#include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "game/window/sudoku_main_form.h"
@@ -232,6 +233,19 @@ TEST_F(EndOfGameInWindow, TheFilesMenuShowsTheStoredTable) {
   EXPECT_TRUE(times.startsWith("0:00:05.0\n0:00:00.0"));
   form->Controller().SetBoardName("8.2.3");
   EXPECT_FALSE(a->isEnabled());
+}
+
+TEST(StartupWindows, TheEndOfGameDialogIsCreatedHidden) {
+  testing::QtApp();
+  testing::TempSettings settings;
+  QtEnginePlatform platform;
+  NumbraWindows windows(MainFormContext{settings.g, settings.options, settings.registry, platform,
+                                        ProgramModule(), [] {}, [] { return QSize(1280, 1024); },
+                                        settings.Path()});
+  TEndGameDlg* dlg = windows.EndGameDlg();
+  ASSERT_TRUE(dlg);
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_EQ(dlg->parentWidget(), &windows.MainForm());
 }
 
 }  // namespace
