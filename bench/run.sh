@@ -6,7 +6,8 @@
 #     the duplicate search against the 10,000 corpus puzzles as a list);
 #  3. the settings store's suite (10,000 own puzzles) and the game's start-up with a 1 MB
 #     settings file against an empty one;
-#  4. the own-list import of 10,000 lines.
+#  4. the own-list import of 10,000 lines;
+#  5. the end of a rated game and the hall-of-fame display among 10,000 stored tables.
 set -euo pipefail
 build=${1:-build-bench}
 tool="$build/bin/numbra-tool"
@@ -78,3 +79,5 @@ if [ -x "$build/bin/maskwright_bench" ]; then
   echo "== Region editor"
   "$build/bin/maskwright_bench"
 fi
+echo "== hall of fame among 10,000 stored tables"
+"$build/bin/hall_of_fame_bench"

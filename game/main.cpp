@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
                                                   {},
                                                   {}});
     nb::TSudokuMainForm& form = windows.MainForm();
+    form.SetSolvedSound([&numbra] { numbra.Sound().PlaySolvedSound(); });
     instance.Listen([&form] { form.ActivateFromSecondInstance(); });
     form.show();
     result = app.exec();

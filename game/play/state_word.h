@@ -65,6 +65,11 @@ inline constexpr StateCondition CanClearSavePoints{
 // A stored game whose clock was running when it was stored, unsolved (0x0104 = 0x0004).
 inline constexpr StateCondition ClockWasRunning{StateMask(StateBit::ClockRunning),
                                                 StateMask(StateBit::Solved)};
+// A game that enters the hall of fame: loaded and solved, with a valid time and without help
+// (0x0780 = 0x0180).
+inline constexpr StateCondition Rated{
+    StateMask(StateBit::PuzzleLoaded) | StateMask(StateBit::Solved),
+    StateMask(StateBit::NoValidTime) | StateMask(StateBit::HelpUsed)};
 // A stored game that gets no rating any more (0x0300 != 0).
 inline constexpr uint16_t kUnratedMask =
     StateMask(StateBit::Solved) | StateMask(StateBit::NoValidTime);

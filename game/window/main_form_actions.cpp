@@ -118,7 +118,7 @@ const ActionRow kActions[] = {
     {.name = "Action_Files_HallOfFame",
      .caption = "&Hall of Fame (für akt. Sudoku)",
      .play = PlayAction::PopupMenu_Files_HallOfFame,
-     .unavailable = true},
+     .run = [](TSudokuMainForm& f, int) { f.Action_Files_HallOfFameExecute(); }},
 };
 
 const char* const kScopeCaptions[8] = {

@@ -1,5 +1,10 @@
 #include "game/window/numbra_windows.h"
 
+#include <exception>
+
+#include "game/window/error_box.h"
+#include "game/window/skin_resources.h"
+
 namespace nb {
 
 NumbraWindows::NumbraWindows(const MainFormContext& context)
@@ -8,12 +13,20 @@ NumbraWindows::NumbraWindows(const MainFormContext& context)
   optionWnd_ =
       std::make_unique<TOptionWnd>(*mainForm_, context.Options, context.State, context.Registry);
   mainForm_->SetOptionWnd(optionWnd_.get());
-  // The status window places itself relative to the main window, so it comes second.
+  // The status window places itself relative to the main window, so it comes after it.
   stateWnd_ = std::make_unique<TStateWnd>(mainForm_->Status(), *mainForm_, context.Options,
                                           context.Registry);
+  try {
+    const ResourceModule& program = context.Program;
+    endGameDlg_ = std::make_unique<TEndGameDlg>(
+        [&program](uint32_t id) { return LoadImageBitmap(program, id); }, mainForm_.get());
+  } catch (const std::exception& e) {
+    ShowErrorBox(e);
+  }
 }
 
 NumbraWindows::~NumbraWindows() {
+  endGameDlg_.reset();
   stateWnd_.reset();
   optionWnd_.reset();
   mainForm_.reset();

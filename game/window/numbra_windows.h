@@ -1,10 +1,11 @@
-// The windows of a run: the main window, the options window, then the status window docked
-// to the main window; destroyed in the reverse order, so the status window writes its
-// position first.
+// The windows of a run: the main window, the options window, the status window docked to the
+// main window and an end-of-game dialog that stays hidden; destroyed in the reverse order, so
+// the status window writes its position before the main window.
 #pragma once
 
 #include <memory>
 
+#include "collection/halloffame/end_game_dlg.h"
 #include "game/window/option_wnd.h"
 #include "game/window/state_wnd.h"
 #include "game/window/sudoku_main_form.h"
@@ -21,11 +22,14 @@ class NumbraWindows {
   TSudokuMainForm& MainForm() { return *mainForm_; }
   TOptionWnd& OptionWnd() { return *optionWnd_; }
   TStateWnd& StateWnd() { return *stateWnd_; }
+  // Created with the others and never shown; none when its picture is missing.
+  TEndGameDlg* EndGameDlg() { return endGameDlg_.get(); }
 
  private:
   std::unique_ptr<TSudokuMainForm> mainForm_;
   std::unique_ptr<TOptionWnd> optionWnd_;
   std::unique_ptr<TStateWnd> stateWnd_;
+  std::unique_ptr<TEndGameDlg> endGameDlg_;
 };
 
 }  // namespace nb

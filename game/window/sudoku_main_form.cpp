@@ -82,6 +82,19 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   keyTimer_.setInterval(kKeyIntervalMs);
   connect(&keyTimer_, &QTimer::timeout, this, [this] { input_->KeyTimerTimer(); });
 
+  hallOfFameHost_ = std::make_unique<QtHallOfFameHost>(QtHallOfFameContext{
+      this, [this](uint32_t id) { return LoadImageBitmap(program_, id); },
+      [this] {
+        if (solvedSound_)
+          solvedSound_();
+        else if (beep_)
+          beep_();
+      },
+      [this](bool on) { SetActionEnabled(PlayAction::PopupMenu_Files_HallOfFame, on); },
+      [this](const std::exception& e) { nb::ShowErrorBox(e, isVisible() ? this : nullptr); }});
+  hallOfFame_ = std::make_unique<HallOfFame>(registry_.Store(), *hallOfFameHost_);
+  controller_->OnEndOfGame = [this] { EndOfGame(); };
+
   commands_ = std::make_unique<PlayCommands>(g_, engine_, *controller_, status_, *this, clipboard_);
   input_ = std::make_unique<MainInput>(g_, *controller_, *commands_, status_, *this);
   CreateActions();
@@ -430,6 +443,16 @@ void TSudokuMainForm::Action_Files_PrintExecute() {
   } catch (const std::exception& e) {
     nb::ShowErrorBox(e.what(), this);
   }
+}
+
+void TSudokuMainForm::EndOfGame() {
+  const PlayController& c = *controller_;
+  hallOfFame_->EndOfGame(FinishedGame{c.StateWord(), c.GetSudokuNumberText(),
+                                      c.Clock().GetElapsed(), c.GetStepCount()});
+}
+
+void TSudokuMainForm::ShowHallOfFame() {
+  hallOfFame_->ShowHallOfFame(controller_->GetSudokuNumberText());
 }
 
 void TSudokuMainForm::Action_Files_PrinterSetupExecute() {

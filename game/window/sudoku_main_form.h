@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include "collection/halloffame/hall_of_fame.h"
+#include "collection/halloffame/qt_hall_of_fame_host.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
 #include "game/commands/command_host.h"
@@ -134,6 +136,13 @@ class TSudokuMainForm : public QWidget,
   // The game print of the current board, and the printer set-up.
   void Action_Files_PrintExecute();
   void Action_Files_PrinterSetupExecute();
+  // The current puzzle's hall of fame.
+  void Action_Files_HallOfFameExecute() { ShowHallOfFame(); }
+  void ShowHallOfFame();
+  // Called by the clock when it ends the game's timing.
+  void EndOfGame();
+  // The sound of a solved game; without it the system beep sounds.
+  void SetSolvedSound(std::function<void()> play) { solvedSound_ = std::move(play); }
 
   // ---- PlayView, InputHost, PlayDialogs, PlayTimer ----
   void PaintElement(int32_t index, bool extended) override { skin_.PaintElement(index, extended); }
@@ -241,6 +250,9 @@ class TSudokuMainForm : public QWidget,
   std::map<PlayAction, QAction*> playActions_;
   std::array<bool, kPlayActionCount> actionEnabled_{};
   std::function<void()> onTerminate_;
+  std::function<void()> solvedSound_;
+  std::unique_ptr<QtHallOfFameHost> hallOfFameHost_;
+  std::unique_ptr<HallOfFame> hallOfFame_;
   QMenu* lastPopup_ = nullptr;
   QPointer<QWidget> optionWnd_;
   QPoint lastPopupPos_;

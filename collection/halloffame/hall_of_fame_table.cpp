@@ -1,0 +1,203 @@
+#include "collection/halloffame/hall_of_fame_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/texts.h"
+
+namespace nb {
+
+namespace {
+
+constexpr size_t kTimeOffset = 16;
+constexpr size_t kStepsOffset = 20;
+
+uint32_t ReadLe32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+void WriteLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The code points of Windows-1252 bytes 0x80 to 0x9F; 0 where the byte is unassigned.
+constexpr char16_t kHighBlock[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Blanks and control characters, which the name loses at both ends.
+bool IsBlankOrControl(char32_t c) {
+  if (c <= 0x20 || (c >= 0x7F && c <= 0xA0)) return true;
+  switch (c) {
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200B;
+  }
+}
+
+// The next code point of UTF-8 text; a malformed sequence gives U+FFFD for its first byte.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+  const auto b = static_cast<uint8_t>(s[i]);
+  int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+  if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t c = len == 1 ? b : b & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    const auto t = static_cast<uint8_t>(s[i + static_cast<size_t>(k)]);
+    if ((t & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    c = c << 6 | (t & 0x3F);
+  }
+  i += static_cast<size_t>(len);
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::optional<THallOfFameTable> DecodeHallOfFame(std::span<const uint8_t> block) {
+  if (block.size() != kHallOfFameTableSize) return std::nullopt;
+  THallOfFameTable t;
+  for (int i = 0; i < kHallOfFameEntryCount; ++i) {
+    const uint8_t* e = block.data() + kHallOfFameEntrySize * static_cast<size_t>(i);
+    const size_t len = std::min<size_t>(e[0], kHallOfFameNameMax);
+    THallOfFameEntry& entry = t.Entries[static_cast<size_t>(i)];
+    entry.Name.assign(reinterpret_cast<const char*>(e + 1), len);
+    entry.Time = ReadLe32(e + kTimeOffset);
+    entry.Steps = static_cast<int32_t>(ReadLe32(e + kStepsOffset));
+  }
+  return t;
+}
+
+std::vector<uint8_t> EncodeHallOfFame(const THallOfFameTable& table) {
+  std::vector<uint8_t> block(kHallOfFameTableSize, 0);
+  for (int i = 0; i < kHallOfFameEntryCount; ++i) {
+    uint8_t* e = block.data() + kHallOfFameEntrySize * static_cast<size_t>(i);
+    const THallOfFameEntry& entry = table.Entries[static_cast<size_t>(i)];
+    const size_t len = std::min(entry.Name.size(), kHallOfFameNameMax);
+    e[0] = static_cast<uint8_t>(len);
+    if (len) std::memcpy(e + 1, entry.Name.data(), len);
+    WriteLe32(e + kTimeOffset, entry.Time);
+    WriteLe32(e + kStepsOffset, static_cast<uint32_t>(entry.Steps));
+  }
+  return block;
+}
+
+std::optional<int> InsertHallOfFameEntry(THallOfFameTable& table, std::string_view name,
+                                         uint32_t time, int32_t steps) {
+  auto& e = table.Entries;
+  int place = -1;
+  for (int i = 0; i < kHallOfFameEntryCount; ++i) {
+    const uint32_t t = e[static_cast<size_t>(i)].Time;
+    if (time < t) {
+      std::move_backward(e.begin() + i, e.end() - 1, e.end());
+      place = i;
+      break;
+    }
+    if (t == 0) {
+      place = i;
+      break;
+    }
+  }
+  if (place < 0) return std::nullopt;
+  THallOfFameEntry& entry = e[static_cast<size_t>(place)];
+  entry.Name = std::string(name.substr(0, kHallOfFameNameMax));
+  entry.Time = std::max<uint32_t>(1, time);
+  entry.Steps = steps;
+  return place;
+}
+
+std::optional<uint8_t> ToWindows1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<uint8_t>(c);
+  for (int i = 0; i < 32; ++i)
+    if (kHighBlock[i] != 0 && kHighBlock[i] == c) return static_cast<uint8_t>(0x80 + i);
+  return std::nullopt;
+}
+
+std::string Windows1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char ch : bytes) {
+    const auto b = static_cast<uint8_t>(ch);
+    char32_t c = b;
+    if (b >= 0x80 && b < 0xA0 && kHighBlock[b - 0x80] != 0) c = kHighBlock[b - 0x80];
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+std::string HallOfFameName(std::string_view utf8) {
+  std::u32string text;
+  for (size_t i = 0; i < utf8.size();) text += NextCodePoint(utf8, i);
+  auto first = std::find_if_not(text.begin(), text.end(), IsBlankOrControl);
+  auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlankOrControl).base();
+  std::string name;
+  for (auto it = first; it < last && name.size() < kHallOfFameNameMax; ++it)
+    name += static_cast<char>(ToWindows1252(*it).value_or('?'));
+  // The cut may leave a blank at the end.
+  auto blankByte = [](char ch) {
+    const auto b = static_cast<uint8_t>(ch);
+    return b <= 0x20 || b == 0x7F || b == 0xA0;
+  };
+  while (!name.empty() && blankByte(name.back())) name.pop_back();
+  return name;
+}
+
+int HallOfFameDotCount(const std::string& utf8Name, int width, const TextWidthFn& measure) {
+  auto narrower = [&](int k) {
+    return measure(utf8Name + " " + std::string(static_cast<size_t>(k), '.') + ":") < width;
+  };
+  int lo = 0;
+  int hi = 80;
+  int k = 40;
+  for (;;) {
+    if (narrower(k))
+      lo = k;
+    else
+      hi = k;
+    if (hi == lo + 1) return lo;
+    k = (lo + hi) / 2;
+  }
+}
+
+HallOfFameLines HallOfFameDisplayLines(const THallOfFameTable& table, int namesWidth,
+                                       const TextWidthFn& measure) {
+  HallOfFameLines lines;
+  bool empty = false;
+  for (const THallOfFameEntry& stored : table.Entries) {
+    empty = empty || stored.Time == 0;
+    const THallOfFameEntry e = empty ? THallOfFameEntry{} : stored;
+    const std::string name = Windows1252ToUtf8(e.Name);
+    const int dots = HallOfFameDotCount(name, namesWidth, measure);
+    lines.Names.push_back(name + " " + std::string(static_cast<size_t>(dots), '.') + ":");
+    lines.Times.push_back(FormatDuration(e.Time));
+    lines.Steps.push_back(FormatText("[%.3d]", {int64_t{e.Steps}}));
+  }
+  return lines;
+}
+
+}  // namespace nb
