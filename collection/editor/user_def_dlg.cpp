@@ -144,7 +144,7 @@ void TUserDefDlg::Beep() {
 }
 
 void TUserDefDlg::SetListItem(int32_t item) {
-  emit ListItemChanged(item);
+  if (editor_->List().SetCurrentItem) editor_->List().SetCurrentItem(item);
 }
 
 void TUserDefDlg::Changed() {
@@ -371,8 +371,8 @@ void TUserDefDlg::done(int result) {
           mrCancel)
     return;
   // Every close: the list's current item goes back to the edited entry (or none).
-  emit ListItemChanged(editor_->EditIndex());
-  emit ListFocusWanted();
+  SetListItem(editor_->EditIndex());
+  if (editor_->List().Focus) editor_->List().Focus();
   TOKCancelDlg::done(result);
   env_.Registry.WriteRegInteger(reg::kLastAutoMode.Name, GetOptimizeTarget());
 }

@@ -84,13 +84,6 @@ class TUserDefDlg : public TOKCancelDlg, private UserDefHost, private ReducerPro
   // The cell rectangle of column C, row R in the grid's coordinates.
   static QRect CellRect(int c, int r);
 
- signals:
-  // The samples list's current item is to be Item (-1: none): a duplicate is shown, or the
-  // edited entry put back.
-  void ListItemChanged(int32_t item);
-  // The dialog closes: the samples list takes the input focus.
-  void ListFocusWanted();
-
  public slots:
   void reject() override;
   void done(int result) override;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct UserDefList {
   const std::vector<std::string>* Samples = nullptr;
   const PuzzleIndex* Index = nullptr;
   int32_t CurrentItem = -1;  // the list's current item when the editor opens; -1 none
+  // Makes Item the list's current item (-1: none): a duplicate is shown, or the edited entry
+  // put back. Unset: the list is not moved.
+  std::function<void(int32_t)> SetCurrentItem;
+  // The dialog closes: the list takes the input focus.
+  std::function<void()> Focus;
 };
 
 // What the editor asks of the dialog around it.
@@ -52,6 +58,8 @@ class UserDefEditor {
  public:
   // Edit with a current item opens that entry; Edit without one starts a new puzzle.
   UserDefEditor(Engine& engine, const UserDefList& list, bool edit, UserDefHost& host);
+
+  const UserDefList& List() const { return list_; }
 
   // ---- State ----
   const std::string& Board() const { return board_; }

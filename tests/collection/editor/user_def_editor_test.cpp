@@ -33,6 +33,15 @@ class EditorEngine : public test::TestEngine {
   RunControl& RunPart() { return Run(); }
 };
 
+UserDefList ListOf(const std::vector<std::string>* samples, const PuzzleIndex* index,
+                   int32_t current) {
+  UserDefList list;
+  list.Samples = samples;
+  list.Index = index;
+  list.CurrentItem = current;
+  return list;
+}
+
 class RecordingHost : public UserDefHost {
  public:
   void Beep() override { ++beeps; }
@@ -183,7 +192,7 @@ TEST_F(EditorTest, AutomaticModeTakesNoKeys) {
 // ---- Checks ----
 
 TEST_F(EditorTest, NewEditorShowsAnEmptyUntakeableBoard) {
-  UserDefList list{&samples_, nullptr, 1};
+  const UserDefList list = ListOf(&samples_, nullptr, 1);
   UserDefEditor e = Make(list, false);
   const UserDefIndicators& ind = e.Indicators();
   EXPECT_EQ(e.EditIndex(), -1);
@@ -196,7 +205,7 @@ TEST_F(EditorTest, NewEditorShowsAnEmptyUntakeableBoard) {
 }
 
 TEST_F(EditorTest, EditWithoutSelectionIsANewPuzzle) {
-  UserDefList list{&samples_, nullptr, -1};
+  const UserDefList list = ListOf(&samples_, nullptr, -1);
   UserDefEditor e = Make(list, true);
   EXPECT_FALSE(e.EditMode());
   EXPECT_EQ(e.Board(), kEmptyPuzzle);
@@ -207,8 +216,7 @@ class DuplicateTest : public EditorTest, public ::testing::WithParamInterface<bo
  protected:
   UserDefList List(int32_t current) {
     index_.Assign(samples_);
-    return GetParam() ? UserDefList{nullptr, &index_, current}
-                      : UserDefList{&samples_, nullptr, current};
+    return GetParam() ? ListOf(nullptr, &index_, current) : ListOf(&samples_, nullptr, current);
   }
   PuzzleIndex index_;
 };
