@@ -10,6 +10,11 @@ namespace nb {
 
 UserDefEditor::UserDefEditor(Engine& engine, const UserDefList& list, bool edit, UserDefHost& host)
     : engine_(engine), list_(list), host_(host) {
+  // The list stays as it is while the modal editor is open.
+  if (!list_.Index && list_.Samples) {
+    ownIndex_.Assign(*list_.Samples);
+    list_.Index = &ownIndex_;
+  }
   const std::vector<std::string>* entries = list_.Index ? &list_.Index->Entries() : list_.Samples;
   if (edit) {
     editIndex_ = list_.CurrentItem;
@@ -152,13 +157,12 @@ bool UserDefEditor::IsNewPuzzle(int32_t& givens) {
   bool isNew;
   if (givens < 1 || givens > 80) {
     isNew = false;
-  } else if ((!list_.Index && !list_.Samples) || FirstGivenIndex(board_) < 0) {
+  } else if (!list_.Index || FirstGivenIndex(board_) < 0) {
     isNew = true;
   } else {
     int32_t index = editIndex_;
     int32_t counted = 0;
-    isNew = list_.Index ? list_.Index->NotInList(board_, editMode_, index, counted)
-                        : SudokuNotInList(board_, list_.Samples, editMode_, index, counted);
+    isNew = list_.Index->NotInList(board_, editMode_, index, counted);
     // The duplicate is shown as the list's current item.
     if (!isNew) host_.SetListItem(index);
   }

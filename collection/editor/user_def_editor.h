@@ -15,8 +15,8 @@
 
 namespace nb {
 
-// The samples list the puzzle is compared with. With an index the duplicate search is a hash
-// lookup; without one it runs over Samples.
+// The samples list the puzzle is compared with. Without an index the editor indexes Samples
+// itself when it opens, so that the duplicate search per keystroke stays a hash lookup.
 struct UserDefList {
   const std::vector<std::string>* Samples = nullptr;
   const PuzzleIndex* Index = nullptr;
@@ -111,6 +111,7 @@ class UserDefEditor {
 
   Engine& engine_;
   UserDefList list_;
+  PuzzleIndex ownIndex_;
   UserDefHost& host_;
   std::string board_ = kEmptyPuzzle;
   int32_t cursorX_ = 0;
