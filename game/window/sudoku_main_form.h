@@ -19,6 +19,9 @@
 #include <memory>
 #include <string>
 
+#include "collection/board_renderer.h"
+#include "collection/file_dialogs.h"
+#include "collection/game_file.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
 #include "game/commands/command_host.h"
@@ -129,6 +132,17 @@ class TSudokuMainForm : public QWidget,
   // The game print of the current board, and the printer set-up.
   void Action_Files_PrintExecute();
   void Action_Files_PrinterSetupExecute();
+  // The open and save commands with their dialogs (in main_form_files.cpp).
+  void Action_Files_OpenExecute();
+  void Action_Files_SaveExecute();
+  // Writes the game or the export of the save dialog's type Index (0..9) while a puzzle is
+  // loaded and no automatic run is active; otherwise nothing. Throws the file errors.
+  void SaveAs(const QString& fileName, int index);
+  void SaveGameFile(const QString& fileName, GameFileKind kind);
+  // Reads and checks the file; the game changes once no automatic run is active.
+  void LoadGameFile(const QString& fileName);
+  void ImportOwnSudokus(const QString& fileName);
+  GameFileDialogs& FileDialogs() { return fileDialogs_; }
 
   // ---- PlayView, InputHost, PlayDialogs, PlayTimer ----
   void PaintElement(int32_t index, bool extended) override { skin_.PaintElement(index, extended); }
@@ -195,6 +209,9 @@ class TSudokuMainForm : public QWidget,
   void EndMainLoop(int exitCode);
   void StartWindowMove(QPoint globalPos);
   void ApplicationStateChanged(Qt::ApplicationState state);
+  // Runs Work now, or after the automatic run when one is active; its errors are shown.
+  void RunWhenStopped(std::function<void()> work);
+  RenderOptions BoardRenderOptions() const;
 
   std::unique_ptr<Ui::TSudokuMainForm> ui_;
   GameState& g_;
@@ -229,6 +246,7 @@ class TSudokuMainForm : public QWidget,
   std::function<void()> onTerminate_;
   QMenu* lastPopup_ = nullptr;
   QPoint lastPopupPos_;
+  GameFileDialogs fileDialogs_;
 
   // Moving the window by hand where the window system cannot move it itself.
   bool dragging_ = false;
