@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace nb {
@@ -41,7 +42,13 @@ class TypedFileDialog : public QFileDialog {
       const QStringList files = selectedFiles();
       if (!files.isEmpty()) {
         const QString fixed = NameWithTypeSuffix(files.front(), selectedNameFilter(), types_);
-        if (fixed != files.front()) selectFile(fixed);
+        if (fixed != files.front()) {
+          // The name field holds what accept() takes; selectFile leaves a focused one alone.
+          if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(fixed);
+          else
+            selectFile(fixed);
+        }
       }
     }
     QFileDialog::accept();

@@ -19,7 +19,7 @@ enum class GameFileKind : uint8_t { WholeGame = 0, CurrentState = 1 };
 
 constexpr size_t kGameFileMagicSize = 4;
 constexpr size_t kGameFileHeaderSize = kGameFileMagicSize + kGameRecordSize;  // 224
-constexpr size_t kHistoryHeadSize = 8;                                         // count, position
+constexpr size_t kHistoryHeadSize = 8;                                        // count, position
 // The largest game file the reader takes: a history of far more steps than any game has.
 constexpr size_t kMaxGameFileBytes = 64u << 20;
 

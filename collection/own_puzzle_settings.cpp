@@ -23,8 +23,8 @@ void SettingsOwnPuzzleStore::AppendOwnPuzzles(uint32_t first,
                                               const std::vector<std::string>& puzzles) {
   if (puzzles.empty()) return;
   for (size_t i = 0; i < puzzles.size(); ++i)
-    transaction_.WriteString(reg::kSamplesKey,
-                             SampleValueName(first + static_cast<uint32_t>(i)), puzzles[i]);
+    transaction_.WriteString(reg::kSamplesKey, SampleValueName(first + static_cast<uint32_t>(i)),
+                             puzzles[i]);
   transaction_.Commit();
 }
 

@@ -98,8 +98,8 @@ void TSudokuMainForm::LoadGameFile(const QString& fileName) {
   const std::string bytes =
       ReadWholeFile(LocalPath(fileName), kMaxGameFileBytes, FileErrorTexts::OpenCreate);
   // Checked whole before anything of the game changes.
-  GameFile file = ParseGameFile(
-      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  GameFile file =
+      ParseGameFile(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   RunWhenStopped([this, file = std::move(file)] { RestoreGameFile(*controller_, file); });
 }
 
