@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "collection/own_list.h"
+#include "collection/own_puzzle_settings.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
 #include "engine/headless_platform.h"
+#include "game/nb_registry.h"
+#include "game/texts.h"
+#include "platform/settings_store.h"
 #include "tests/support/puzzle_variety.h"
 
 namespace {
@@ -54,6 +58,42 @@ void BM_ImportOwnList(benchmark::State& state) {
   std::remove(file.c_str());
 }
 BENCHMARK(BM_ImportOwnList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same into the settings store's "Samples" key: one transaction reads the list and writes
+// the additions in one go.
+void BM_ImportOwnListIntoSettings(benchmark::State& state) {
+  const auto puzzles = test::DistinctPuzzles(kListSize + kFileLines, 20240601);
+  const std::vector<std::string> lines(puzzles.begin() + kListSize, puzzles.end());
+  const auto dir = std::filesystem::temp_directory_path() / "numbra-own-list-settings-bench";
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "list.txt").string();
+  std::ofstream(file, std::ios::binary) << OwnListFileText(lines);
+  const std::string storeFile = (dir / "registry.reg").string();
+
+  GameState g;
+  HeadlessPlatform platform(1);
+  Engine engine(g, platform, nullptr);
+  size_t added = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(storeFile);
+    SettingsStore settings(storeFile);
+    {
+      SettingsStore::Transaction t(settings);
+      for (size_t i = 0; i < kListSize; ++i)
+        t.WriteString(reg::kSamplesKey, SampleValueName(static_cast<uint32_t>(i + 1)),
+                      puzzles[i]);
+      t.Commit();
+    }
+    state.ResumeTiming();
+    SettingsOwnPuzzleStore store(settings);
+    const auto report = ImportOwnSudokus(file, {}, store, engine);
+    added = report ? report->Count : 0;
+  }
+  state.counters["added"] = static_cast<double>(added);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ImportOwnListIntoSettings)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -114,7 +114,11 @@ void QtPainterSurface::RestorePenAndBrush() {
 
 void QtPainterSurface::SelectFont(FontFace face, int32_t cellHeight) {
   previousFonts_.push_back(painter_.font());
-  painter_.setFont(FontForCellHeight(face, cellHeight));
+  QFont font = FontForCellHeight(face, cellHeight);
+  // Qt's glyphs ignore the painter's hint: a palette bitmap needs the font to say it.
+  if (!painter_.testRenderHint(QPainter::TextAntialiasing))
+    font.setStyleStrategy(QFont::NoAntialias);
+  painter_.setFont(font);
 }
 
 void QtPainterSurface::DeleteFont() {

@@ -22,6 +22,9 @@
 
 #include "collection/halloffame/hall_of_fame.h"
 #include "collection/halloffame/qt_hall_of_fame_host.h"
+#include "collection/board_renderer.h"
+#include "collection/file_dialogs.h"
+#include "collection/game_file.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
 #include "game/commands/command_host.h"
@@ -143,6 +146,17 @@ class TSudokuMainForm : public QWidget,
   void EndOfGame();
   // The sound of a solved game; without it the system beep sounds.
   void SetSolvedSound(std::function<void()> play) { solvedSound_ = std::move(play); }
+  // The open and save commands with their dialogs (in main_form_files.cpp).
+  void Action_Files_OpenExecute();
+  void Action_Files_SaveExecute();
+  // Writes the game or the export of the save dialog's type Index (0..9) while a puzzle is
+  // loaded and no automatic run is active; otherwise nothing. Throws the file errors.
+  void SaveAs(const QString& fileName, int index);
+  void SaveGameFile(const QString& fileName, GameFileKind kind);
+  // Reads and checks the file; the game changes once no automatic run is active.
+  void LoadGameFile(const QString& fileName);
+  void ImportOwnSudokus(const QString& fileName);
+  GameFileDialogs& FileDialogs() { return fileDialogs_; }
 
   // ---- PlayView, InputHost, PlayDialogs, PlayTimer ----
   void PaintElement(int32_t index, bool extended) override { skin_.PaintElement(index, extended); }
@@ -218,6 +232,9 @@ class TSudokuMainForm : public QWidget,
   void EndMainLoop(int exitCode);
   void StartWindowMove(QPoint globalPos);
   void ApplicationStateChanged(Qt::ApplicationState state);
+  // Runs Work now, or after the automatic run when one is active; its errors are shown.
+  void RunWhenStopped(std::function<void()> work);
+  RenderOptions BoardRenderOptions() const;
 
   std::unique_ptr<Ui::TSudokuMainForm> ui_;
   GameState& g_;
@@ -256,6 +273,7 @@ class TSudokuMainForm : public QWidget,
   QMenu* lastPopup_ = nullptr;
   QPointer<QWidget> optionWnd_;
   QPoint lastPopupPos_;
+  GameFileDialogs fileDialogs_;
 
   // Moving the window by hand where the window system cannot move it itself.
   bool dragging_ = false;

@@ -232,15 +232,19 @@ TEST_F(MainFormCommands, EnablingFollowsTheStateWord) {
   EXPECT_TRUE(A("Action_Edit_Paste")->isEnabled());
   EXPECT_FALSE(A("PopupMenu_Help_CopyTo")->isEnabled());
   // Commands whose dialogs the program does not have stay disabled.
-  for (const char* name :
-       {"Action_Files_Open", "Action_Files_Save", "PopupMenu_Files_Save", "PopupMenu_Files_Open",
-        "Action_Help_Help", "PopupMenu_Help_About", "PopupMenu_Help_AboutSkin"})
+  for (const char* name : {"Action_Help_Help", "PopupMenu_Help_About", "PopupMenu_Help_AboutSkin"})
     EXPECT_FALSE(A(name)->isEnabled()) << name;
   EXPECT_FALSE(A("Action_Files_HallOfFame")->isEnabled());  // no table stored for this puzzle
   EXPECT_TRUE(A("Action_Files_EmptyPlayground")->isEnabled());
   EXPECT_TRUE(A("PopupMenu_Files_Close")->isEnabled());
   EXPECT_TRUE(A("Action_Files_Print")->isEnabled());
   EXPECT_TRUE(A("Action_Files_PrinterSetup")->isEnabled());
+  // Saving needs a loaded puzzle; opening is always possible.
+  EXPECT_TRUE(A("PopupMenu_Files_Save")->isEnabled());
+  EXPECT_TRUE(A("PopupMenu_Files_Open")->isEnabled());
+  C().Action_Files_EmptyPlaygroundExecute(false);
+  EXPECT_FALSE(A("PopupMenu_Files_Save")->isEnabled());
+  EXPECT_TRUE(A("PopupMenu_Files_Open")->isEnabled());
 }
 
 TEST_F(MainFormCommands, PrintCommandPrintsTheCurrentBoard) {

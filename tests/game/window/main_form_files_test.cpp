@@ -1,0 +1,293 @@
+// The Files menu's open and save commands through the real file dialogs: a whole game saved
+// and opened again, the dialogs' memory and suffixes, bad files, the automatic run, and the
+// own-puzzle list exported and imported.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <fstream>
+
+#include "collection/file_dialogs.h"
+#include "game/texts.h"
+#include "game/window/error_box.h"
+#include "game/window/qt_engine_platform.h"
+#include "game/window/sudoku_main_form.h"
+#include "platform/message_dialog.h"
+#include "resources/text_ids.h"
+#include "tests/game/window/window_test_support.h"
+
+namespace nb {
+namespace {
+
+// An easy puzzle the logic solver finishes, which is none of the built-in ones.
+constexpr const char* kNewPuzzle =
+    "530070000600195000098000060800060003400803001700020006060000280000419005000080079";
+
+class MainFormFiles : public ::testing::Test {
+ protected:
+  using Step = std::function<bool(QWidget*)>;
+
+  MainFormFiles() {
+    testing::QtApp();
+    SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
+    form = std::make_unique<TSudokuMainForm>(
+        MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
+                        [] {}, [] { return QSize(1280, 1024); }, settings.Path()});
+    form->SetOnTerminate([] {});
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
+      ++modalsSeen;
+      if (steps.empty()) {
+        // An unexpected dialog: closed, so the test does not hang.
+        unexpected.push_back(w->windowTitle().toStdString());
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        return;
+      }
+      if (steps.front()(w)) steps.pop_front();
+    });
+    timer.start();
+  }
+  ~MainFormFiles() override {
+    timer.stop();
+    SetErrorBoxHook(nullptr);
+  }
+
+  QString Path(const QString& name) const { return settings.Path() + QLatin1Char('/') + name; }
+  PlayController& C() { return form->Controller(); }
+
+  // Accepts the file dialog of that title with the type and the name.
+  Step InFileDialog(const QString& title, const QString& type, const QString& name) {
+    return [this, title, type, name](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      if (!d) return false;
+      EXPECT_EQ(d->windowTitle(), title);
+      EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
+      dialogTypes = d->nameFilters();
+      d->selectNameFilter(type);
+      d->selectFile(name);
+      QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+      return true;
+    };
+  }
+  Step CancelFileDialog(std::function<void(QFileDialog*)> look) {
+    return [look](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      if (!d) return false;
+      look(d);
+      d->reject();
+      return true;
+    };
+  }
+  // Presses the button of the message dialog and keeps its text.
+  Step AnswerMessage(int result) {
+    return [this, result](QWidget* w) {
+      auto* d = qobject_cast<MessageDialog*>(w);
+      if (!d) return false;
+      messages.push_back(d->Text().toStdString());
+      d->ButtonFor(result)->click();
+      return true;
+    };
+  }
+
+  // A puzzle with three fields played, so the history has four entries.
+  void PlayThreeSteps() {
+    C().LoadPuzzleString(kNewPuzzle);
+    for (int i = 0, n = 0; n < 3; ++i)
+      if (kNewPuzzle[i] == '0') {
+        C().SelectCell(i);
+        C().SetDigitInSelectedCell(1 + (i % 9));
+        ++n;
+      }
+    ASSERT_EQ(C().UndoList().Count(), 4);
+  }
+
+  void ExpectAllStepsTaken() {
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  }
+
+  testing::TempSettings settings;
+  QtEnginePlatform platform;
+  std::unique_ptr<TSudokuMainForm> form;
+  QTimer timer;
+  std::deque<Step> steps;
+  std::vector<std::string> unexpected;
+  std::vector<std::string> errors;
+  std::vector<std::string> messages;
+  QStringList dialogTypes;
+  int modalsSeen = 0;
+};
+
+TEST_F(MainFormFiles, AWholeGameSavedAndOpenedContinuesWithItsHistory) {
+  PlayThreeSteps();
+  const TBoardRecord board = settings.g.Board;
+  const int32_t position = C().UndoList().Position();
+  std::vector<TUndoData> entries;
+  for (int i = 0; i < C().UndoList().Count(); ++i) entries.push_back(C().UndoList().Item(i));
+
+  const QStringList save = SaveDialogTypes();
+  steps.push_back(InFileDialog(QStringLiteral("Sudoku speichern"), save[0], Path("spiel")));
+  form->Action_Files_SaveExecute();
+  ExpectAllStepsTaken();
+  EXPECT_EQ(dialogTypes, save);
+  const QFileInfo saved(Path("spiel.sud"));
+  ASSERT_TRUE(saved.exists());
+  EXPECT_EQ(saved.size(), 232 + 170 * 4);
+
+  C().Action_Files_EmptyPlaygroundExecute(false);
+  ASSERT_EQ(C().UndoList().Count(), 0);
+  steps.push_back(
+      InFileDialog(QStringLiteral("Sudoku laden"), OpenDialogTypes()[0], Path("spiel.sud")));
+  // The clock runs after the played steps only until the playground was emptied.
+  form->Action_Files_OpenExecute();
+  ExpectAllStepsTaken();
+  EXPECT_EQ(dialogTypes, OpenDialogTypes());
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(settings.g.Board, board);
+  ASSERT_EQ(C().UndoList().Count(), 4);
+  EXPECT_EQ(C().UndoList().Position(), position);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(C().UndoList().Item(i), entries[static_cast<size_t>(i)]);
+  C().UndoList().Undo();
+  EXPECT_EQ(settings.g.Board.Cells, entries[static_cast<size_t>(position - 1)].Cells);
+
+  // Each dialog starts with its last name and type.
+  steps.push_back(CancelFileDialog([&](QFileDialog* d) {
+    EXPECT_EQ(d->selectedNameFilter(), save[0]);
+    EXPECT_EQ(QFileInfo(d->selectedFiles().value(0)).fileName(), QStringLiteral("spiel.sud"));
+  }));
+  form->Action_Files_SaveExecute();
+  ExpectAllStepsTaken();
+}
+
+TEST_F(MainFormFiles, TheSuffixFollowsTheTypeAndAnOverwriteIsAskedFirst) {
+  PlayThreeSteps();
+  const QStringList save = SaveDialogTypes();
+  // A text line typed as ".sud" is named ".txt".
+  steps.push_back(InFileDialog(QStringLiteral("Sudoku speichern"), save[8], Path("zeile.sud")));
+  form->Action_Files_SaveExecute();
+  ExpectAllStepsTaken();
+  EXPECT_FALSE(QFileInfo::exists(Path("zeile.sud")));
+  std::ifstream in(Path("zeile.txt").toStdString());
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, C().BoardToString());
+
+  // The same name again: Qt's question comes first; No writes nothing.
+  C().Action_Files_EmptyPlaygroundExecute(false);
+  C().LoadPuzzleString(kNewPuzzle);
+  steps.push_back(InFileDialog(QStringLiteral("Sudoku speichern"), save[8], Path("zeile.txt")));
+  steps.push_back([](QWidget* w) {
+    if (qobject_cast<QFileDialog*>(w)) return false;
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) return false;
+    box->button(QMessageBox::No)->click();
+    return true;
+  });
+  steps.push_back([](QWidget* w) {
+    auto* d = qobject_cast<QFileDialog*>(w);
+    if (!d) return false;
+    d->reject();
+    return true;
+  });
+  form->Action_Files_SaveExecute();
+  ExpectAllStepsTaken();
+  std::ifstream again(Path("zeile.txt").toStdString());
+  std::getline(again, line);
+  EXPECT_NE(line, C().BoardToString());
+}
+
+TEST_F(MainFormFiles, ABadFileLeavesTheGameAsItWas) {
+  PlayThreeSteps();
+  C().Clock().SetClockRunning(false);  // no question before the dialog
+  const TBoardRecord board = settings.g.Board;
+  const uint16_t word = C().StateWord();
+  std::ofstream(Path("kurz.sud").toStdString(), std::ios::binary) << "SUD";
+  EXPECT_THROW(form->LoadGameFile(Path("kurz.sud")), std::exception);  // the command shows it
+  steps.push_back(
+      InFileDialog(QStringLiteral("Sudoku laden"), OpenDialogTypes()[0], Path("kurz.sud")));
+  form->Action_Files_OpenExecute();
+  ExpectAllStepsTaken();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], LoadStr(TextId::BadFileHeader));
+  EXPECT_EQ(settings.g.Board, board);
+  EXPECT_EQ(C().StateWord(), word);
+  EXPECT_EQ(C().UndoList().Count(), 4);
+}
+
+TEST_F(MainFormFiles, DuringAnAutomaticRun) {
+  PlayThreeSteps();
+  const TBoardRecord saved = settings.g.Board;
+  form->SaveGameFile(Path("alt.sud"), GameFileKind::CurrentState);
+  C().Action_Files_EmptyPlaygroundExecute(false);
+  C().LoadPuzzleString(LoadStr(TextId::FirstBuiltInPuzzle));
+  const TBoardRecord running = settings.g.Board;
+  C().SetAutoMode(true);
+
+  // Saving is refused before any dialog opens.
+  form->Action_Files_SaveExecute();
+  QTest::qWait(50);
+  EXPECT_EQ(modalsSeen, 0);
+
+  // Opening asks first, since the clock runs, and then waits for the run's end.
+  steps.push_back(AnswerMessage(mrYes));
+  steps.push_back(
+      InFileDialog(QStringLiteral("Sudoku laden"), OpenDialogTypes()[0], Path("alt.sud")));
+  form->Action_Files_OpenExecute();
+  ExpectAllStepsTaken();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], LoadStr(TextId::ConfirmAbortGame));
+  EXPECT_EQ(settings.g.Board, running);
+  C().SetAutoMode(false);
+  EXPECT_EQ(settings.g.Board, saved);
+}
+
+TEST_F(MainFormFiles, TheOwnListIsExportedAndImportedAgain) {
+  PlayThreeSteps();
+  // Into an empty list: one new puzzle, a built-in one and a short line.
+  {
+    std::ofstream f(Path("liste.txt").toStdString(), std::ios::binary);
+    f << kNewPuzzle << "\r\n"
+      << LoadStr(TextId::FirstBuiltInPuzzle) << "\n"
+      << "123\n"
+      << kNewPuzzle << "\n";
+  }
+  steps.push_back(AnswerMessage(mrOk));
+  form->ImportOwnSudokus(Path("liste.txt"));
+  ExpectAllStepsTaken();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], FormatId(TextId::ImportAddedOne, {int64_t{1}}));
+  EXPECT_EQ(settings.store.ReadString(reg::kSamplesKey, SampleValueName(1)), kNewPuzzle);
+  EXPECT_FALSE(settings.store.ValueExists(reg::kSamplesKey, SampleValueName(2)));
+
+  form->SaveAs(Path("export.txt"), 9);
+  std::ifstream in(Path("export.txt").toStdString(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, std::string(kNewPuzzle) + "\r\n");
+
+  // The own export again adds nothing, and the nothing is reported.
+  steps.push_back(AnswerMessage(mrOk));
+  form->ImportOwnSudokus(Path("export.txt"));
+  ExpectAllStepsTaken();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], LoadStr(TextId::ImportAddedNone));
+}
+
+TEST_F(MainFormFiles, NothingAddedCreatesNoListKey) {
+  std::ofstream(Path("leer.txt").toStdString(), std::ios::binary)
+      << LoadStr(TextId::FirstBuiltInPuzzle) << "\r\n";
+  steps.push_back(AnswerMessage(mrOk));
+  form->ImportOwnSudokus(Path("leer.txt"));
+  ExpectAllStepsTaken();
+  EXPECT_FALSE(settings.store.KeyExists(reg::kSamplesKey));
+}
+
+}  // namespace
+}  // namespace nb
