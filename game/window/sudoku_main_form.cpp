@@ -1,5 +1,7 @@
 #include "game/window/sudoku_main_form.h"
 
+#include "game/window/help_dlg.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -14,7 +16,6 @@
 #include <exception>
 
 #include "collection/print/printing.h"
-#include "resources/text_ids.h"
 #include "engine/board.h"
 #include "game/nb_messages.h"
 #include "game/nb_registry.h"
@@ -23,6 +24,7 @@
 #include "game/window/error_box.h"
 #include "game/window/skin_resources.h"
 #include "platform/key_translator.h"
+#include "resources/text_ids.h"
 #include "ui_sudoku_main_form.h"
 
 namespace nb {
@@ -270,9 +272,15 @@ TRect TSudokuMainForm::ElementRect(int32_t index) const {
   return skin_.Layout.ElementRects[static_cast<size_t>(index)];
 }
 
-// The program has no options window and no help dialog: these commands show nothing.
+// The program has no options window: this command shows nothing.
 void TSudokuMainForm::ShowOptionsWindow() {}
-void TSudokuMainForm::ShowHelpPage(const std::string&) {}
+
+void TSudokuMainForm::ShowHelpPage(const std::string& page) {
+  const HelpDlgContext context{QString::fromStdString(g_.VersionString), skin_.SkinName,
+                               skin_.SkinRightsNote};
+  nb::ShowHelpPage(options_.GlobalShowHint, imageBkgnd_, program_, context, this,
+                   QString::fromStdString(page));
+}
 
 bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
   puzzle = LoadStr(kFirstBuiltInPuzzle);
