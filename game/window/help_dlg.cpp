@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QMovie>
@@ -114,31 +115,30 @@ constexpr KeyRow kKeyRows[] = {
 
 const char* const kAlgoTexts[6] = {
     // 1
-    "<b>Methode 1: Füllen mit 1..9</b><br>Jedes leere Feld bekommt zunächst alle Ziffern 1 bis 9 "
-    "als Kandidaten (linkes Bild). Danach werden aus jedem Feld die Ziffern entfernt, die in "
-    "seiner Zeile, seiner Spalte oder seinem Block schon als Vorgabe oder gesetzte Ziffer "
-    "stehen (rechtes Bild). Die Befehle <i>Felder auf 1...9 setzen</i> (F5, F6, F7) füllen "
-    "Felder auf diese Weise.",
+    "<b>Methode 1: Füllen mit 1..9</b><br>Am Anfang steht das Sudoku mit seinen Vorgaben "
+    "(linkes Bild). Jedes leere Feld bekommt alle Ziffern 1 bis 9 als Kandidaten (rechtes "
+    "Bild); die folgenden Methoden streichen daraus, was nicht passt. Die Befehle <i>Felder "
+    "auf 1...9 setzen</i> (F5, F6, F7) füllen Felder auf diese Weise.",
     // 2
     "<b>Methode 2: Ziffer in benachbarten Sp./Zl. des Blocks</b><br>Steht eine Ziffer in zwei "
     "Blöcken eines Bandes schon fest, so kann sie im dritten Block nur noch in der übrigen "
-    "Zeile bzw. Spalte stehen. Die farbig umrahmten Felder zeigen die beiden Ziffern und die "
-    "Felder, aus denen die Ziffer im dritten Block entfernt wird.",
+    "Zeile bzw. Spalte stehen. Links das Spielfeld vor, rechts nach der Anwendung der Methode "
+    "auf das ganze Spielfeld.",
     // 3
     "<b>Methode 3: Bereinigen von einzelnen Ziffern</b><br>Enthält ein Feld nur noch eine "
     "Ziffer, so steht sie fest. Sie wird aus allen anderen Feldern derselben Zeile, Spalte und "
-    "desselben Blocks entfernt. Das markierte Feld im linken Bild enthält nur eine Ziffer; "
-    "rechts ist sie aus den umrahmten Feldern verschwunden.",
+    "desselben Blocks entfernt. Links stehen in den freien Feldern noch alle Kandidaten, "
+    "rechts sind die Ziffern der Vorgaben aus ihren Zeilen, Spalten und Blöcken gestrichen.",
     // 4
     "<b>Methode 4: Einmaliges Vorkommen in 9er-Gruppe</b><br>Kommt eine Ziffer in einer Zeile, "
     "einer Spalte oder einem Block nur in einem einzigen Feld vor, so muss sie dort stehen; "
-    "die übrigen Ziffern dieses Feldes werden entfernt. Der Rahmen zeigt die Gruppe und das "
-    "Feld, in dem die Ziffer allein vorkommt.",
+    "die übrigen Ziffern dieses Feldes werden entfernt. Rechts sind diese Felder auf ihre "
+    "Ziffer gesetzt.",
     // 5
     "<b>Methode 5: Eindeutiges Vorkommen in 3x3er-Gruppe</b><br>Liegen alle Felder eines Blocks, "
     "die eine bestimmte Ziffer noch enthalten, in derselben Zeile oder Spalte, so kann die "
     "Ziffer in dieser Zeile bzw. Spalte außerhalb des Blocks nicht stehen und wird dort "
-    "entfernt (umrahmte Felder).",
+    "entfernt. Links das Spielfeld vor, rechts nach der Methode.",
     // 6
     "<b>Methode 6: Die gleichen x Ziffern in x Feldern</b><br>Enthalten x Felder einer Gruppe "
     "zusammen nur dieselben x Ziffern (zum Beispiel zwei Felder mit den Ziffern 3 und 7), so "
@@ -222,9 +222,11 @@ const IconLine kIconLines[] = {
     {"inputmode.gif", 2, "Löschen-Modus für den nächsten Zug."},
     {"inputmode.gif", 3, "Dauerhafter Einfügen-Modus."},
     {"inputmode.gif", 4, "Dauerhafter Löschen-Modus."},
-    {"smilies.gif", 0, "Keine Hilfe benutzt: das Spiel wird gewertet."},
-    {"smilies.gif", 1, "Hilfe benutzt: das Spiel kommt nicht in die Bestenliste."},
-    {"smilies.gif", 2, "Das Spielfeld enthält einen Fehler."},
+    {"smilies.gif", 0, "Keine Warnstufe eingestellt."},
+    {"smilies.gif", 1, "Eine Warnstufe ist eingestellt; das Spiel wird noch gewertet."},
+    {"smilies.gif", 2,
+     "Hilfe benutzt (Warnstufe oder automatische Berechnung): keine Bestenliste für dieses "
+     "Spiel."},
 };
 
 }  // namespace
@@ -260,7 +262,11 @@ void THelpDlg::FormCreate(const ResourceModule& program, const HelpDlgContext& c
   PageControl->setObjectName(QStringLiteral("PageControl"));
   PageControl->setGeometry(0, 0, kPageWidth, kClientHeight);
 
-  // The bottom strip becomes the side bar.
+  // The bottom strip becomes the side bar, placed by hand like the rest of the dialog.
+  layout()->removeWidget(Background_Client);
+  layout()->removeWidget(Panel_Bottom);
+  Panel_Bottom->setMinimumSize(0, 0);
+  Panel_Bottom->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   Panel_Bottom->setGeometry(kPageWidth, 0, kClientWidth - kPageWidth, kClientHeight);
   Background_Bottom->setGeometry(1, 1, Panel_Bottom->width() - 2, Panel_Bottom->height() - 2);
   OKBtn->hide();
