@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "game/play/text_id_error.h"
 #include "game/program_module.h"
 #include "game/window/error_box.h"
 #include "game/window/help_dlg.h"
@@ -134,6 +135,34 @@ TEST_F(HelpDlg, PicturesShowTheProgramsBitmaps) {
   for (const char* name :
        {"Image_GUI_0", "Image_GUI_7", "Image1_Dateien", "Image9_Hilfe", "Image5"})
     EXPECT_FALSE(Label(name)->pixmap().isNull()) << name;
+}
+
+// A program whose pictures are missing: the help does not open.
+class NoBitmaps : public ResourceModule {
+ public:
+  std::optional<std::string> LoadString(uint32_t id) const override {
+    return ProgramModule().LoadString(id);
+  }
+  std::optional<std::vector<uint8_t>> LoadRCData(uint32_t id) const override {
+    return ProgramModule().LoadRCData(id);
+  }
+  std::optional<std::vector<uint8_t>> LoadBitmapDib(uint32_t) const override {
+    return std::nullopt;
+  }
+};
+
+TEST(HelpPictures, MissingBitmapRaisesTheSkinBitmapError) {
+  testing::QtApp();
+  const bool showHint = true;
+  const NoBitmaps program;
+  const auto before = QApplication::topLevelWidgets().count();
+  try {
+    THelpDlg dlg(showHint, QPixmap(8, 8), program, HelpDlgContext{});
+    ADD_FAILURE() << "the dialog was created";
+  } catch (const TextIdError& e) {
+    EXPECT_EQ(e.Id(), 512);
+  }
+  EXPECT_EQ(QApplication::topLevelWidgets().count(), before);
 }
 
 TEST_F(HelpDlg, MenuGridPicturesChooseTheSubPage) {

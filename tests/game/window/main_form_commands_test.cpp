@@ -233,9 +233,10 @@ TEST_F(MainFormCommands, EnablingFollowsTheStateWord) {
   EXPECT_FALSE(A("PopupMenu_Help_CopyTo")->isEnabled());
   // Commands whose dialogs the program does not have stay disabled.
   for (const char* name : {"Action_Files_Open", "Action_Files_Save", "PopupMenu_Files_Save",
-                           "PopupMenu_Files_Open", "Action_Files_HallOfFame", "Action_Help_Help",
-                           "PopupMenu_Help_About", "PopupMenu_Help_AboutSkin"})
+                           "PopupMenu_Files_Open", "Action_Files_HallOfFame"})
     EXPECT_FALSE(A(name)->isEnabled()) << name;
+  for (const char* name : {"Action_Help_Help", "PopupMenu_Help_About", "PopupMenu_Help_AboutSkin"})
+    EXPECT_TRUE(A(name)->isEnabled()) << name;
   EXPECT_TRUE(A("Action_Files_EmptyPlayground")->isEnabled());
   EXPECT_TRUE(A("PopupMenu_Files_Close")->isEnabled());
   EXPECT_TRUE(A("Action_Files_Print")->isEnabled());
