@@ -72,8 +72,7 @@ const ActionRow kActions[] = {
     {.name = "Action_Help_Help",
      .caption = "&Hilfe und Anleitung",
      .key = K(Qt::Key_F1),
-     .run = [](TSudokuMainForm& f, int) { Cmd(f).PopupMenu_Help_HelpClick(); },
-     .unavailable = true},
+     .run = [](TSudokuMainForm& f, int) { Cmd(f).PopupMenu_Help_HelpClick(); }},
     {"Action_Help_OneStep", "Einen Schritt &weiter", K(Qt::Key_F9), 0,
      PlayAction::Action_Help_OneStep,
      [](TSudokuMainForm& f, int) { Cmd(f).PopupMenu_Help_OneStepClick(); }},
@@ -354,12 +353,10 @@ void TSudokuMainForm::CreateHelpMenu() {
   QAction* about = m->addAction(QStringLiteral("Über &Sudoku"));
   about->setObjectName(QStringLiteral("PopupMenu_Help_About"));
   connect(about, &QAction::triggered, this, [&cmd] { cmd.PopupMenu_Help_AboutClick(); });
-  MarkUnavailable(about);
   popupMenuHelpAboutSkin_ = m->addAction(QStringLiteral("&Über Skin"));
   popupMenuHelpAboutSkin_->setObjectName(QStringLiteral("PopupMenu_Help_AboutSkin"));
   connect(popupMenuHelpAboutSkin_, &QAction::triggered, this,
           [&cmd] { cmd.PopupMenu_Help_AboutSkinClick(); });
-  MarkUnavailable(popupMenuHelpAboutSkin_);
 }
 
 }  // namespace nb

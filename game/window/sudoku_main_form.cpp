@@ -1,5 +1,7 @@
 #include "game/window/sudoku_main_form.h"
 
+#include "game/window/help_dlg.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -283,7 +285,6 @@ TRect TSudokuMainForm::ElementRect(int32_t index) const {
   return skin_.Layout.ElementRects[static_cast<size_t>(index)];
 }
 
-// The program has no help dialog: that command shows nothing.
 void TSudokuMainForm::ShowOptionsWindow() {
   if (!optionWnd_) return;
   optionWnd_->show();
@@ -294,7 +295,13 @@ void TSudokuMainForm::ShowOptionsWindow() {
 QWidget* TSudokuMainForm::StatusWindow() const {
   return status_.StateWnd();
 }
-void TSudokuMainForm::ShowHelpPage(const std::string&) {}
+
+void TSudokuMainForm::ShowHelpPage(const std::string& page) {
+  const HelpDlgContext context{QString::fromStdString(g_.VersionString), skin_.SkinName,
+                               skin_.SkinRightsNote};
+  nb::ShowHelpPage(options_.GlobalShowHint, imageBkgnd_, program_, context, this,
+                   QString::fromStdString(page));
+}
 
 bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
   puzzle = LoadStr(kFirstBuiltInPuzzle);

@@ -1,0 +1,318 @@
+// The help dialog: its pages and topics, the sub-pages and their pictures, the page-bound
+// shortcuts, the links handed to the desktop, and its opening from the main window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "game/play/text_id_error.h"
+#include "game/program_module.h"
+#include "game/window/error_box.h"
+#include "game/window/help_dlg.h"
+#include "game/window/qt_engine_platform.h"
+#include "game/window/sudoku_main_form.h"
+#include "tests/game/window/window_test_support.h"
+
+// Records the addresses the dialog hands to the desktop.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<QUrl> urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+namespace nb {
+namespace {
+
+class HelpDlg : public ::testing::Test {
+ protected:
+  HelpDlg() {
+    testing::QtApp();
+    dlg = std::make_unique<THelpDlg>(showHint, QPixmap(8, 8), ProgramModule(),
+                                     HelpDlgContext{"2.0.0.1", "Standard-Skin", "Rechte"});
+  }
+  QString PageName() const { return dlg->PageControl->currentWidget()->objectName(); }
+  QLabel* Label(const char* name) const { return dlg->findChild<QLabel*>(name); }
+  void Click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+
+  bool showHint = true;
+  std::unique_ptr<THelpDlg> dlg;
+};
+
+TEST(HelpPages, NamesAreFoundWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    int index;
+  } const cases[] = {
+      {"TabSheet_Instruction", 0},
+      {"tabsheet_about", 13},
+      {"TABSHEET_ABOUTSKIN", 14},
+      {"TabSheet_Algo6", 7},
+      {"tabsheet_menu", 10},
+      {"TabSheet_", -1},
+      {"", -1},
+      {"TabSheet_AboutSkinX", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HelpPageIndex(c.name), c.index) << c.name;
+}
+
+TEST(HelpPages, GridPictureGivesItsMenuSubPage) {
+  const int lefts[3] = {25, 100, 175};
+  const int tops[3] = {75, 165, 255};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      EXPECT_EQ(MenuGridSubPage(lefts[column], tops[row]), row * 3 + column);
+  // Anywhere inside a cell of the grid still names that cell.
+  EXPECT_EQ(MenuGridSubPage(174, 254), 4);
+}
+
+TEST_F(HelpDlg, FrameAndSideBar) {
+  EXPECT_EQ(dlg->windowTitle(), "Sudoku Hilfe");
+  EXPECT_EQ(dlg->size(), QSize(925, 495));
+  EXPECT_EQ(dlg->PageControl->count(), THelpDlg::kPageCount);
+  EXPECT_EQ(dlg->Label_Version->text(), "Version 2.0.0.1");
+  EXPECT_FALSE(dlg->OKBtn->isEnabled());
+  EXPECT_EQ(dlg->CancelBtn->text(), "Schließen");
+  EXPECT_TRUE(dlg->CancelBtn->isDefault());
+  EXPECT_EQ(dlg->Label_HomepageStart->text(), "https://kelvora.example/numbra");
+  EXPECT_EQ(dlg->Label_EMail->text(), "numbra@kelvora.example");
+  EXPECT_EQ(dlg->Label_AboutSkin_SkinName->text(), "Skin: Standard-Skin");
+  EXPECT_EQ(dlg->Label_AboutSkin_Copyright->text(), "Rechte");
+}
+
+TEST_F(HelpDlg, EveryTopicOpensItsPage) {
+  dlg->show();
+  ASSERT_EQ(dlg->ListBox->count(), THelpDlg::kPageCount);
+  EXPECT_EQ(dlg->ListBox->item(0)->text(), "Spielanleitung");
+  EXPECT_EQ(dlg->ListBox->item(12)->text(), "Internet & E-Mail");
+  for (int i = THelpDlg::kPageCount - 1; i >= 0; --i) {
+    QListWidgetItem* item = dlg->ListBox->item(i);
+    Click(dlg->ListBox->viewport());  // a click elsewhere first changes nothing of the target
+    QTest::mouseClick(dlg->ListBox->viewport(), Qt::LeftButton, {},
+                      dlg->ListBox->visualItemRect(item).center());
+    EXPECT_EQ(dlg->PageControl->currentIndex(), i) << i;
+    EXPECT_EQ(dlg->ListBox->currentRow(), i);
+  }
+}
+
+TEST_F(HelpDlg, SelectPageShowsThePageAndItsTopic) {
+  dlg->SelectPage("tabsheet_about");
+  EXPECT_EQ(PageName(), "TabSheet_About");
+  EXPECT_EQ(dlg->ListBox->currentRow(), 13);
+  dlg->SelectPage("TabSheet_Instruction");
+  EXPECT_EQ(dlg->ListBox->currentRow(), 0);
+  // No such page: the about page with no topic selected.
+  dlg->SelectPage("TabSheet_Nowhere");
+  EXPECT_EQ(PageName(), "TabSheet_About");
+  EXPECT_EQ(dlg->ListBox->currentRow(), -1);
+}
+
+TEST_F(HelpDlg, PicturesShowTheProgramsBitmaps) {
+  struct Case {
+    const char* name;
+    QSize size;
+  } const cases[] = {
+      {"Image_Algo1_1", {295, 295}}, {"Image_Algo6_2", {295, 295}}, {"Image_About", {601, 460}}};
+  for (const Case& c : cases) {
+    QLabel* l = Label(c.name);
+    ASSERT_NE(l, nullptr) << c.name;
+    EXPECT_EQ(l->pixmap().size(), c.size) << c.name;
+  }
+  for (const char* name :
+       {"Image_GUI_0", "Image_GUI_7", "Image1_Dateien", "Image9_Hilfe", "Image5"})
+    EXPECT_FALSE(Label(name)->pixmap().isNull()) << name;
+}
+
+// A program whose pictures are missing: the help does not open.
+class NoBitmaps : public ResourceModule {
+ public:
+  std::optional<std::string> LoadString(uint32_t id) const override {
+    return ProgramModule().LoadString(id);
+  }
+  std::optional<std::vector<uint8_t>> LoadRCData(uint32_t id) const override {
+    return ProgramModule().LoadRCData(id);
+  }
+  std::optional<std::vector<uint8_t>> LoadBitmapDib(uint32_t) const override {
+    return std::nullopt;
+  }
+};
+
+TEST(HelpPictures, MissingBitmapRaisesTheSkinBitmapError) {
+  testing::QtApp();
+  const bool showHint = true;
+  const NoBitmaps program;
+  const auto before = QApplication::topLevelWidgets().count();
+  try {
+    THelpDlg dlg(showHint, QPixmap(8, 8), program, HelpDlgContext{});
+    ADD_FAILURE() << "the dialog was created";
+  } catch (const TextIdError& e) {
+    EXPECT_EQ(e.Id(), 512);
+  }
+  EXPECT_EQ(QApplication::topLevelWidgets().count(), before);
+}
+
+TEST_F(HelpDlg, MenuGridPicturesChooseTheSubPage) {
+  dlg->SelectPage("TabSheet_Menu");
+  dlg->show();
+  QLabel* weiter = Label("Image5_Weiter");
+  EXPECT_EQ(weiter->pos(), QPoint(100, 165));
+  Click(weiter);
+  EXPECT_EQ(dlg->PageControl_Menu->currentIndex(), 4);
+  // The picture repeated on the sub-page does nothing.
+  Click(Label("Image1"));
+  EXPECT_EQ(dlg->PageControl_Menu->currentIndex(), 4);
+  Click(Label("Image9_Hilfe"));
+  EXPECT_EQ(dlg->PageControl_Menu->currentIndex(), 8);
+}
+
+TEST_F(HelpDlg, GuiPicturesAndNumbersChooseTheSubPage) {
+  dlg->SelectPage("TabSheet_GUI");
+  dlg->show();
+  Click(Label("Image_GUI_5"));
+  EXPECT_EQ(dlg->PageControl_GUI->currentIndex(), 5);
+  Click(Label("Label_GUI_2"));
+  EXPECT_EQ(dlg->PageControl_GUI->currentIndex(), 2);
+}
+
+TEST_F(HelpDlg, ShortcutsActOnlyOnTheirPage) {
+  ASSERT_EQ(dlg->ActionList_Menu.size(), 9u);
+  ASSERT_EQ(dlg->ActionList_GUI.size(), 8u);
+  EXPECT_EQ(dlg->ActionList_Menu[6]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
+  EXPECT_EQ(dlg->ActionList_GUI[7]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_8));
+  dlg->SelectPage("TabSheet_Menu");
+  dlg->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+  EXPECT_TRUE(dlg->ActionList_Menu[0]->isEnabled());
+  EXPECT_FALSE(dlg->ActionList_GUI[0]->isEnabled());
+  QTest::keyClick(dlg.get(), Qt::Key_L, Qt::AltModifier);
+  EXPECT_EQ(dlg->PageControl_Menu->currentIndex(), THelpDlg::kMenuMemory);
+  // On another page the menu's keys do nothing.
+  dlg->SelectPage("TabSheet_GUI");
+  EXPECT_FALSE(dlg->ActionList_Menu[0]->isEnabled());
+  QTest::keyClick(dlg.get(), Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(dlg->PageControl_Menu->currentIndex(), THelpDlg::kMenuMemory);
+  QTest::keyClick(dlg.get(), Qt::Key_4, Qt::AltModifier);
+  EXPECT_EQ(dlg->PageControl_GUI->currentIndex(), 3);
+}
+
+TEST_F(HelpDlg, LinksInTheTextsLeadToTheMenuPage) {
+  dlg->SelectPage("TabSheet_GUI");
+  struct Case {
+    const char* link;
+    int subPage;
+  } const cases[] = {{"menu:files", THelpDlg::kMenuFiles}, {"menu:memory", THelpDlg::kMenuMemory}};
+  for (const Case& c : cases) {
+    QLabel* source = nullptr;
+    for (QLabel* l : dlg->PageControl_GUI->findChildren<QLabel*>())
+      if (l->text().contains(QLatin1String(c.link))) source = l;
+    ASSERT_NE(source, nullptr) << c.link;
+    dlg->SelectPage("TabSheet_GUI");
+    dlg->PageControl_Menu->setCurrentIndex(3);
+    emit source->linkActivated(QLatin1String(c.link));
+    EXPECT_EQ(PageName(), "TabSheet_Menu");
+    EXPECT_EQ(dlg->PageControl_Menu->currentIndex(), c.subPage);
+    EXPECT_EQ(dlg->ListBox->currentItem()->text(), "Das Hauptmenü des Programms");
+    EXPECT_TRUE(dlg->ActionList_Menu[0]->isEnabled());
+  }
+}
+
+TEST_F(HelpDlg, KeyTableAsGiven) {
+  QTableWidget* t = dlg->StringGrid_Shortcuts;
+  EXPECT_EQ(t->horizontalHeaderItem(0)->text(), "Kurztaste");
+  EXPECT_EQ(t->horizontalHeaderItem(1)->text(), "Alternative");
+  EXPECT_EQ(t->horizontalHeaderItem(2)->text(), "Funktion");
+  EXPECT_EQ(t->item(1, 0)->text(), "Alt + V");
+  EXPECT_EQ(t->item(1, 1)->text(), "F2");
+  EXPECT_EQ(t->item(1, 2)->data(Qt::UserRole).toString(), "Dialog &Vorlagen");
+  // The function column underlines the marked letter.
+  auto* f = qobject_cast<QLabel*>(t->cellWidget(0, 2));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->text(), "Menü <u>D</u>ateien");
+  const int last = t->rowCount() - 1;
+  EXPECT_EQ(t->item(last, 0)->text(), "Umsch + Ziffer");
+  EXPECT_EQ(t->item(last - 2, 0)->text(), "-  -");
+}
+
+TEST_F(HelpDlg, LinksGoToTheBrowserAndTheMailProgram) {
+  UrlCatcher catcher;
+  for (const char* scheme : {"http", "https", "mailto"})
+    QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
+  dlg->SelectPage("TabSheet_Online");
+  dlg->show();
+  Click(dlg->Label_HomepageStart);
+  Click(dlg->Label_EMail);
+  for (const char* scheme : {"http", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
+  ASSERT_EQ(catcher.urls.size(), 2u);
+  EXPECT_EQ(catcher.urls[0], QUrl("https://kelvora.example/numbra"));
+  EXPECT_EQ(catcher.urls[1].toString(), "mailto:numbra@kelvora.example?subject=Sudoku");
+}
+
+// The main window's help commands open the dialog at their pages.
+class HelpFromMainWindow : public ::testing::Test {
+ protected:
+  HelpFromMainWindow() {
+    testing::QtApp();
+    SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
+    form = std::make_unique<TSudokuMainForm>(
+        MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
+                        [] {}, [] { return QSize(1280, 1024); }, settings.Path()});
+  }
+  ~HelpFromMainWindow() override { SetErrorBoxHook(nullptr); }
+
+  // Triggers the named entry and reads the page and the skin label of the modal help.
+  void Open(const char* action) {
+    page.clear();
+    QTimer::singleShot(0, [this] {
+      auto* dlg = qobject_cast<THelpDlg*>(QApplication::activeModalWidget());
+      if (!dlg) return;
+      page = dlg->PageControl->currentWidget()->objectName();
+      skinLabel = dlg->Label_AboutSkin_SkinName->text();
+      dlg->reject();
+    });
+    QAction* a = form->FindAction(action);
+    ASSERT_NE(a, nullptr) << action;
+    EXPECT_TRUE(a->isEnabled()) << action;
+    a->trigger();
+  }
+
+  testing::TempSettings settings;
+  QtEnginePlatform platform;
+  std::unique_ptr<TSudokuMainForm> form;
+  std::vector<std::string> errors;
+  QString page;
+  QString skinLabel;
+};
+
+TEST_F(HelpFromMainWindow, HelpMenuEntriesOpenTheirPages) {
+  struct Case {
+    const char* action;
+    const char* page;
+  } const cases[] = {{"Action_Help_Help", "TabSheet_Instruction"},
+                     {"PopupMenu_Help_About", "TabSheet_About"},
+                     {"PopupMenu_Help_AboutSkin", "TabSheet_AboutSkin"}};
+  for (const Case& c : cases) {
+    Open(c.action);
+    EXPECT_EQ(page, c.page) << c.action;
+  }
+  EXPECT_EQ(skinLabel, "Skin: Standard-Skin");
+  EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+}  // namespace nb
+
+#include "help_dlg_test.moc"
