@@ -47,6 +47,9 @@ class Engine {
   // run, which leaves the main board, the stop state and the outer run's counters alone).
   bool RunLogicSolver(TBoardRecord& b);
   bool SolveBoard(TBoardRecord& b) { return RunLogicSolver(b); }
+  // A silent solve of B (never the main board) that gives its own step count, also while a
+  // run on the main board is in progress.
+  bool SolveSilently(TBoardRecord& b, int32_t& steps) { return silent_.Solve(b, steps); }
   // The solution as far as logic reaches it from the clues alone.
   bool SolveFromGivens(TBoardRecord& b) {
     ClearNonGiven(b);
