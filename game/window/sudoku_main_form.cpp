@@ -14,7 +14,6 @@
 #include <exception>
 
 #include "collection/print/printing.h"
-#include "resources/text_ids.h"
 #include "engine/board.h"
 #include "game/nb_messages.h"
 #include "game/nb_registry.h"
@@ -23,6 +22,7 @@
 #include "game/window/error_box.h"
 #include "game/window/skin_resources.h"
 #include "platform/key_translator.h"
+#include "resources/text_ids.h"
 #include "ui_sudoku_main_form.h"
 
 namespace nb {
@@ -33,9 +33,6 @@ constexpr uint32_t kDialogTexture = 120;
 constexpr int32_t kTextIdle = 1057;
 constexpr int kBlinkIntervalMs = 500;
 constexpr int kKeyIntervalMs = 100;
-// The program has no samples dialog: the Samples command starts the first built-in puzzle.
-constexpr int32_t kFirstBuiltInPuzzle = 120;
-constexpr const char* kFirstBuiltInPuzzleName = "1.1.1";
 
 MsgDlgType ToMsgDlgType(DlgKind kind) {
   switch (kind) {
@@ -64,6 +61,8 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
       beep_(context.Beep),
       screenSize_(context.ScreenSize),
       programDir_(context.ProgramDir),
+      ownPuzzleEditor_(context.OwnPuzzleEditor),
+      chooseSample_(context.ChooseSample),
       skin_(context.State, context.Options, *this, context.Registry, context.Program),
       status_(context.State),
       engine_(context.State, context.Platform, nullptr) {
@@ -275,8 +274,39 @@ void TSudokuMainForm::ShowOptionsWindow() {}
 void TSudokuMainForm::ShowHelpPage(const std::string&) {}
 
 bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
-  puzzle = LoadStr(kFirstBuiltInPuzzle);
-  number = kFirstBuiltInPuzzleName;
+  if (chooseSample_) return chooseSample_(puzzle, number);
+  SamplesGameAccess game;
+  game.GetSudokuNumber = [this] { return controller_->GetSudokuNumber(); };
+  game.SetSudokuNumber = [this](int32_t n) { controller_->SetSudokuNumber(n); };
+  // During an automatic run the board stays as the solver has it until the run has stopped.
+  game.WhenIdle = [this](std::function<void()> change) {
+    if (!controller_->AutoMode()) {
+      change();
+      return;
+    }
+    std::function<void()> later = std::move(controller_->PendingAction);
+    controller_->PendingAction = [change = std::move(change), later = std::move(later)] {
+      change();
+      if (later) later();
+    };
+  };
+  SamplesDlgContext context{registry_.Store(),
+                            g_,
+                            engine_,
+                            options_.GlobalShowHint,
+                            imageBkgnd_,
+                            g_.VersionString,
+                            reg::kSamplesKey,
+                            reg::kHallOfFameKey,
+                            std::move(game),
+                            ownPuzzleEditor_,
+                            [this](const std::string& text) { nb::ShowErrorBox(text, this); },
+                            {},
+                            {}};
+  TGetSampleDlg dlg(std::move(context), this);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  puzzle = dlg.GetSelectedSample();
+  number = dlg.GetSelectedSampleNumber();
   return !puzzle.empty();
 }
 

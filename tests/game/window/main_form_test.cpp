@@ -43,7 +43,9 @@ class MainForm : public ::testing::Test {
                            ProgramModule(),
                            [this] { ++beeps; },
                            [] { return QSize(1280, 1024); },
-                           settings.Path()};
+                           settings.Path(),
+                           {},
+                           testing::ChooseFirstSample};
   }
   void Make() {
     form = std::make_unique<TSudokuMainForm>(Context());

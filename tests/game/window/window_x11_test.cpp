@@ -56,7 +56,9 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
                                         ProgramModule(),
                                         [] {},
                                         {},
-                                        settings.Path()});
+                                        settings.Path(),
+                                        {},
+                                        testing::ChooseFirstSample});
   TSudokuMainForm& form = windows.MainForm();
   form.Action_SamplesExecute();
   form.show();
