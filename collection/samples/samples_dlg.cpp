@@ -122,7 +122,9 @@ TGetSampleDlg::TGetSampleDlg(SamplesDlgContext context, QWidget* parent)
   model_ = new SamplesModel(*this);
   model_->setParent(this);
   ListBox_Sudoku->setModel(model_);
-  ListBox_Sudoku->setItemDelegate(new ThumbnailDelegate(*this));
+  auto* delegate = new ThumbnailDelegate(*this);
+  delegate->setParent(this);
+  ListBox_Sudoku->setItemDelegate(delegate);
   client->addWidget(ListBox_Sudoku, 1);
 
   Panel_Modify = new QWidget(Background_Client);
@@ -251,7 +253,7 @@ TGetSampleDlg::TGetSampleDlg(SamplesDlgContext context, QWidget* parent)
 
   // Two rows of items above the scroll bar and the bottom strip.
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  resize(kClientWidth, scrollBar + 2 * kItemHeight + Panel_Bottom->height() + 4);
+  setFixedSize(kClientWidth, scrollBar + 2 * kItemHeight + Panel_Bottom->height() + 4);
   LoadSampleList();
   ListBox_Sudoku->setFocus();
 }
