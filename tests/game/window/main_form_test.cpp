@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QWindow>
 
 #include <fstream>
 
+#include "collection/samples/samples_dlg.h"
+#include "engine/board.h"
+#include "engine/conv_tab.h"
+#include "engine/puzzle_string.h"
 #include "game/play/stored_layouts.h"
 #include "game/texts.h"
 #include "game/window/error_box.h"
@@ -15,6 +21,7 @@
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "tests/game/window/window_test_support.h"
+#include "tests/support/modal_dialogs.h"
 
 namespace nb {
 namespace {
@@ -397,6 +404,39 @@ TEST_F(MainForm, TheStatusWindowGoesAndComesBackWithTheMainWindow) {
   main.showNormal();
   QCoreApplication::processEvents();
   EXPECT_FALSE(state.isVisible());
+}
+
+TEST_F(MainForm, TheSamplesDialogStartsTheChosenVariantUnderItsNumber) {
+  MainFormContext context = Context();
+  context.ChooseSample = {};  // the real dialog
+  auto windows = std::make_unique<NumbraWindows>(context);
+  TSudokuMainForm& main = windows->MainForm();
+  main.SetOnTerminate([this] { ++terminated; });
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  bool seen = false;
+  test::OnModal([&](QWidget* w) {
+    auto* dlg = qobject_cast<TGetSampleDlg*>(w);
+    if (!dlg) return false;
+    seen = true;
+    dlg->SelectSample(11, false);
+    dlg->TrackBar_Direction->setValue(2);
+    dlg->TrackBar_NumShift->setValue(1);
+    dlg->OKBtn->click();
+    return true;
+  });
+  QTest::keyClick(&main, Qt::Key_F2);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(main.Controller().GetBoardName(), "12.3.2");
+  EXPECT_EQ(windows->StateWnd().GameNumberText(), "Sudoku Nr.: 12.3.2");
+  const std::string expected = TransformSudoku(LoadStr(131), 1, 2);
+  for (int i = 0; i < 81; ++i) {
+    const int digit = expected[static_cast<size_t>(i)] - '0';
+    if (digit == 0) continue;
+    EXPECT_EQ(DigitOfMask(settings.g.Board.Cells[static_cast<size_t>(i)]), digit) << i;
+  }
+  main.close();
+  windows.reset();
 }
 
 }  // namespace
