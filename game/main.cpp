@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
                                                   nb::ProgramModule(),
                                                   [] { QApplication::beep(); },
                                                   {},
+                                                  {},
+                                                  {},
                                                   {}});
     nb::TSudokuMainForm& form = windows.MainForm();
     form.SetSolvedSound([&numbra] { numbra.Sound().PlaySolvedSound(); });

@@ -35,9 +35,6 @@ constexpr uint32_t kDialogTexture = 120;
 constexpr int32_t kTextIdle = 1057;
 constexpr int kBlinkIntervalMs = 500;
 constexpr int kKeyIntervalMs = 100;
-// The program has no samples dialog: the Samples command starts the first built-in puzzle.
-constexpr int32_t kFirstBuiltInPuzzle = 120;
-constexpr const char* kFirstBuiltInPuzzleName = "1.1.1";
 
 MsgDlgType ToMsgDlgType(DlgKind kind) {
   switch (kind) {
@@ -66,6 +63,8 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
       beep_(context.Beep),
       screenSize_(context.ScreenSize),
       programDir_(context.ProgramDir),
+      ownPuzzleEditor_(context.OwnPuzzleEditor),
+      chooseSample_(context.ChooseSample),
       skin_(context.State, context.Options, *this, context.Registry, context.Program),
       status_(context.State),
       engine_(context.State, context.Platform, nullptr) {
@@ -304,8 +303,39 @@ void TSudokuMainForm::ShowHelpPage(const std::string& page) {
 }
 
 bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
-  puzzle = LoadStr(kFirstBuiltInPuzzle);
-  number = kFirstBuiltInPuzzleName;
+  if (chooseSample_) return chooseSample_(puzzle, number);
+  SamplesGameAccess game;
+  game.GetSudokuNumber = [this] { return controller_->GetSudokuNumber(); };
+  game.SetSudokuNumber = [this](int32_t n) { controller_->SetSudokuNumber(n); };
+  // During an automatic run the board stays as the solver has it until the run has stopped.
+  game.WhenIdle = [this](std::function<void()> change) {
+    if (!controller_->AutoMode()) {
+      change();
+      return;
+    }
+    std::function<void()> later = std::move(controller_->PendingAction);
+    controller_->PendingAction = [change = std::move(change), later = std::move(later)] {
+      change();
+      if (later) later();
+    };
+  };
+  SamplesDlgContext context{registry_.Store(),
+                            g_,
+                            engine_,
+                            options_.GlobalShowHint,
+                            imageBkgnd_,
+                            g_.VersionString,
+                            reg::kSamplesKey,
+                            reg::kHallOfFameKey,
+                            std::move(game),
+                            ownPuzzleEditor_,
+                            [this](const std::string& text) { nb::ShowErrorBox(text, this); },
+                            {},
+                            {}};
+  TGetSampleDlg dlg(std::move(context), this);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  puzzle = dlg.GetSelectedSample();
+  number = dlg.GetSelectedSampleNumber();
   return !puzzle.empty();
 }
 

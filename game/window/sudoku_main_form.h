@@ -25,6 +25,7 @@
 #include "collection/board_renderer.h"
 #include "collection/file_dialogs.h"
 #include "collection/game_file.h"
+#include "collection/samples/samples_dlg.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
 #include "game/commands/command_host.h"
@@ -64,6 +65,10 @@ struct MainFormContext {
   // screen and the program's folder.
   std::function<QSize()> ScreenSize;
   QString ProgramDir;
+  // The own-puzzle editor of the samples dialog; unset, its new and edit commands do nothing.
+  OwnPuzzleEditorFactory OwnPuzzleEditor;
+  // For tests: chooses the next puzzle and its number in place of the samples dialog.
+  std::function<bool(std::string& puzzle, std::string& number)> ChooseSample;
 };
 
 class TSudokuMainForm : public QWidget,
@@ -245,6 +250,8 @@ class TSudokuMainForm : public QWidget,
   std::function<void()> beep_;
   std::function<QSize()> screenSize_;
   QString programDir_;
+  OwnPuzzleEditorFactory ownPuzzleEditor_;
+  std::function<bool(std::string&, std::string&)> chooseSample_;
 
   MainSkin skin_;
   StateRoutines status_;

@@ -93,9 +93,16 @@ TEST_F(EventBoundary, ASavePointOnAReadOnlyStoreShowsTheFailureAndTheGameGoesOn)
   }
   SettingsStore::SetProblemReporter([](const std::string&) {});
   QtEnginePlatform platform;
-  auto form = std::make_unique<TSudokuMainForm>(
-      MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
-                      [] {}, [] { return QSize(1280, 1024); }, settings.Path()});
+  auto form = std::make_unique<TSudokuMainForm>(MainFormContext{settings.g,
+                                                                settings.options,
+                                                                settings.registry,
+                                                                platform,
+                                                                ProgramModule(),
+                                                                [] {},
+                                                                [] { return QSize(1280, 1024); },
+                                                                settings.Path(),
+                                                                {},
+                                                                testing::ChooseFirstSample});
   form->SetOnTerminate([] {});
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QWindow>
 
 #include <fstream>
 
+#include "collection/samples/samples_dlg.h"
+#include "engine/board.h"
+#include "engine/conv_tab.h"
+#include "engine/puzzle_string.h"
 #include "game/play/stored_layouts.h"
 #include "game/texts.h"
 #include "game/window/error_box.h"
@@ -16,6 +22,7 @@
 #include "game/window/skin_resources.h"
 #include "tests/game/window/window_test_support.h"
 #include "ui_option_wnd.h"
+#include "tests/support/modal_dialogs.h"
 
 namespace nb {
 namespace {
@@ -44,7 +51,9 @@ class MainForm : public ::testing::Test {
                            ProgramModule(),
                            [this] { ++beeps; },
                            [] { return QSize(1280, 1024); },
-                           settings.Path()};
+                           settings.Path(),
+                           {},
+                           testing::ChooseFirstSample};
   }
   void Make() {
     form = std::make_unique<TSudokuMainForm>(Context());
@@ -442,6 +451,37 @@ TEST_F(MainForm, TheOptionsWindowOpensUnderItsButtonAndChangesTheGame) {
   EXPECT_FALSE(options.close());
   EXPECT_FALSE(main.isVisible());
   EXPECT_EQ(terminated, 1);
+TEST_F(MainForm, TheSamplesDialogStartsTheChosenVariantUnderItsNumber) {
+  MainFormContext context = Context();
+  context.ChooseSample = {};  // the real dialog
+  auto windows = std::make_unique<NumbraWindows>(context);
+  TSudokuMainForm& main = windows->MainForm();
+  main.SetOnTerminate([this] { ++terminated; });
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  bool seen = false;
+  test::OnModal([&](QWidget* w) {
+    auto* dlg = qobject_cast<TGetSampleDlg*>(w);
+    if (!dlg) return false;
+    seen = true;
+    dlg->SelectSample(11, false);
+    dlg->TrackBar_Direction->setValue(2);
+    dlg->TrackBar_NumShift->setValue(1);
+    dlg->OKBtn->click();
+    return true;
+  });
+  QTest::keyClick(&main, Qt::Key_F2);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(main.Controller().GetBoardName(), "12.3.2");
+  EXPECT_EQ(windows->StateWnd().GameNumberText(), "Sudoku Nr.: 12.3.2");
+  const std::string expected = TransformSudoku(LoadStr(131), 1, 2);
+  for (int i = 0; i < 81; ++i) {
+    const int digit = expected[static_cast<size_t>(i)] - '0';
+    if (digit == 0) continue;
+    EXPECT_EQ(DigitOfMask(settings.g.Board.Cells[static_cast<size_t>(i)]), digit) << i;
+  }
+  main.close();
+  windows.reset();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/game_state.h"
 #include "game/nb_registry.h"
 #include "game/program_module.h"
+#include "game/texts.h"
 #include "game/window/main_skin.h"
 #include "game/window/option_settings.h"
 #include "platform/pe_module.h"
@@ -31,6 +32,14 @@
 #include "tests/support/qt_test_app.h"
 
 namespace nb::testing {
+
+// Stands in for the samples dialog where a test only needs some puzzle: built-in puzzle 1,
+// unturned and unshifted.
+inline bool ChooseFirstSample(std::string& puzzle, std::string& number) {
+  puzzle = LoadStr(120);
+  number = "1.1.1";
+  return true;
+}
 
 using test::QtApp;
 

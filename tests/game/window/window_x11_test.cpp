@@ -58,7 +58,9 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
                                         ProgramModule(),
                                         [] {},
                                         {},
-                                        settings.Path()});
+                                        settings.Path(),
+                                        {},
+                                        testing::ChooseFirstSample});
   TSudokuMainForm& form = windows.MainForm();
   form.Action_SamplesExecute();
   form.show();

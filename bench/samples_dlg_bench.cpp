@@ -1,0 +1,131 @@
+// The samples dialog with 10,000 own puzzles: opening it (reading the list, the first view of
+// thumbnails), a sideways scroll through the list, and closing it (storing the list).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QPixmap>
+#include <QScrollBar>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "collection/samples/samples_dlg.h"
+#include "engine/engine.h"
+#include "engine/game_state.h"
+#include "engine/headless_platform.h"
+#include "game/texts.h"
+#include "platform/settings_store.h"
+
+namespace {
+
+constexpr const char* kSamples = "\\Software\\Kelvora\\Sudoku\\2.0\\Samples";
+constexpr const char* kHall = "\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame";
+constexpr int kOwn = 10000;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "samples-bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+struct World {
+  World() {
+    dir = std::filesystem::temp_directory_path() / "numbra-samples-bench";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    store = std::make_unique<nb::SettingsStore>((dir / "registry.reg").string());
+    std::vector<std::string> own;
+    std::string s = nb::LoadStr(120);
+    for (int k = 0; k < kOwn; ++k) {
+      s[80] = static_cast<char>('1' + k % 9);
+      s[79] = static_cast<char>('1' + k / 9 % 9);
+      s[78] = static_cast<char>('1' + k / 81 % 9);
+      s[77] = static_cast<char>('1' + k / 729 % 9);
+      own.push_back(s);
+    }
+    nb::StoreOwnSamples(*store, kSamples, own);
+    texture = QPixmap(64, 64);
+    texture.fill(Qt::darkYellow);
+  }
+  ~World() { std::filesystem::remove_all(dir); }
+
+  std::unique_ptr<nb::TGetSampleDlg> Make() {
+    nb::SamplesDlgContext c{*store, g,  engine, hint, texture, "2.0", kSamples,
+                            kHall,  {}, {},     {},   {},      {}};
+    return std::make_unique<nb::TGetSampleDlg>(std::move(c));
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<nb::SettingsStore> store;
+  nb::GameState g;
+  nb::HeadlessPlatform platform{1};
+  nb::Engine engine{g, platform, nullptr};
+  bool hint = false;
+  QPixmap texture;
+};
+
+World& TheWorld() {
+  App();
+  static World world;
+  return world;
+}
+
+void BM_OpenSamplesDialog(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    auto dlg = w.Make();
+    dlg->show();
+    QCoreApplication::processEvents();
+    dlg->ListBox_Sudoku->viewport()->repaint();
+    benchmark::DoNotOptimize(dlg->List().Count());
+    state.PauseTiming();
+    dlg->hide();
+    dlg.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenSamplesDialog)->Unit(benchmark::kMillisecond);
+
+// One page of the sideways scroll, repainted at once: what the player waits for.
+void BM_ScrollOnePage(benchmark::State& state) {
+  World& w = TheWorld();
+  auto dlg = w.Make();
+  dlg->show();
+  QCoreApplication::processEvents();
+  QScrollBar* bar = dlg->ListBox_Sudoku->horizontalScrollBar();
+  int value = 0;
+  for (auto _ : state) {
+    value = (value + bar->pageStep()) % (bar->maximum() + 1);
+    bar->setValue(value);
+    dlg->ListBox_Sudoku->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
+
+void BM_CloseStoresTheList(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dlg = w.Make();
+    dlg->show();
+    state.ResumeTiming();
+    dlg->accept();
+    state.PauseTiming();
+    dlg.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CloseStoresTheList)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

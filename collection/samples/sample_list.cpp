@@ -1,0 +1,241 @@
+#include "collection/samples/sample_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "engine/puzzle_string.h"
+#include "game/texts.h"
+#include "platform/settings_store.h"
+
+namespace nb {
+
+std::string SampleNumberText(int32_t position, int32_t direction, int32_t numShift) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%d.%d.%d", position + 1, direction + 1, numShift + 1);
+  return buf;
+}
+
+std::optional<int64_t> ParsePuzzleNumberName(std::string_view name) {
+  if (name.empty() || name.size() > 10) return std::nullopt;
+  int64_t n = 0;
+  for (const char c : name) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n > 0xFFFFFFFFll) return std::nullopt;
+  return n;
+}
+
+std::vector<std::string> LoadBuiltinSamples(const std::function<std::string(int32_t)>& loadStr) {
+  std::vector<std::string> list;
+  for (int32_t id = kFirstSampleText;; ++id) {
+    std::string s = loadStr(id);
+    if (s.empty()) break;
+    if (IsValidSudokuString(s)) list.push_back(std::move(s));
+  }
+  return list;
+}
+
+std::vector<std::string> LoadOwnSamples(const SettingsStore& store, const std::string& key) {
+  std::vector<std::string> list;
+  if (!store.KeyExists(key)) return list;
+  for (uint32_t k = 1;; ++k) {
+    const std::string name = SampleValueName(k);
+    if (!store.ValueExists(key, name)) break;
+    std::optional<std::string> s;
+    try {
+      s = store.ReadString(key, name);
+    } catch (const RegistryError&) {
+      continue;  // a value of another type is no puzzle: skipped like an invalid text
+    }
+    if (s && IsValidSudokuString(*s)) list.push_back(std::move(*s));
+  }
+  return list;
+}
+
+void StoreOwnSamples(SettingsStore& store, const std::string& key,
+                     const std::vector<std::string>& own) {
+  SettingsStore::Transaction t(store);
+  if (own.empty()) {
+    t.DeleteKey(key);
+  } else {
+    t.CreateKey(key);
+    uint32_t k = 1;
+    for (const std::string& s : own) t.WriteString(key, SampleValueName(k++), s);
+    while (t.DeleteValue(key, SampleValueName(k))) ++k;
+  }
+  t.Commit();
+}
+
+int32_t RenumberAfterDelete(int32_t n, const std::vector<int32_t>& deletedAscending) {
+  if (n == 0) return 0;
+  for (auto d = deletedAscending.rbegin(); d != deletedAscending.rend(); ++d) {
+    if (n > *d) {
+      --n;
+    } else if (n == *d) {
+      return 0;
+    }
+  }
+  return n;
+}
+
+namespace {
+
+// Copies value From to To inside the transaction, whatever its type.
+void MoveValue(SettingsStore::Transaction& t, const std::string& key, const std::string& from,
+               const std::string& to) {
+  const auto type = t.ValueType(key, from);
+  if (!type || t.ValueExists(key, to)) return;
+  switch (*type) {
+    case RegValueType::Integer:
+      t.WriteInteger(key, to, *t.ReadInteger(key, from));
+      break;
+    case RegValueType::String:
+      t.WriteString(key, to, *t.ReadString(key, from));
+      break;
+    default:
+      t.WriteBinary(key, to, *t.ReadBinary(key, from));
+      break;
+  }
+  t.DeleteValue(key, from);
+}
+
+}  // namespace
+
+void RenumberHallOfFame(SettingsStore& store, const std::string& key,
+                        const std::vector<int32_t>& deletedAscending, int32_t builtinCount) {
+  if (deletedAscending.empty() || !store.KeyExists(key)) return;
+  SettingsStore::Transaction t(store);
+  std::vector<std::pair<int64_t, std::string>> moves;
+  for (const std::string& name : t.ValueNames(key)) {
+    const auto n = ParsePuzzleNumberName(name);
+    if (!n || *n <= builtinCount) continue;
+    const auto below = std::lower_bound(deletedAscending.begin(), deletedAscending.end(), *n) -
+                       deletedAscending.begin();
+    if (below < static_cast<ptrdiff_t>(deletedAscending.size()) &&
+        deletedAscending[static_cast<size_t>(below)] == *n) {
+      t.DeleteValue(key, name);
+    } else if (below > 0) {
+      moves.emplace_back(*n, name);
+    }
+  }
+  std::sort(moves.begin(), moves.end());
+  for (const auto& [n, name] : moves) {
+    const int64_t below = std::lower_bound(deletedAscending.begin(), deletedAscending.end(), n) -
+                          deletedAscending.begin();
+    MoveValue(t, key, name, std::to_string(n - below));
+  }
+  t.Commit();
+}
+
+void ResetHallOfFame(SettingsStore& store, const std::string& key, int32_t builtinCount) {
+  if (!store.KeyExists(key)) return;
+  SettingsStore::Transaction t(store);
+  const std::vector<std::string> names = t.ValueNames(key);
+  if (names.empty()) {
+    t.DeleteKey(key);
+  } else {
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+      const auto n = ParsePuzzleNumberName(*name);
+      if (n && *n > builtinCount) t.DeleteValue(key, *name);
+    }
+  }
+  t.Commit();
+}
+
+void SampleList::Load(std::vector<std::string> builtin, const std::vector<std::string>& own) {
+  builtinCount_ = static_cast<int32_t>(builtin.size());
+  builtin.insert(builtin.end(), own.begin(), own.end());
+  entries_.Assign(std::move(builtin));
+  selected_.assign(entries_.Size(), 0);
+  selectedCount_ = 0;
+  itemIndex_ = -1;
+  SelectSample(std::min(0, Count() - 1), true);
+}
+
+std::vector<std::string> SampleList::OwnEntries() const {
+  const auto& e = entries_.Entries();
+  return {e.begin() + builtinCount_, e.end()};
+}
+
+void SampleList::SelectSample(int32_t index, bool select) {
+  if (index < 0 || index >= Count()) index = -1;
+  if (index >= 0 && select) SetSelected(index, true);
+  itemIndex_ = index;
+}
+
+bool SampleList::Selected(int32_t index) const {
+  return index >= 0 && index < Count() && selected_[static_cast<size_t>(index)] != 0;
+}
+
+void SampleList::SetSelected(int32_t index, bool selected) {
+  if (index < 0 || index >= Count()) return;
+  uint8_t& flag = selected_[static_cast<size_t>(index)];
+  if ((flag != 0) == selected) return;
+  flag = selected ? 1 : 0;
+  selectedCount_ += selected ? 1 : -1;
+}
+
+void SampleList::ClearSelection() {
+  std::fill(selected_.begin(), selected_.end(), 0);
+  selectedCount_ = 0;
+}
+
+bool SampleList::BuiltinSelected() const {
+  return std::any_of(selected_.begin(), selected_.begin() + builtinCount_,
+                     [](uint8_t f) { return f != 0; });
+}
+
+std::vector<int32_t> SampleList::SelectedIndices() const {
+  std::vector<int32_t> list;
+  for (int32_t i = 0; i < Count(); ++i)
+    if (selected_[static_cast<size_t>(i)]) list.push_back(i);
+  return list;
+}
+
+void SampleList::Append(std::string entry) {
+  entries_.Append(std::move(entry));
+  selected_.push_back(0);
+}
+
+void SampleList::Replace(int32_t index, std::string entry) {
+  if (index < 0 || index >= Count()) return;
+  entries_.Replace(static_cast<size_t>(index), std::move(entry));
+}
+
+void SampleList::EraseWhere(const std::function<bool(int32_t)>& drop, bool shiftCurrent) {
+  std::vector<std::string> kept;
+  std::vector<uint8_t> keptSel;
+  kept.reserve(entries_.Size());
+  int32_t keep = itemIndex_;
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (drop(i)) {
+      if (shiftCurrent && i < itemIndex_) --keep;
+      continue;
+    }
+    kept.push_back(entries_[static_cast<size_t>(i)]);
+    keptSel.push_back(selected_[static_cast<size_t>(i)]);
+  }
+  entries_.Assign(std::move(kept));
+  selected_ = std::move(keptSel);
+  selectedCount_ = static_cast<int32_t>(std::count(selected_.begin(), selected_.end(), 1));
+  if (Count() <= keep) keep = Count() - 1;
+  SelectSample(keep, true);
+}
+
+std::vector<int32_t> SampleList::DeleteSelectedOwn() {
+  std::vector<int32_t> deleted;
+  for (int32_t p = builtinCount_; p < Count(); ++p)
+    if (selected_[static_cast<size_t>(p)]) deleted.push_back(p + 1);
+  EraseWhere([this](int32_t p) { return p >= builtinCount_ && selected_[static_cast<size_t>(p)]; },
+             true);
+  return deleted;
+}
+
+void SampleList::ResetOwn() {
+  // The current entry keeps its position, not its puzzle: the list only gets shorter.
+  EraseWhere([this](int32_t p) { return p >= builtinCount_; }, false);
+}
+
+}  // namespace nb
