@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "collection/print/printing.h"
+#include "game/window/own_puzzle_editor.h"
 #include "engine/board.h"
 #include "game/nb_messages.h"
 #include "game/nb_registry.h"
@@ -63,7 +64,10 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
       beep_(context.Beep),
       screenSize_(context.ScreenSize),
       programDir_(context.ProgramDir),
-      ownPuzzleEditor_(context.OwnPuzzleEditor),
+      ownPuzzleEditor_(context.OwnPuzzleEditor
+                           ? context.OwnPuzzleEditor
+                           : MakeUserDefEditorFactory(options_.GlobalShowHint, imageBkgnd_,
+                                                      engine_, registry_, program_)),
       chooseSample_(context.ChooseSample),
       skin_(context.State, context.Options, *this, context.Registry, context.Program),
       status_(context.State),

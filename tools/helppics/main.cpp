@@ -60,7 +60,7 @@ int Run(const QString& out) {
   QtEnginePlatform platform;
   options.ShowStateWnd = false;
   TSudokuMainForm form(MainFormContext{g, options, registry, platform, ProgramModule(), [] {},
-                                       [] { return QSize(1280, 1024); }, temp.path()});
+                                       [] { return QSize(1280, 1024); }, temp.path(), {}, {}});
   g.StepDelayMs = 0;
   form.show();
   QCoreApplication::processEvents();

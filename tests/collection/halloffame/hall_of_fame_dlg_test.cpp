@@ -136,7 +136,7 @@ class EndOfGameInWindow : public ::testing::Test {
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
     form = std::make_unique<TSudokuMainForm>(
         MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
-                        [] {}, [] { return QSize(1280, 1024); }, settings.Path()});
+                        [] {}, [] { return QSize(1280, 1024); }, settings.Path(), {}, {}});
     form->SetOnTerminate([] {});
     form->SetSolvedSound([this] { ++sounds; });
   }
@@ -241,7 +241,7 @@ TEST(StartupWindows, TheEndOfGameDialogIsCreatedHidden) {
   QtEnginePlatform platform;
   NumbraWindows windows(MainFormContext{settings.g, settings.options, settings.registry, platform,
                                         ProgramModule(), [] {}, [] { return QSize(1280, 1024); },
-                                        settings.Path()});
+                                        settings.Path(), {}, {}});
   TEndGameDlg* dlg = windows.EndGameDlg();
   ASSERT_TRUE(dlg);
   EXPECT_FALSE(dlg->isVisible());

@@ -129,6 +129,12 @@ std::map<QString, QByteArray> Snapshot(const QString& folder) {
   return files;
 }
 
+constexpr int kSamples = 37;
+constexpr int kStart = 38;
+constexpr int kField = 45;
+constexpr int kSavePoint = 27;
+constexpr int kUndo = 39;
+
 class NumbraOnX : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -155,6 +161,15 @@ class NumbraOnX : public ::testing::Test {
     extendedLook = main.ImageExtState;
     screen = std::make_unique<test::XScreenReader>(g_display);
     ASSERT_TRUE(screen->Connected());
+  }
+
+  // The samples button opens the samples dialog; Enter takes its first entry, puzzle 120 as
+  // number 1.1.1.
+  void ChooseFirstSample() {
+    Click(kSamples);
+    Settle(1500);
+    Key("Return");
+    Settle(500);
   }
 
   QString StoreFile() const { return config.path() + "/Kelvora/registry.reg"; }
@@ -258,11 +273,6 @@ class NumbraOnX : public ::testing::Test {
   std::unique_ptr<test::XScreenReader> screen;
 };
 
-constexpr int kSamples = 37;
-constexpr int kStart = 38;
-constexpr int kField = 45;
-constexpr int kSavePoint = 27;
-constexpr int kUndo = 39;
 
 TEST_F(NumbraOnX, APlayedGameIsStoredByteForByteAndSurvivesARestart) {
   const std::string puzzle = LoadStr(120);
@@ -272,7 +282,7 @@ TEST_F(NumbraOnX, APlayedGameIsStoredByteForByteAndSurvivesARestart) {
   QProcess numbra;
   Start(numbra);
   EXPECT_EQ(origin, QPoint((1280 - 1012) / 2, (1024 - 695) / 2));
-  Click(kSamples);  // puzzle 120, number 1.1.1
+  ChooseFirstSample();  // puzzle 120, number 1.1.1
   Click(kField + 2);
   Key("5");  // set mode: the digit 5
   Click(kField + 3);
@@ -356,7 +366,7 @@ TEST_F(NumbraOnX, AnAutomaticRunPausesBetweenStepsAndStartStopsIt) {
   const std::string puzzle = LoadStr(120);
   QProcess numbra;
   Start(numbra);
-  Click(kSamples);
+  ChooseFirstSample();
   Click(kStart);
   // The run shows its changes one by one with a pause after each: the step counter stands at
   // one number and then at a higher one while the run goes on, which keeps Undo disabled.
@@ -398,7 +408,7 @@ TEST_F(NumbraOnX, AnAutomaticRunPausesBetweenStepsAndStartStopsIt) {
 TEST_F(NumbraOnX, ClosingDuringARunStoresTheBoardAsItStands) {
   QProcess numbra;
   Start(numbra);
-  Click(kSamples);
+  ChooseFirstSample();
   Click(kStart);
   ASSERT_TRUE(WaitFor([&] { return ShownSteps() > 0; })) << "the run made no step";
   CloseAndWait(numbra);  // Alt+F4 closes the window also while the run pumps messages

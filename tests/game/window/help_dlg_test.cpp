@@ -269,7 +269,7 @@ class HelpFromMainWindow : public ::testing::Test {
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
     form = std::make_unique<TSudokuMainForm>(
         MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
-                        [] {}, [] { return QSize(1280, 1024); }, settings.Path()});
+                        [] {}, [] { return QSize(1280, 1024); }, settings.Path(), {}, {}});
   }
   ~HelpFromMainWindow() override { SetErrorBoxHook(nullptr); }
 

@@ -38,7 +38,7 @@ class MainFormFiles : public ::testing::Test {
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
     form = std::make_unique<TSudokuMainForm>(
         MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
-                        [] {}, [] { return QSize(1280, 1024); }, settings.Path()});
+                        [] {}, [] { return QSize(1280, 1024); }, settings.Path(), {}, {}});
     form->SetOnTerminate([] {});
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [this] {

@@ -451,6 +451,8 @@ TEST_F(MainForm, TheOptionsWindowOpensUnderItsButtonAndChangesTheGame) {
   EXPECT_FALSE(options.close());
   EXPECT_FALSE(main.isVisible());
   EXPECT_EQ(terminated, 1);
+}
+
 TEST_F(MainForm, TheSamplesDialogStartsTheChosenVariantUnderItsNumber) {
   MainFormContext context = Context();
   context.ChooseSample = {};  // the real dialog

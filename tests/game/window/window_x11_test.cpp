@@ -127,7 +127,9 @@ TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsR
                                         ProgramModule(),
                                         [] {},
                                         {},
-                                        QCoreApplication::applicationDirPath()});
+                                        QCoreApplication::applicationDirPath(),
+                                        {},
+                                        {}});
   TSudokuMainForm& form = windows.MainForm();
   TOptionWnd& options = windows.OptionWnd();
   Ui::TOptionWnd& f = options.Form();
