@@ -4,35 +4,35 @@
 
 namespace mw {
 
-FileDialogSpec OpenBitmapSpec() {
+FileDialogSetup OpenBitmapSetup() {
   return {"Bilddatei öffnen", "Bilddatei (*.bmp)", "bmp", false};
 }
-FileDialogSpec SaveResourceSpec() {
+FileDialogSetup SaveResourceSetup() {
   return {"Ressourcedatei speichern", "Ressourcedatei (*.rc)", "rc", true};
 }
-FileDialogSpec OpenProjectSpec() {
+FileDialogSetup OpenProjectSetup() {
   return {"Projektdatei laden", "Regionen-Projektdatei (*.rgnprj)", "rgnprj", false};
 }
-FileDialogSpec SaveProjectSpec() {
+FileDialogSetup SaveProjectSetup() {
   return {"Projektdatei speichern", "Regionen-Projektdatei (*.rgnprj)", "rgnprj", true};
 }
 
-void SetUpFileDialog(QFileDialog& dialog, const FileDialogSpec& spec) {
+void SetUpFileDialog(QFileDialog& dialog, const FileDialogSetup& setup) {
   // Qt's own dialog on every platform: the pattern and suffix rules below hold in it.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setWindowTitle(spec.Title);
-  dialog.setNameFilter(spec.Filter);
-  dialog.setDefaultSuffix(spec.DefaultSuffix);
-  dialog.setAcceptMode(spec.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(spec.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setWindowTitle(setup.Title);
+  dialog.setNameFilter(setup.Filter);
+  dialog.setDefaultSuffix(setup.DefaultSuffix);
+  dialog.setAcceptMode(setup.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(setup.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // On a case-sensitive file system the patterns would otherwise miss "SKIN.BMP".
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   dialog.setSizeGripEnabled(true);
 }
 
-QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec) {
+QString RunFileDialog(QWidget* parent, const FileDialogSetup& setup) {
   QFileDialog dialog(parent);
-  SetUpFileDialog(dialog, spec);
+  SetUpFileDialog(dialog, setup);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }

@@ -9,21 +9,21 @@ class QWidget;
 
 namespace mw {
 
-struct FileDialogSpec {
+struct FileDialogSetup {
   QString Title;
   QString Filter;         // "Bilddatei (*.bmp)"
   QString DefaultSuffix;  // "bmp"
   bool Save = false;      // save: asks before overwriting; open: the file must exist
 };
 
-FileDialogSpec OpenBitmapSpec();
-FileDialogSpec SaveResourceSpec();
-FileDialogSpec OpenProjectSpec();
-FileDialogSpec SaveProjectSpec();
+FileDialogSetup OpenBitmapSetup();
+FileDialogSetup SaveResourceSetup();
+FileDialogSetup OpenProjectSetup();
+FileDialogSetup SaveProjectSetup();
 
 // The dialog, set up but not shown.
-void SetUpFileDialog(QFileDialog& dialog, const FileDialogSpec& spec);
+void SetUpFileDialog(QFileDialog& dialog, const FileDialogSetup& setup);
 // Shows it modally: the chosen file, or empty when cancelled.
-QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec);
+QString RunFileDialog(QWidget* parent, const FileDialogSetup& setup);
 
 }  // namespace mw

@@ -444,8 +444,8 @@ void TMainForm::WriteSettings() {
   r.WriteIntVar("BkgndColor", ColorToRegistry(GetBkgndColor()));
 }
 
-QString TMainForm::ChooseFile(const FileDialogSpec& spec) {
-  return FileChooser ? FileChooser(spec) : RunFileDialog(this, spec);
+QString TMainForm::ChooseFile(const FileDialogSetup& setup) {
+  return FileChooser ? FileChooser(setup) : RunFileDialog(this, setup);
 }
 
 // ---- Event handlers ----
@@ -457,21 +457,21 @@ void TMainForm::FormActivate() {
 }
 
 void TMainForm::Button_OpenBitmapClick() {
-  const QString name = ChooseFile(OpenBitmapSpec());
+  const QString name = ChooseFile(OpenBitmapSetup());
   if (name.isEmpty()) return;
   OpenBitmapFile(name);
   if (ui_->Button_AddRegion->isEnabled()) ui_->Button_AddRegion->setFocus();
 }
 
 void TMainForm::Button_StoreRCClick() {
-  const QString name = ChooseFile(SaveResourceSpec());
+  const QString name = ChooseFile(SaveResourceSetup());
   if (name.isEmpty()) return;
   nb::WriteWholeFile(name.toStdString(), RegionScript(Regions), nb::FileErrorTexts::InOut);
 }
 
 void TMainForm::Button_StoreProjectClick() {
   if (BitmapFileName.isEmpty()) return;
-  const QString name = ChooseFile(SaveProjectSpec());
+  const QString name = ChooseFile(SaveProjectSetup());
   if (name.isEmpty()) return;
   const std::vector<uint8_t> project = EncodeProject(BitmapFileName.toStdString(), Regions);
   nb::WriteWholeFile(name.toStdString(),
@@ -480,7 +480,7 @@ void TMainForm::Button_StoreProjectClick() {
 }
 
 void TMainForm::Button_LoadProjectClick() {
-  const QString name = ChooseFile(OpenProjectSpec());
+  const QString name = ChooseFile(OpenProjectSetup());
   if (name.isEmpty()) return;
   // Everything is read and checked before the open project changes.
   const std::string raw =

@@ -65,7 +65,7 @@ class TMainForm : public QWidget, private CoordListObserver {
 
   Ui::TMainForm& Controls() const { return *ui_; }
   // Chooses the file of a dialog; tests replace the dialog.
-  std::function<QString(const FileDialogSpec&)> FileChooser;
+  std::function<QString(const FileDialogSetup&)> FileChooser;
   // Chooses the background colour; tests replace the colour dialog. None: cancelled.
   std::function<std::optional<QColor>(QColor current)> ColorChooser;
 
@@ -165,7 +165,7 @@ class TMainForm : public QWidget, private CoordListObserver {
   void LoadXY(int32_t x, int32_t y);
   void PlaceCrosshair(TRegionPoint p);
   void SelectPointItem(int32_t i);
-  QString ChooseFile(const FileDialogSpec& spec);
+  QString ChooseFile(const FileDialogSetup& setup);
   void ConnectControls();
   bool MouseAddMode(const QMouseEvent& e);
   bool MouseMoveMode(const QMouseEvent& e, QPoint pos);

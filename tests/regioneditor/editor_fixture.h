@@ -39,8 +39,8 @@ class EditorFixture : public ::testing::Test {
     windows.reset();
     store = std::make_unique<nb::SettingsStore>(dir.Path() + "/registry.reg");
     windows = std::make_unique<MaskwrightWindows>(*store);
-    Main().FileChooser = [this](const FileDialogSpec& spec) {
-      asked.push_back(spec.Title);
+    Main().FileChooser = [this](const FileDialogSetup& setup) {
+      asked.push_back(setup.Title);
       if (answers.empty()) return QString();
       const QString a = answers.front();
       answers.pop_front();

@@ -44,7 +44,7 @@ TEST(FileDialogs, PatternsIgnoreLetterCase) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
   QFileDialog dialog;
-  SetUpFileDialog(dialog, OpenBitmapSpec());
+  SetUpFileDialog(dialog, OpenBitmapSetup());
   dialog.setDirectory(d);
   dialog.show();
   EXPECT_EQ(ListedFiles(dialog), (QStringList{"A.BMP", "b.bmp", "c.Bmp"}));
@@ -62,7 +62,7 @@ TEST(FileDialogs, DefaultSuffixOnlyForANameWithout) {
                                                {"mask.txt", "mask.txt"}};
   for (const auto& [typed, expected] : cases) {
     QFileDialog dialog;
-    SetUpFileDialog(dialog, SaveResourceSpec());
+    SetUpFileDialog(dialog, SaveResourceSetup());
     dialog.setDirectory(d);
     dialog.selectFile(typed);
     dialog.show();
@@ -71,9 +71,9 @@ TEST(FileDialogs, DefaultSuffixOnlyForANameWithout) {
     ASSERT_EQ(dialog.selectedFiles().size(), 1);
     EXPECT_EQ(dialog.selectedFiles().first(), d + "/" + expected) << typed.toStdString();
   }
-  EXPECT_EQ(SaveProjectSpec().Filter, "Regionen-Projektdatei (*.rgnprj)");
-  EXPECT_EQ(OpenProjectSpec().Title, "Projektdatei laden");
-  EXPECT_EQ(SaveProjectSpec().Title, "Projektdatei speichern");
+  EXPECT_EQ(SaveProjectSetup().Filter, "Regionen-Projektdatei (*.rgnprj)");
+  EXPECT_EQ(OpenProjectSetup().Title, "Projektdatei laden");
+  EXPECT_EQ(SaveProjectSetup().Title, "Projektdatei speichern");
 }
 
 }  // namespace
