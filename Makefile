@@ -32,7 +32,7 @@ maskwright: configure
 	@QT_QPA_PLATFORM=xcb $(BUILD)/bin/maskwright
 
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 --repeat until-pass:3 -j $(JOBS)
+	@bash tools/test.sh $(BUILD) $(JOBS)
 
 # Benchmarks need an optimised build without sanitizers.
 bench: deps

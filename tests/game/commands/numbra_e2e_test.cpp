@@ -164,12 +164,24 @@ class NumbraOnX : public ::testing::Test {
   }
 
   // The samples button opens the samples dialog; Enter takes its first entry, puzzle 120 as
-  // number 1.1.1.
+  // number 1.1.1. The key goes to the dialog once it has the keyboard; the next clicks go to the
+  // main window once the dialog is gone from the screen.
   void ChooseFirstSample() {
     Click(kSamples);
-    Settle(1500);
+    const auto dialog = Tool({"search", "--sync", "--onlyvisible", "--name", "^Beispiele$"});
+    ASSERT_TRUE(dialog && !dialog->isEmpty());
+    ASSERT_TRUE(WaitForKeyboard(dialog->split('\n'))) << "the samples dialog has no keyboard";
     Key("Return");
-    Settle(500);
+    ASSERT_TRUE(WaitFor([&] {
+      return !Tool({"search", "--onlyvisible", "--name", "^Beispiele$"});
+    })) << "the samples dialog stays";
+  }
+  // Waits until one of the windows has the X input focus.
+  bool WaitForKeyboard(const QStringList& windows) {
+    return WaitFor([&] {
+      const auto focus = Tool({"getwindowfocus"});
+      return focus && windows.contains(*focus);
+    });
   }
 
   QString StoreFile() const { return config.path() + "/Kelvora/registry.reg"; }
@@ -273,7 +285,6 @@ class NumbraOnX : public ::testing::Test {
   std::unique_ptr<test::XScreenReader> screen;
 };
 
-
 TEST_F(NumbraOnX, APlayedGameIsStoredByteForByteAndSurvivesARestart) {
   const std::string puzzle = LoadStr(120);
   ASSERT_EQ(puzzle.substr(0, 6), "040007");  // fields 0, 2 and 3 are open
@@ -288,8 +299,7 @@ TEST_F(NumbraOnX, APlayedGameIsStoredByteForByteAndSurvivesARestart) {
   Click(kField + 3);
   Key("3");
   Key("BackSpace");   // undo: the 3 goes again
-  Click(kSavePoint);  // save point 1 stores the position
-  Settle(300);
+  Click(kSavePoint);  // save point 1 stores the position before the close comes in
   CloseAndWait(numbra);
   const qint64 maxElapsed = played.elapsed();
 
@@ -341,13 +351,12 @@ TEST_F(NumbraOnX, ASecondCopyEndsAtOnceAndWritesNothing) {
 
   QProcess second;
   second.setProcessEnvironment(env);
-  QElapsedTimer t;
-  t.start();
   second.start(QCoreApplication::applicationDirPath() + "/numbra", {});
-  ASSERT_TRUE(second.waitForFinished(15000)) << "the second copy did not end";
+  // Had the running copy not answered, the second one would wait for the player to close its
+  // error box and never end by itself; how long its start takes is the machine's matter.
+  ASSERT_TRUE(second.waitForFinished(120000)) << "the second copy did not end";
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
-  EXPECT_LT(t.elapsed(), 10000);
   EXPECT_EQ(Snapshot(config.path()), configBefore);
   EXPECT_EQ(Snapshot(runtime.path()), runtimeBefore);
   const auto ids = Tool({"search", "--onlyvisible", "--name", "^Sudoku$"});

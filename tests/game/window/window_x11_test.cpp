@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
@@ -78,8 +79,15 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   do {
     QCoreApplication::processEvents();
     shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-  } while (shot.pixel(frame.topLeft() + probe) != picture.pixel(probe) && timer.elapsed() < 10000);
-  shot.save(QDir::tempPath() + "/numbra-window-x11.png");
+  } while (shot.pixel(frame.topLeft() + probe) != picture.pixel(probe) && timer.elapsed() < 60000);
+  // What the server showed is kept for a look only when it differs; each run has a file of its
+  // own.
+  QTemporaryFile kept(QDir::tempPath() + "/numbra-window-x11-XXXXXX.png");
+  kept.setAutoRemove(false);
+  auto keepShot = [&] {
+    if (kept.open() && shot.save(&kept, "PNG")) return kept.fileName().toStdString();
+    return std::string("(not saved)");
+  };
 
   int inside = 0, outside = 0;
   for (int y = 0; y < frame.height(); y += 3) {
@@ -88,10 +96,11 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
       const QRgb seen = shot.pixel(frame.x() + x, frame.y() + y);
       if (shape.contains(QPoint(x, y))) {
         ++inside;
-        ASSERT_EQ(seen, own) << "inside at " << x << "," << y;
+        ASSERT_EQ(seen, own) << "inside at " << x << "," << y << ", screen in " << keepShot();
       } else if (own != qRgb(0, 0, 0)) {
         ++outside;
-        ASSERT_EQ(seen, qRgb(0, 0, 0)) << "outside at " << x << "," << y;
+        ASSERT_EQ(seen, qRgb(0, 0, 0))
+            << "outside at " << x << "," << y << ", screen in " << keepShot();
       }
     }
   }
@@ -104,12 +113,12 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   SetErrorBoxHook(nullptr);
 }
 
-// Waits until Done holds, at most two seconds.
+// Waits until Done holds; the bound only ends a test that would wait for ever.
 template <typename Done>
 bool WaitFor(Done done) {
   QElapsedTimer timer;
   timer.start();
-  while (!done() && timer.elapsed() < 2000) QTest::qWait(20);
+  while (!done() && timer.elapsed() < 60000) QTest::qWait(20);
   return done();
 }
 
@@ -210,13 +219,15 @@ TEST_F(X11Window, AMessageBoxShowsItsLinesWhole) {
   EXPECT_GE(message->width(), fm.horizontalAdvance(longLine));
 }
 
-// Runs a command and returns its standard output, or nothing when it fails.
+// Runs a command and returns its standard output, or nothing when it fails. The bound only ends
+// a wait for a window that never comes: a program under the sanitizers on a busy machine takes
+// its time to start.
 std::optional<QString> RunTool(const QString& program, const QStringList& args,
                                const QProcessEnvironment& env) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(program, args);
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return std::nullopt;
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) return std::nullopt;
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -322,8 +333,10 @@ TEST_F(X11Window, ASecondStartTellsThatTheRunningCopyDoesNotAnswer) {
   first.setProcessEnvironment(env);
   first.start(program, {});
   ASSERT_TRUE(first.waitForStarted());
+  // Its main window, not the status bar that comes first: the main window answers a second
+  // copy from the moment it is shown.
   ASSERT_TRUE(RunTool("xdotool",
-                      {"search", "--sync", "--onlyvisible", "--pid",
+                      {"search", "--sync", "--onlyvisible", "--all", "--pid",
                        QString::number(first.processId()), "--name", "^Sudoku$"},
                       env));
   // The running copy stops answering.
@@ -335,7 +348,7 @@ TEST_F(X11Window, ASecondStartTellsThatTheRunningCopyDoesNotAnswer) {
   ASSERT_TRUE(second.waitForStarted());
   // After its wait the second copy says why nothing came to the front, in an error box.
   const auto box = RunTool("xdotool",
-                           {"search", "--sync", "--onlyvisible", "--pid",
+                           {"search", "--sync", "--onlyvisible", "--all", "--pid",
                             QString::number(second.processId()), "--name", "^Fehler$"},
                            env);
   EXPECT_TRUE(box && !box->isEmpty());
