@@ -21,8 +21,8 @@
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "tests/game/window/window_test_support.h"
-#include "ui_option_wnd.h"
 #include "tests/support/modal_dialogs.h"
+#include "ui_option_wnd.h"
 
 namespace nb {
 namespace {
@@ -44,16 +44,7 @@ class MainForm : public ::testing::Test {
   ~MainForm() override { SetErrorBoxHook(nullptr); }
 
   MainFormContext Context() {
-    return MainFormContext{settings.g,
-                           settings.options,
-                           settings.registry,
-                           platform,
-                           ProgramModule(),
-                           [this] { ++beeps; },
-                           [] { return QSize(1280, 1024); },
-                           settings.Path(),
-                           {},
-                           testing::ChooseFirstSample};
+    return testing::TestFormContext(settings, platform, [this] { ++beeps; });
   }
   void Make() {
     form = std::make_unique<TSudokuMainForm>(Context());

@@ -13,10 +13,12 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/game_state.h"
@@ -25,6 +27,7 @@
 #include "game/texts.h"
 #include "game/window/main_skin.h"
 #include "game/window/option_settings.h"
+#include "game/window/sudoku_main_form.h"
 #include "platform/pe_module.h"
 #include "platform/resource_module.h"
 #include "platform/settings_store.h"
@@ -58,6 +61,22 @@ class TempSettings {
   SettingsStore store;
   NbRegistry registry;
 };
+
+// The main window's context for a test: the temporary folder as the program's folder, a
+// 1280 x 1024 screen and built-in puzzle 1 in place of the samples dialog.
+inline MainFormContext TestFormContext(TempSettings& settings, EnginePlatform& platform,
+                                       std::function<void()> beep) {
+  return MainFormContext{settings.g,
+                         settings.options,
+                         settings.registry,
+                         platform,
+                         ProgramModule(),
+                         std::move(beep),
+                         [] { return QSize(1280, 1024); },
+                         settings.Path(),
+                         {},
+                         ChooseFirstSample};
+}
 
 class FakeSkinHost : public SkinHost {
  public:
