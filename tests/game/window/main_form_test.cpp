@@ -14,15 +14,15 @@
 #include "engine/board.h"
 #include "engine/conv_tab.h"
 #include "engine/puzzle_string.h"
-#include "game/play/stored_layouts.h"
-#include "game/texts.h"
+#include "foundation/play/stored_layouts.h"
+#include "foundation/texts.h"
 #include "game/window/error_box.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "tests/game/window/window_test_support.h"
-#include "ui_option_wnd.h"
 #include "tests/support/modal_dialogs.h"
+#include "ui_option_wnd.h"
 
 namespace nb {
 namespace {
