@@ -5,8 +5,8 @@
 #include <string>
 
 #include "collection/halloffame/hall_of_fame.h"
-#include "game/nb_registry.h"
-#include "game/play/state_word.h"
+#include "foundation/nb_registry.h"
+#include "foundation/play/state_word.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

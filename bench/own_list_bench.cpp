@@ -13,8 +13,8 @@
 #include "engine/engine.h"
 #include "engine/game_state.h"
 #include "engine/headless_platform.h"
-#include "game/nb_registry.h"
-#include "game/texts.h"
+#include "foundation/nb_registry.h"
+#include "foundation/texts.h"
 #include "platform/settings_store.h"
 #include "tests/support/puzzle_variety.h"
 

@@ -15,7 +15,7 @@
 #include "engine/engine.h"
 #include "engine/game_state.h"
 #include "engine/headless_platform.h"
-#include "game/texts.h"
+#include "foundation/texts.h"
 #include "platform/settings_store.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "base/le_bytes.h"
 #include "engine/board_codec.h"
-#include "engine/le_bytes.h"
-#include "game/play/byte_stream.h"
-#include "game/play/play_controller.h"
-#include "game/play/text_id_error.h"
+#include "foundation/play/byte_stream.h"
+#include "foundation/play/play_controller.h"
+#include "foundation/play/text_id_error.h"
 #include "resources/text_ids.h"
 
 namespace nb {

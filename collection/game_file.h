@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "game/play/stored_layouts.h"
-#include "game/play/undo_list.h"
+#include "foundation/play/stored_layouts.h"
+#include "foundation/play/undo_list.h"
 
 namespace nb {
 

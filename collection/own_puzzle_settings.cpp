@@ -1,7 +1,7 @@
 #include "collection/own_puzzle_settings.h"
 
-#include "game/nb_registry.h"
-#include "game/texts.h"
+#include "foundation/nb_registry.h"
+#include "foundation/texts.h"
 #include "resources/text_ids.h"
 
 namespace nb {

@@ -3,9 +3,9 @@
 #include <QApplication>
 
 #include "engine/engine.h"
-#include "game/file_version.h"
-#include "game/nb_messages.h"
-#include "game/program_module.h"
+#include "foundation/file_version.h"
+#include "foundation/nb_messages.h"
+#include "foundation/program_module.h"
 #include "platform/form_font.h"
 #include "platform/translations.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/game_state.h"
-#include "game/nb_registry.h"
+#include "foundation/nb_registry.h"
 #include "game/pc_keyboard.h"
 #include "platform/settings_store.h"
 #include "platform/sound.h"

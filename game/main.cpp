@@ -1,9 +1,9 @@
 // Numbra: the Sudoku game.
 #include <QApplication>
 
+#include "foundation/nb_messages.h"
+#include "foundation/program_module.h"
 #include "game/app_startup.h"
-#include "game/nb_messages.h"
-#include "game/program_module.h"
 #include "game/window/numbra_application.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/option_settings.h"

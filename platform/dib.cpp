@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "engine/le_bytes.h"
+#include "base/le_bytes.h"
 
 namespace nb {
 namespace {

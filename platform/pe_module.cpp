@@ -7,7 +7,7 @@
 #include <set>
 #include <system_error>
 
-#include "engine/le_bytes.h"
+#include "base/le_bytes.h"
 
 namespace nb {
 namespace {

@@ -7,7 +7,7 @@
 #include <QBuffer>
 #include <QMediaDevices>
 
-#include "engine/le_bytes.h"
+#include "base/le_bytes.h"
 #include "platform/resource_module.h"
 
 namespace nb {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/nb_ok_cancel_dlg.h"
+#include "foundation/nb_ok_cancel_dlg.h"
 
 class QCheckBox;
 class QComboBox;

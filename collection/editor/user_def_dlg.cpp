@@ -15,10 +15,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "game/background.h"
-#include "game/nb_messages.h"
-#include "game/nb_registry.h"
-#include "game/texts.h"
+#include "foundation/background.h"
+#include "foundation/nb_messages.h"
+#include "foundation/nb_registry.h"
+#include "foundation/texts.h"
 #include "platform/key_translator.h"
 #include "resources/text_ids.h"
 #include "ui_user_def_dlg.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "collection/editor/user_def_editor.h"
-#include "game/nb_ok_cancel_dlg.h"
+#include "foundation/nb_ok_cancel_dlg.h"
 
 class QFrame;
 class QLabel;

@@ -3,7 +3,7 @@
 #include "engine/board.h"
 #include "engine/conv_tab.h"
 #include "engine/puzzle_string.h"
-#include "game/play/elements.h"
+#include "foundation/play/elements.h"
 #include "platform/virtual_keys.h"
 
 namespace nb {

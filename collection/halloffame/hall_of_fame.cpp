@@ -1,8 +1,8 @@
 #include "collection/halloffame/hall_of_fame.h"
 
-#include "game/nb_registry.h"
-#include "game/play/state_word.h"
-#include "game/texts.h"
+#include "foundation/nb_registry.h"
+#include "foundation/play/state_word.h"
+#include "foundation/texts.h"
 #include "resources/text_ids.h"
 
 namespace nb {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/texts.h"
+#include "foundation/texts.h"
 
 namespace nb {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/puzzle_string.h"
-#include "game/texts.h"
+#include "foundation/texts.h"
 #include "platform/settings_store.h"
 
 namespace nb {

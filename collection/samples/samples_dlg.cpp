@@ -22,8 +22,8 @@
 #include "engine/conv_tab.h"
 #include "engine/engine.h"
 #include "engine/puzzle_string.h"
-#include "game/nb_messages.h"
-#include "game/texts.h"
+#include "foundation/nb_messages.h"
+#include "foundation/texts.h"
 #include "platform/settings_store.h"
 
 namespace nb {

@@ -12,7 +12,7 @@
 
 #include "collection/print/print_jobs.h"
 #include "collection/samples/sample_list.h"
-#include "game/nb_ok_cancel_dlg.h"
+#include "foundation/nb_ok_cancel_dlg.h"
 
 class QAction;
 class QLabel;

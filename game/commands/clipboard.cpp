@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/play/text_id_error.h"
+#include "foundation/play/text_id_error.h"
 #include "resources/text_ids.h"
 
 namespace nb {

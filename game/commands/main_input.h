@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "engine/game_state.h"
+#include "foundation/play/elements.h"
+#include "foundation/play/play_controller.h"
+#include "foundation/play/play_interfaces.h"
 #include "game/commands/play_commands.h"
-#include "game/play/elements.h"
-#include "game/play/play_controller.h"
-#include "game/play/play_interfaces.h"
 #include "platform/virtual_keys.h"
 
 namespace nb {

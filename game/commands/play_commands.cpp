@@ -3,10 +3,10 @@
 #include <exception>
 
 #include "engine/board.h"
+#include "foundation/play/elements.h"
+#include "foundation/play/scoped_flag.h"
+#include "foundation/play/stored_layouts.h"
 #include "game/commands/clipboard.h"
-#include "game/play/elements.h"
-#include "game/play/scoped_flag.h"
-#include "game/play/stored_layouts.h"
 #include "resources/text_ids.h"
 
 namespace nb {

@@ -10,9 +10,9 @@
 
 #include "engine/engine.h"
 #include "engine/game_state.h"
+#include "foundation/play/play_controller.h"
+#include "foundation/play/play_interfaces.h"
 #include "game/commands/command_host.h"
-#include "game/play/play_controller.h"
-#include "game/play/play_interfaces.h"
 #include "platform/clipboard_backend.h"
 
 namespace nb {

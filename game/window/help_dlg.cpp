@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QUrl>
 
-#include "game/texts.h"
+#include "foundation/texts.h"
 #include "game/window/frame_controls.h"
 #include "game/window/skin_resources.h"
 #include "platform/form_font.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "game/nb_ok_cancel_dlg.h"
+#include "foundation/nb_ok_cancel_dlg.h"
 
 class QAction;
 class QLabel;

@@ -6,8 +6,8 @@
 
 #include <optional>
 
+#include "foundation/texts.h"
 #include "game/commands/play_commands.h"
-#include "game/texts.h"
 #include "game/window/sudoku_main_form.h"
 
 namespace nb {

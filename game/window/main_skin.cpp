@@ -6,9 +6,9 @@
 
 #include <exception>
 
-#include "game/nb_registry.h"
-#include "game/play/text_id_error.h"
-#include "game/texts.h"
+#include "foundation/nb_registry.h"
+#include "foundation/play/text_id_error.h"
+#include "foundation/texts.h"
 #include "game/window/skin_resources.h"
 #include "platform/pe_module.h"
 #include "platform/resource_module.h"

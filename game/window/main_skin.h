@@ -18,8 +18,8 @@
 
 #include "engine/game_state.h"
 #include "engine/types.h"
-#include "game/play/complete_units.h"
-#include "game/play/elements.h"
+#include "foundation/play/complete_units.h"
+#include "foundation/play/elements.h"
 #include "game/window/option_settings.h"
 #include "game/window/skin_layout.h"
 #include "game/window/skin_loader.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/nb_registry.h"
+#include "foundation/nb_registry.h"
 
 namespace nb {
 

@@ -17,9 +17,9 @@
 #include <algorithm>
 
 #include "engine/game_state.h"
-#include "game/nb_registry.h"
-#include "game/play/elements.h"
-#include "game/texts.h"
+#include "foundation/nb_registry.h"
+#include "foundation/play/elements.h"
+#include "foundation/texts.h"
 #include "platform/form_font.h"
 #include "resources/text_ids.h"
 #include "ui_option_wnd.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/types.h"
-#include "game/play/elements.h"
+#include "foundation/play/elements.h"
 
 namespace nb {
 

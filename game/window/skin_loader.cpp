@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "game/play/text_id_error.h"
-#include "game/texts.h"
+#include "foundation/play/text_id_error.h"
+#include "foundation/texts.h"
 #include "game/window/skin_resources.h"
 #include "platform/resource_module.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/play/elements.h"
-#include "game/play/text_id_error.h"
+#include "foundation/play/elements.h"
+#include "foundation/play/text_id_error.h"
 #include "platform/dib.h"
 #include "platform/resource_module.h"
 

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "game/nb_registry.h"
-#include "game/texts.h"
+#include "foundation/nb_registry.h"
+#include "foundation/texts.h"
 #include "game/window/error_box.h"
 #include "platform/form_font.h"
 #include "ui_state_wnd.h"

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "engine/game_state.h"
-#include "game/play/play_interfaces.h"
+#include "foundation/play/play_interfaces.h"
 #include "game/window/option_settings.h"
 #include "platform/win_proc_hook.h"
 

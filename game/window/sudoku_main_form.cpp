@@ -16,13 +16,13 @@
 #include <exception>
 
 #include "collection/print/printing.h"
-#include "game/window/own_puzzle_editor.h"
 #include "engine/board.h"
-#include "game/nb_messages.h"
-#include "game/nb_registry.h"
-#include "game/play/stored_layouts.h"
-#include "game/texts.h"
+#include "foundation/nb_messages.h"
+#include "foundation/nb_registry.h"
+#include "foundation/play/stored_layouts.h"
+#include "foundation/texts.h"
 #include "game/window/error_box.h"
+#include "game/window/own_puzzle_editor.h"
 #include "game/window/skin_resources.h"
 #include "platform/key_translator.h"
 #include "resources/text_ids.h"

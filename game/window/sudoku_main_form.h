@@ -20,19 +20,19 @@
 #include <memory>
 #include <string>
 
-#include "collection/halloffame/hall_of_fame.h"
-#include "collection/halloffame/qt_hall_of_fame_host.h"
 #include "collection/board_renderer.h"
 #include "collection/file_dialogs.h"
 #include "collection/game_file.h"
+#include "collection/halloffame/hall_of_fame.h"
+#include "collection/halloffame/qt_hall_of_fame_host.h"
 #include "collection/samples/samples_dlg.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
+#include "foundation/play/play_controller.h"
+#include "foundation/play/play_interfaces.h"
 #include "game/commands/command_host.h"
 #include "game/commands/main_input.h"
 #include "game/commands/play_commands.h"
-#include "game/play/play_controller.h"
-#include "game/play/play_interfaces.h"
 #include "game/window/main_skin.h"
 #include "game/window/option_settings.h"
 #include "game/window/option_wnd.h"

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/le_bytes.h"
-#include "game/play/text_id_error.h"
+#include "base/le_bytes.h"
+#include "foundation/play/text_id_error.h"
 #include "resources/text_ids.h"
-#include "tests/game/play/play_fixture.h"
+#include "tests/foundation/play/play_fixture.h"
 
 namespace nb::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "collection/game_file.h"
-#include "game/play/text_id_error.h"
+#include "foundation/play/text_id_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace nb;

@@ -18,7 +18,7 @@
 #include "platform/key_translator.h"
 #include "platform/qt_clipboard.h"
 #include "platform/virtual_keys.h"
-#include "tests/game/x11_display.h"
+#include "tests/support/x11_display.h"
 
 namespace nb {
 namespace {

@@ -15,8 +15,8 @@
 
 #include <memory>
 
-#include "tests/game/x11_display.h"
 #include "tests/regioneditor/editor_fixture.h"
+#include "tests/support/x11_display.h"
 
 namespace mw::test {
 namespace {

@@ -22,7 +22,7 @@
 
 #include "platform/settings_store.h"
 #include "regioneditor/region_mask.h"
-#include "tests/game/x11_display.h"
+#include "tests/support/x11_display.h"
 
 namespace mw {
 namespace {

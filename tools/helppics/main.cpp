@@ -11,9 +11,9 @@
 #include <functional>
 
 #include "engine/game_state.h"
-#include "game/nb_registry.h"
-#include "game/program_module.h"
-#include "game/texts.h"
+#include "foundation/nb_registry.h"
+#include "foundation/program_module.h"
+#include "foundation/texts.h"
 #include "game/window/option_settings.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/nb_registry.h"
+#include "foundation/nb_registry.h"
 #include "platform/message_dialog.h"
 #include "platform/settings_store.h"
 #include "tests/engine/fakes.h"

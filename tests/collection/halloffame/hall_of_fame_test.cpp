@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/nb_registry.h"
-#include "game/play/state_word.h"
+#include "foundation/nb_registry.h"
+#include "foundation/play/state_word.h"
 #include "tests/support/temp_dir.h"
 
 namespace nb {

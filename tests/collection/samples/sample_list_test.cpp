@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "game/texts.h"
+#include "foundation/texts.h"
 #include "platform/settings_store.h"
 #include "tests/support/temp_dir.h"
 

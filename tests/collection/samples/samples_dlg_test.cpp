@@ -15,7 +15,7 @@
 #include "engine/game_state.h"
 #include "engine/headless_platform.h"
 #include "engine/puzzle_string.h"
-#include "game/texts.h"
+#include "foundation/texts.h"
 #include "platform/settings_store.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/temp_dir.h"

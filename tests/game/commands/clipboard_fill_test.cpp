@@ -4,9 +4,9 @@
 
 #include "commands_fixture.h"
 #include "engine/board.h"
+#include "foundation/play/text_id_error.h"
+#include "foundation/texts.h"
 #include "game/commands/clipboard.h"
-#include "game/play/text_id_error.h"
-#include "game/texts.h"
 
 namespace nb::testing {
 namespace {

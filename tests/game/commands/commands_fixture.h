@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/play/elements.h"
 #include "game/commands/main_input.h"
 #include "game/commands/play_commands.h"
-#include "game/play/elements.h"
-#include "tests/game/play/play_fixture.h"
+#include "tests/foundation/play/play_fixture.h"
 
 namespace nb::testing {
 

@@ -26,14 +26,14 @@
 #include <vector>
 
 #include "engine/game_state.h"
-#include "game/nb_registry.h"
-#include "game/program_module.h"
-#include "game/texts.h"
+#include "foundation/nb_registry.h"
+#include "foundation/program_module.h"
+#include "foundation/texts.h"
 #include "game/window/main_skin.h"
 #include "game/window/skin_resources.h"
 #include "platform/settings_store.h"
-#include "tests/game/x11_display.h"
-#include "tests/game/x11_screen.h"
+#include "tests/support/x11_display.h"
+#include "tests/support/x11_screen.h"
 
 namespace nb {
 namespace {

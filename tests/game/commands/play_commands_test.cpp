@@ -6,7 +6,7 @@
 
 #include "commands_fixture.h"
 #include "engine/board.h"
-#include "game/play/stored_layouts.h"
+#include "foundation/play/stored_layouts.h"
 
 namespace nb::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "game/play/text_id_error.h"
-#include "game/program_module.h"
+#include "foundation/play/text_id_error.h"
+#include "foundation/program_module.h"
 #include "game/window/error_box.h"
 #include "game/window/help_dlg.h"
 #include "game/window/qt_engine_platform.h"

@@ -14,7 +14,7 @@
 #include <QWindow>
 
 #include "collection/print/print_dialog.h"
-#include "game/texts.h"
+#include "foundation/texts.h"
 #include "game/window/error_box.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"

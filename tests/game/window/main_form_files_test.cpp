@@ -14,7 +14,7 @@
 #include <fstream>
 
 #include "collection/file_dialogs.h"
-#include "game/texts.h"
+#include "foundation/texts.h"
 #include "game/window/error_box.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/sudoku_main_form.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "game/play/elements.h"
-#include "game/texts.h"
+#include "foundation/play/elements.h"
+#include "foundation/texts.h"
 #include "tests/game/window/window_test_support.h"
 #include "ui_option_wnd.h"
 

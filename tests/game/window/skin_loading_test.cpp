@@ -8,8 +8,8 @@
 #include <cctype>
 #include <ostream>
 
-#include "game/play/text_id_error.h"
-#include "game/texts.h"
+#include "foundation/play/text_id_error.h"
+#include "foundation/texts.h"
 #include "game/window/main_skin.h"
 #include "game/window/skin_resources.h"
 #include "tests/game/window/window_test_support.h"

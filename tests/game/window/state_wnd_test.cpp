@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "game/texts.h"
+#include "foundation/texts.h"
 #include "game/window/state_wnd.h"
 #include "tests/game/window/window_test_support.h"
 

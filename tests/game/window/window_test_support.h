@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "engine/game_state.h"
-#include "game/nb_registry.h"
-#include "game/program_module.h"
-#include "game/texts.h"
+#include "foundation/nb_registry.h"
+#include "foundation/program_module.h"
+#include "foundation/texts.h"
 #include "game/window/main_skin.h"
 #include "game/window/option_settings.h"
 #include "game/window/sudoku_main_form.h"

@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
-#include "game/nb_messages.h"
+#include "foundation/nb_messages.h"
 #include "game/window/error_box.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "platform/form_font.h"
 #include "tests/game/window/window_test_support.h"
-#include "tests/game/x11_display.h"
+#include "tests/support/x11_display.h"
 #include "ui_option_wnd.h"
 
 namespace nb {

@@ -1,0 +1,21 @@
+#include "foundation/nb_messages.h"
+
+#include <QString>
+
+namespace nb {
+
+int MessageDlgShort(const std::string& text, MsgDlgType kind, MsgDlgButtons buttons,
+                    QWidget* parent) {
+  return ShowMessageDialog(QString::fromStdString(text), kind, buttons, parent);
+}
+
+int MessageDlgId(int32_t id, MsgDlgType kind, MsgDlgButtons buttons, QWidget* parent) {
+  return MessageDlgShort(LoadStr(id), kind, buttons, parent);
+}
+
+int MessageDlgFmtId(int32_t id, std::initializer_list<FmtArg> args, MsgDlgType kind,
+                    MsgDlgButtons buttons, QWidget* parent) {
+  return MessageDlgShort(FormatId(id, args), kind, buttons, parent);
+}
+
+}  // namespace nb

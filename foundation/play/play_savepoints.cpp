@@ -1,0 +1,143 @@
+// The nine save points: stored into empty slots, recalled from occupied ones, cleared by the
+// menu, and kept in "Memory" between runs.
+#include "foundation/play/play_savepoints.h"
+
+#include "foundation/play/elements.h"
+#include "foundation/play/play_controller.h"
+#include "resources/text_ids.h"
+
+namespace nb {
+
+PlaySavePoints::PlaySavePoints(GameState& g, NbRegistry& registry, PlayView& view,
+                               PlayStatus& status, PlayDialogs& dialogs, PlayController& game)
+    : g_(g), registry_(registry), view_(view), status_(status), dialogs_(dialogs), game_(game) {}
+
+bool PlaySavePoints::IsSavePointEmpty(int n) const {
+  if (n < 0 || n >= kSavePointCount) return true;
+  return g_.SavePoints[static_cast<size_t>(n)].Board.Given.Empty();
+}
+
+int32_t PlaySavePoints::FindSavePointOfBoard() const {
+  for (int n = 0; n < kSavePointCount; ++n)
+    if (g_.SavePoints[static_cast<size_t>(n)].Board == g_.Board) return n;
+  return -1;
+}
+
+bool PlaySavePoints::AnySavePointUsed() const {
+  for (int n = 0; n < kSavePointCount; ++n)
+    if (!IsSavePointEmpty(n)) return true;
+  return false;
+}
+
+void PlaySavePoints::PaintSavePoint(int n) {
+  view_.PaintElement(element::kSavePoint + n, !IsSavePointEmpty(n));
+}
+
+void PlaySavePoints::WriteSavePoints(const std::array<TSavePoint, kSavePointCount>& before) {
+  const MemoryBytes bytes = EncodeSavePoints(g_.SavePoints);
+  try {
+    registry_.WriteRegBinary(reg::kMemory, bytes);
+  } catch (...) {
+    // Not stored is not done: the slots go back to what the settings still hold.
+    g_.SavePoints = before;
+    for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
+    game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
+    throw;
+  }
+}
+
+void PlaySavePoints::SavePointButton(uint8_t n) {
+  if (n >= kSavePointCount) return;
+  if (IsSavePointEmpty(n))
+    StoreSavePoint(n);
+  else
+    RecallSavePoint(n);
+}
+
+void PlaySavePoints::StoreSavePoint(int n) {
+  if (n < 0 || n >= kSavePointCount || game_.BoardLocked()) return;
+  if (game_.TestStateBit(StateBit::NotStarted) || g_.StepCount == 0) {
+    status_.StateShowErrorId(TextId::NewPuzzleNotStorable);
+    return;
+  }
+  if (game_.AutoMode()) {
+    status_.StateShowErrorId(TextId::StoreDuringAutoRun);
+    return;
+  }
+  if (FindSavePointOfBoard() != -1) {
+    status_.StateShowErrorId(TextId::StoredAlready);
+    return;
+  }
+  const auto before = g_.SavePoints;
+  TSavePoint& slot = g_.SavePoints[static_cast<size_t>(n)];
+  slot.Board = g_.Board;
+  slot.StepCount = g_.StepCount;
+  slot.SelIndex = g_.SelIndex;
+  game_.SetStateBit(StateBit::SavePointUsed, true);
+  view_.PaintElement(element::kSavePoint + n, true);
+  WriteSavePoints(before);
+  g_.SavePointIndex[static_cast<size_t>(n)] = game_.UndoList().Position();
+}
+
+void PlaySavePoints::RecallSavePoint(int n) {
+  if (game_.AutoMode()) {
+    status_.StateShowErrorId(TextId::StopAutoRunFirst);
+    return;
+  }
+  if (n < 0 || n >= kSavePointCount || IsSavePointEmpty(n) || game_.BoardLocked()) return;
+  const int32_t link = g_.SavePointIndex[static_cast<size_t>(n)];
+  if (link != -1) {
+    game_.UndoList().GoToStep(link);  // still in this history: a jump, the game goes on
+    return;
+  }
+  if (!game_.TestStateBit(StateBit::NoValidTime) && game_.Clock().ClockRunning() &&
+      dialogs_.MessageDlgId(TextId::RestartWarning, DlgKind::Warning, dlg::kOk | dlg::kCancel) !=
+          dlg::kResultOk)
+    return;
+  const TSavePoint slot = g_.SavePoints[static_cast<size_t>(n)];
+  game_.StartFromPosition(slot.Board, slot.StepCount, slot.SelIndex,
+                          StartHistory::GivensAndPosition);
+  game_.SetStateBit(StateBit::PuzzleLoaded, true);
+  game_.SetStateBit(StateBit::NoValidTime, true);
+  game_.SetStateBit(StateBit::HelpUsed, false);
+  game_.Clock().SetElapsed(kNoValidTime);
+}
+
+void PlaySavePoints::PopupMenu_ClearMemClick(int tag) {
+  constexpr int lastSlot = kSavePointCount - 1;
+  auto inRange = [tag](int firstTag) { return tag >= firstTag && tag <= firstTag + lastSlot; };
+  int first = 0, last = -1;
+  if (tag == ClearMemTag::All) {
+    last = lastSlot;
+  } else if (inRange(ClearMemTag::One)) {
+    first = last = tag - ClearMemTag::One;
+  } else if (inRange(ClearMemTag::UpTo)) {
+    last = tag - ClearMemTag::UpTo;
+  } else if (inRange(ClearMemTag::From)) {
+    first = tag - ClearMemTag::From;
+    last = lastSlot;
+  }
+  const auto before = g_.SavePoints;
+  for (int n = first; n <= last; ++n) {
+    g_.SavePoints[static_cast<size_t>(n)] = TSavePoint{};
+    view_.PaintElement(element::kSavePoint + n, false);
+  }
+  game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
+  WriteSavePoints(before);
+}
+
+void PlaySavePoints::PopupMenu_Memory_SetReset_Click(int tag) {
+  if (tag >= 1 && tag <= kSavePointCount) SavePointButton(static_cast<uint8_t>(tag - 1));
+}
+
+void PlaySavePoints::LoadSavePoints() {
+  g_.SavePoints = {};
+  MemoryBytes buf{};
+  // A shorter value fills the leading slots; the rest stay empty.
+  registry_.ReadRegBinary(reg::kMemory, buf, buf);
+  g_.SavePoints = DecodeSavePoints(buf);
+  for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
+  game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
+}
+
+}  // namespace nb

@@ -1,0 +1,147 @@
+// State word, enabling of commands, automatic mode, smiley state and input mode.
+#include "foundation/play/play_controller.h"
+
+#include "foundation/play/elements.h"
+
+namespace nb {
+
+PlayController::PlayController(GameState& g, Engine& engine, EnginePlatform& clock,
+                               NbRegistry& registry, PlayView& view, PlayStatus& status,
+                               PlayDialogs& dialogs, PlayTimer& blinkTimer)
+    : g_(g),
+      engine_(engine),
+      platform_(clock),
+      registry_(registry),
+      view_(view),
+      status_(status),
+      dialogs_(dialogs),
+      undo_(g, *this),
+      clock_(g, clock, view, status, blinkTimer, *this),
+      savePoints_(g, registry, view, status, dialogs, *this) {
+  engine_.SetWindow(this);
+}
+
+PlayController::~PlayController() {
+  engine_.SetWindow(nullptr);
+}
+
+void PlayController::SetStateBit(int bit, bool on) {
+  ApplyState(WithBit(stateWord_, bit, on));
+}
+
+void PlayController::ApplyState(uint16_t w) {
+  if (w == stateWord_) return;
+  const uint16_t old = stateWord_;
+  stateWord_ = w;
+
+  const StateEnabling e = EnablingOf(w);
+  for (int b = 0; b < kMenuButtonCount; ++b) SetMenuButtonEnabled(b, (e.MenuButtons >> b) & 1);
+  for (PlayAction a :
+       {PlayAction::PopupMenu_Memory_Clear_All, PlayAction::PopupMenu_Memory_Clear_All_To,
+        PlayAction::PopupMenu_Memory_Clear_All_From, PlayAction::PopupMenu_Memory_ClearOnce})
+    view_.SetActionEnabled(a, e.ClearSavePoints);
+  for (PlayAction a :
+       {PlayAction::Action_Help_OneStep, PlayAction::PopupMenu_Help_SetFieldsTo1upto9,
+        PlayAction::PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocks,
+        PlayAction::PopupMenu_Help_AutoClean, PlayAction::PopupMenu_Help_SeekUniqueValues,
+        PlayAction::PopupMenu_Help_SeekUnmistakableValuesIn3x3Group,
+        PlayAction::PopupMenu_Help_SameNumSetInDiffFields, PlayAction::PopupMenu_Help_OneStep})
+    view_.SetActionEnabled(a, e.Techniques);
+  view_.SetActionEnabled(PlayAction::PopupMenu_Memory_SetGet, !autoMode_);
+  view_.SetActionEnabled(PlayAction::PopupMenu_Files_Save, e.FileSave);
+
+  // The display switches at once between the time and the dashes of no valid time.
+  if (TestBit(old, StateBit::NoValidTime) != TestBit(w, StateBit::NoValidTime))
+    clock_.BlinkTimerTimer();
+  if (!TestBit(old, StateBit::HelpUsed) && TestBit(w, StateBit::HelpUsed)) SetSmileyState(2);
+  UpdateEditActions();
+}
+
+void PlayController::UpdateEditActions() {
+  bool nonEmpty = false;
+  bool editable = false;
+  const int32_t sel = g_.SelIndex;
+  if (sel >= 0 && sel < kCellCount) {
+    nonEmpty = g_.Board.Cells[sel] != 0;
+    editable = !g_.Board.Given.Test(sel);
+  }
+  const EditEnabling e = EditEnablingOf(stateWord_, nonEmpty, editable);
+  view_.SetActionEnabled(PlayAction::Action_Edit_Copy, e.Copy);
+  view_.SetActionEnabled(PlayAction::Action_Edit_Paste, e.Paste);
+  for (PlayAction a :
+       {PlayAction::PopupMenu_Help_CopyTo, PlayAction::Action_PasteRight,
+        PlayAction::Action_PasteBottom, PlayAction::Action_PasteLeft, PlayAction::Action_PasteTop})
+    view_.SetActionEnabled(a, e.Fill);
+}
+
+void PlayController::SetMenuButtonEnabled(int button, bool on) {
+  if (button < 0 || button >= kMenuButtonCount) return;
+  const bool was = (enabledButtons_ >> button) & 1;
+  if (was != on) {
+    if (on)
+      enabledButtons_ = static_cast<uint16_t>(enabledButtons_ | (1u << button));
+    else
+      enabledButtons_ = static_cast<uint16_t>(enabledButtons_ & ~(1u << button));
+    view_.PaintElement(element::kMenuButton + button, !on);
+  }
+  // The action's shortcut follows the button.
+  view_.SetActionEnabled(kMenuButtonActions[static_cast<size_t>(button)], on);
+}
+
+void PlayController::SetAutoMode(bool on) {
+  autoMode_ = on;
+  SetStateBit(StateBit::AutoRun, on);
+  if (on) {
+    engine_.ClearStop();
+    clock_.SetClockRunning(true);
+    PendingAction = nullptr;
+    SetStateBit(StateBit::HelpUsed, true);
+    g_.AutoSteps = 0;
+  } else if (PendingAction) {
+    // Taken out before it runs, so that it runs once even when it ends in another run.
+    auto action = std::move(PendingAction);
+    PendingAction = nullptr;
+    action();
+  }
+  status_.StateAnimateRunning(on);
+}
+
+void PlayController::SetSmileyState(uint8_t s) {
+  // Bit 10 enables nothing, so it goes in without ApplyState.
+  if (smileyState_ != 2 && s == 2) stateWord_ = WithBit(stateWord_, StateBit::HelpUsed, true);
+  if (smileyState_ != 2 || s == 2) smileyState_ = s;
+  status_.StateSetSmileyIcon(smileyState_);
+}
+
+void PlayController::ResetSmileyState() {
+  smileyState_ = 0;
+  ApplyWarningLevel();
+}
+
+void PlayController::ApplyWarningLevel() {
+  SetSmileyState(view_.WarningLevel() != 0 ? 1 : 0);
+}
+
+void PlayController::SetInputMode(int32_t mode) {
+  if (mode == imAddLocked || mode == imRemoveLocked) {
+    mode -= imAddLocked - imAdd;
+    SetStateBit(StateBit::InputLocked, true);
+  }
+  inputMode_ = static_cast<uint8_t>(mode);
+  // The icon's frames are the five modes.
+  uint8_t shown = inputMode_;
+  if (TestStateBit(StateBit::InputLocked) && inputMode_ != imSet)
+    shown = static_cast<uint8_t>(shown + imAddLocked - imAdd);
+  if (CtrlDown && !ShiftDown)
+    shown = inputMode_ == imRemove ? imAdd : imRemove;  // Ctrl swaps add and remove, and turns
+                                                        // set into remove
+  else if (ShiftDown && !CtrlDown)
+    shown = imSet;
+  status_.StateSetInputModeIcon(shown);
+}
+
+void PlayController::StateShowLastActionId(int32_t id) {
+  if (g_.ShowSteps) status_.StateShowLastActionId(id);
+}
+
+}  // namespace nb

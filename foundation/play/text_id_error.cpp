@@ -1,0 +1,9 @@
+#include "foundation/play/text_id_error.h"
+
+#include "foundation/texts.h"
+
+namespace nb {
+
+TextIdError::TextIdError(int32_t id) : std::runtime_error(LoadStr(id)), id_(id) {}
+
+}  // namespace nb

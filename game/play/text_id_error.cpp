@@ -1,9 +1,0 @@
-#include "game/play/text_id_error.h"
-
-#include "game/texts.h"
-
-namespace nb {
-
-TextIdError::TextIdError(int32_t id) : std::runtime_error(LoadStr(id)), id_(id) {}
-
-}  // namespace nb
