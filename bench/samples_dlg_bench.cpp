@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QScrollBar>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -106,18 +108,30 @@ void BM_ScrollOnePage(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
 
+// Closing with nothing changed: the list is stored again, which should leave the file as it is
+// (file_rewrites 0).
 void BM_CloseStoresTheList(benchmark::State& state) {
   World& w = TheWorld();
+  const auto file = w.dir / "registry.reg";
+  auto inode = [&file] {
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    return st.st_ino;
+  };
+  int rewrites = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto dlg = w.Make();
     dlg->show();
+    const auto before = inode();
     state.ResumeTiming();
     dlg->accept();
     state.PauseTiming();
+    rewrites += inode() != before;
     dlg.reset();
     state.ResumeTiming();
   }
+  state.counters["file_rewrites"] = rewrites;
 }
 BENCHMARK(BM_CloseStoresTheList)->Unit(benchmark::kMillisecond);
 
