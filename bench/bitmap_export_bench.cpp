@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/qt_bench_support.h"
 #include "collection/bitmap/bitmap_export.h"
 #include "collection/bitmap/bmp_writer.h"
 #include "collection/board_renderer.h"
@@ -28,14 +29,6 @@ using namespace nb;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSide = 9999;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bitmap-export-bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 // A board in play: givens, entered digits and candidates.
 TBoardRecord Board() {
@@ -87,14 +80,9 @@ void WriteFloor(size_t bytes) {
   if (!file.commit()) std::abort();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // Arg: the pixel format number (6: 24 bits, 7: 32 bits).
 void BM_Export9999(benchmark::State& state) {
-  App();
+  bench::QtApp();
   const int format = static_cast<int>(state.range(0));
   const TBoardRecord board = Board();
   const DrawBoardFn draw = [&board](QPainter& p, int w, int h, int style) {
@@ -118,7 +106,7 @@ void BM_Export9999(benchmark::State& state) {
     floors.push_back(std::chrono::duration<double>(t2 - t1).count());
   }
   std::filesystem::remove(OutputPath());
-  const double e = Median(exports), f = Median(floors);
+  const double e = bench::Median(exports), f = bench::Median(floors);
   state.counters["export_s"] = e;
   state.counters["floor_s"] = f;
   state.counters["ratio"] = e / f;
@@ -130,8 +118,5 @@ BENCHMARK(BM_Export9999)->Arg(6)->Arg(7)->Iterations(5)->Unit(benchmark::kSecond
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return nb::bench::QtBenchmarkMain(argc, argv);
 }

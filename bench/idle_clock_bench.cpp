@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/qt_bench_support.h"
 #include "engine/game_state.h"
 #include "game/nb_registry.h"
 #include "game/program_module.h"
@@ -37,14 +38,6 @@ namespace {
 using namespace nb;
 
 constexpr int kMeasureMs = 4000;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "idle-clock-bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 double CpuSeconds() {
   rusage u{};
@@ -87,11 +80,11 @@ Sample Measure() {
   };
   spin(1000);
   PaintCounter counter;
-  App().installEventFilter(&counter);
+  bench::QtApp().installEventFilter(&counter);
   const double cpu = CpuSeconds();
   spin(kMeasureMs);
   const double spent = CpuSeconds() - cpu;
-  App().removeEventFilter(&counter);
+  bench::QtApp().removeEventFilter(&counter);
   const double s = kMeasureMs / 1000.0;
   return {spent / s, counter.Paints / s, counter.Pixels / s};
 }
@@ -143,13 +136,8 @@ struct GameWorld {
   QtEnginePlatform platform;
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void BM_IdleWithTheClockRunning(benchmark::State& state) {
-  App();
+  bench::QtApp();
   std::vector<double> game, bare;
   Sample g, b;
   for (auto _ : state) {
@@ -185,9 +173,9 @@ void BM_IdleWithTheClockRunning(benchmark::State& state) {
       bare.push_back(b.Cpu);
     }
   }
-  state.counters["game_cpu_pct"] = 100 * Median(game);
-  state.counters["bare_cpu_pct"] = 100 * Median(bare);
-  state.counters["ratio"] = Median(game) / Median(bare);
+  state.counters["game_cpu_pct"] = 100 * bench::Median(game);
+  state.counters["bare_cpu_pct"] = 100 * bench::Median(bare);
+  state.counters["ratio"] = bench::Median(game) / bench::Median(bare);
   state.counters["game_paints_per_s"] = g.Paints;
   state.counters["game_px_per_s"] = g.Pixels;
   state.counters["bare_paints_per_s"] = b.Paints;
@@ -198,8 +186,5 @@ BENCHMARK(BM_IdleWithTheClockRunning)->Iterations(3)->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return nb::bench::QtBenchmarkMain(argc, argv);
 }

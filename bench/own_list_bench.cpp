@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "collection/own_list.h"
 #include "collection/own_puzzle_settings.h"
 #include "engine/engine.h"
@@ -38,6 +39,14 @@ class MemoryStore : public OwnPuzzleStore {
   }
   std::vector<std::string> values;
 };
+
+// The first kListSize puzzles as the own list of the store, in one transaction.
+void StoreOwnList(SettingsStore& settings, const std::vector<std::string>& puzzles) {
+  SettingsStore::Transaction t(settings);
+  for (size_t i = 0; i < kListSize; ++i)
+    t.WriteString(reg::kSamplesKey, SampleValueName(static_cast<uint32_t>(i + 1)), puzzles[i]);
+  t.Commit();
+}
 
 void BM_ImportOwnList(benchmark::State& state) {
   const auto puzzles = test::DistinctPuzzles(kListSize + kFileLines, 20240601);
@@ -83,12 +92,7 @@ void BM_ImportOwnListIntoSettings(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::remove(storeFile);
     SettingsStore settings(storeFile);
-    {
-      SettingsStore::Transaction t(settings);
-      for (size_t i = 0; i < kListSize; ++i)
-        t.WriteString(reg::kSamplesKey, SampleValueName(static_cast<uint32_t>(i + 1)), puzzles[i]);
-      t.Commit();
-    }
+    StoreOwnList(settings, puzzles);
     state.ResumeTiming();
     SettingsOwnPuzzleStore store(settings);
     const auto report = ImportOwnSudokus(file, {}, store, engine);
@@ -122,10 +126,7 @@ void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
     std::filesystem::remove(storeFile);
     {
       SettingsStore settings(storeFile);
-      SettingsStore::Transaction t(settings);
-      for (size_t i = 0; i < kListSize; ++i)
-        t.WriteString(reg::kSamplesKey, SampleValueName(static_cast<uint32_t>(i + 1)), puzzles[i]);
-      t.Commit();
+      StoreOwnList(settings, puzzles);
     }
     // The game's store has read its file at start-up already.
     SettingsStore settings(storeFile);
@@ -153,13 +154,9 @@ void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
     imports.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     floors.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  state.counters["import_ms"] = median(imports);
-  state.counters["floor_ms"] = median(floors);
-  state.counters["ratio"] = median(imports) / median(floors);
+  state.counters["import_ms"] = bench::Median(imports);
+  state.counters["floor_ms"] = bench::Median(floors);
+  state.counters["ratio"] = bench::Median(imports) / bench::Median(floors);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ImportIntoSettingsAgainstTheFloor)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/qt_bench_support.h"
 #include "collection/samples/samples_dlg.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
@@ -25,14 +26,6 @@ namespace {
 constexpr const char* kSamples = "\\Software\\Kelvora\\Sudoku\\2.0\\Samples";
 constexpr const char* kHall = "\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame";
 constexpr int kOwn = 10000;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "samples-bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 struct World {
   World() {
@@ -71,7 +64,7 @@ struct World {
 };
 
 World& TheWorld() {
-  App();
+  nb::bench::QtApp();
   static World world;
   return world;
 }
@@ -138,8 +131,5 @@ BENCHMARK(BM_CloseStoresTheList)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return nb::bench::QtBenchmarkMain(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "platform/registry_text.h"
 #include "platform/settings_store.h"
 #include "tests/support/temp_dir.h"
@@ -111,13 +112,9 @@ void BM_ReadAll10000ValuesAgainstTheFloor(benchmark::State& state) {
     reads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     floors.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  state.counters["reads_ms"] = median(reads);
-  state.counters["floor_ms"] = median(floors);
-  state.counters["ratio"] = median(reads) / median(floors);
+  state.counters["reads_ms"] = bench::Median(reads);
+  state.counters["floor_ms"] = bench::Median(floors);
+  state.counters["ratio"] = bench::Median(reads) / bench::Median(floors);
 }
 BENCHMARK(BM_ReadAll10000ValuesAgainstTheFloor)->Iterations(15)->Unit(benchmark::kMillisecond);
 
