@@ -2,12 +2,16 @@
 // 10,000, every line tested for duplicates and solved (target: at most 2 s).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "collection/own_list.h"
 #include "collection/own_puzzle_settings.h"
 #include "engine/engine.h"
@@ -15,6 +19,8 @@
 #include "engine/headless_platform.h"
 #include "foundation/nb_registry.h"
 #include "foundation/texts.h"
+#include "platform/atomic_file.h"
+#include "platform/registry_text.h"
 #include "platform/settings_store.h"
 #include "tests/support/puzzle_variety.h"
 
@@ -33,6 +39,14 @@ class MemoryStore : public OwnPuzzleStore {
   }
   std::vector<std::string> values;
 };
+
+// The first kListSize puzzles as the own list of the store, in one transaction.
+void StoreOwnList(SettingsStore& settings, const std::vector<std::string>& puzzles) {
+  SettingsStore::Transaction t(settings);
+  for (size_t i = 0; i < kListSize; ++i)
+    t.WriteString(reg::kSamplesKey, SampleValueName(static_cast<uint32_t>(i + 1)), puzzles[i]);
+  t.Commit();
+}
 
 void BM_ImportOwnList(benchmark::State& state) {
   const auto puzzles = test::DistinctPuzzles(kListSize + kFileLines, 20240601);
@@ -78,13 +92,7 @@ void BM_ImportOwnListIntoSettings(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::remove(storeFile);
     SettingsStore settings(storeFile);
-    {
-      SettingsStore::Transaction t(settings);
-      for (size_t i = 0; i < kListSize; ++i)
-        t.WriteString(reg::kSamplesKey, SampleValueName(static_cast<uint32_t>(i + 1)),
-                      puzzles[i]);
-      t.Commit();
-    }
+    StoreOwnList(settings, puzzles);
     state.ResumeTiming();
     SettingsOwnPuzzleStore store(settings);
     const auto report = ImportOwnSudokus(file, {}, store, engine);
@@ -94,6 +102,64 @@ void BM_ImportOwnListIntoSettings(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ImportOwnListIntoSettings)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import into the settings store against its floor, measured alternately in the same run:
+// the same import into a list held in memory (every line solved and looked up) plus one write
+// of the settings file it ends with. The ratio should be at most 1.5.
+void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto puzzles = test::DistinctPuzzles(kListSize + kFileLines, 20240601);
+  const std::vector<std::string> stored(puzzles.begin(), puzzles.begin() + kListSize);
+  const std::vector<std::string> lines(puzzles.begin() + kListSize, puzzles.end());
+  const auto dir = std::filesystem::temp_directory_path() / "numbra-own-list-floor-bench";
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "list.txt").string();
+  std::ofstream(file, std::ios::binary) << OwnListFileText(lines);
+  const std::string storeFile = (dir / "registry.reg").string();
+  const std::string floorFile = (dir / "floor.reg").string();
+
+  GameState g;
+  HeadlessPlatform platform(1);
+  Engine engine(g, platform, nullptr);
+  std::vector<double> imports, floors;
+  for (auto _ : state) {
+    std::filesystem::remove(storeFile);
+    {
+      SettingsStore settings(storeFile);
+      StoreOwnList(settings, puzzles);
+    }
+    // The game's store has read its file at start-up already.
+    SettingsStore settings(storeFile);
+    benchmark::DoNotOptimize(settings.KeyExists(reg::kSamplesKey));
+    const auto t0 = Clock::now();
+    {
+      SettingsOwnPuzzleStore store(settings);
+      benchmark::DoNotOptimize(ImportOwnSudokus(file, {}, store, engine));
+    }
+    const auto t1 = Clock::now();
+    std::string endText;
+    {
+      std::ifstream in(storeFile, std::ios::binary);
+      endText.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto t2 = Clock::now();
+    {
+      MemoryStore store;
+      store.values = stored;
+      benchmark::DoNotOptimize(ImportOwnSudokus(file, {}, store, engine));
+      std::string why;
+      if (!ReplaceFileAtomically(floorFile, endText, nullptr, why)) std::abort();
+    }
+    const auto t3 = Clock::now();
+    imports.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    floors.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+  }
+  state.counters["import_ms"] = bench::Median(imports);
+  state.counters["floor_ms"] = bench::Median(floors);
+  state.counters["ratio"] = bench::Median(imports) / bench::Median(floors);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ImportIntoSettingsAgainstTheFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

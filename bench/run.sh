@@ -7,7 +7,11 @@
 #  3. the settings store's suite (10,000 own puzzles) and the game's start-up with a 1 MB
 #     settings file against an empty one;
 #  4. the own-list import of 10,000 lines;
-#  5. the end of a rated game and the hall-of-fame display among 10,000 stored tables.
+#  5. the end of a rated game and the hall-of-fame display among 10,000 stored tables;
+#  6. the 9999 x 9999 bitmap export against writing its bytes, the game at rest with its clock
+#     running against a bare window, the samples dialog with 10,000 own puzzles;
+#  7. with NUMBRA_OLD_ENGINE_BENCH naming another build's engine_bench, the reducer of both
+#     builds alternating (bench/reducer_compare.sh).
 set -euo pipefail
 build=${1:-build-bench}
 tool="$build/bin/numbra-tool"
@@ -81,3 +85,19 @@ if [ -x "$build/bin/maskwright_bench" ]; then
 fi
 echo "== hall of fame among 10,000 stored tables"
 "$build/bin/hall_of_fame_bench"
+if [ -x "$build/bin/bitmap_export_bench" ]; then
+  echo "== bitmap export 9999 x 9999 (target: ratio <= 2, peak at most the picture once)"
+  "$build/bin/bitmap_export_bench"
+fi
+if [ -x "$build/bin/idle_clock_bench" ]; then
+  echo "== at rest with the clock running (target: ratio <= 1.5)"
+  "$build/bin/idle_clock_bench"
+fi
+if [ -x "$build/bin/samples_dlg_bench" ]; then
+  echo "== samples dialog with 10,000 own puzzles (closing unchanged: file_rewrites 0)"
+  "$build/bin/samples_dlg_bench"
+fi
+if [ -n "${NUMBRA_OLD_ENGINE_BENCH:-}" ]; then
+  echo "== reducer, $NUMBRA_OLD_ENGINE_BENCH against this build"
+  bash "$(dirname "$0")/reducer_compare.sh" "$NUMBRA_OLD_ENGINE_BENCH" "$build/bin/engine_bench"
+fi

@@ -7,10 +7,13 @@
 #include <QPixmap>
 #include <QScrollBar>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "bench/qt_bench_support.h"
 #include "collection/samples/samples_dlg.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
@@ -23,14 +26,6 @@ namespace {
 constexpr const char* kSamples = "\\Software\\Kelvora\\Sudoku\\2.0\\Samples";
 constexpr const char* kHall = "\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame";
 constexpr int kOwn = 10000;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "samples-bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 struct World {
   World() {
@@ -69,7 +64,7 @@ struct World {
 };
 
 World& TheWorld() {
-  App();
+  nb::bench::QtApp();
   static World world;
   return world;
 }
@@ -106,26 +101,35 @@ void BM_ScrollOnePage(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
 
+// Closing with nothing changed: the list is stored again, which should leave the file as it is
+// (file_rewrites 0).
 void BM_CloseStoresTheList(benchmark::State& state) {
   World& w = TheWorld();
+  const auto file = w.dir / "registry.reg";
+  auto inode = [&file] {
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    return st.st_ino;
+  };
+  int rewrites = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto dlg = w.Make();
     dlg->show();
+    const auto before = inode();
     state.ResumeTiming();
     dlg->accept();
     state.PauseTiming();
+    rewrites += inode() != before;
     dlg.reset();
     state.ResumeTiming();
   }
+  state.counters["file_rewrites"] = rewrites;
 }
 BENCHMARK(BM_CloseStoresTheList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return nb::bench::QtBenchmarkMain(argc, argv);
 }

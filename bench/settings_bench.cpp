@@ -4,9 +4,17 @@
 // The store's folder is below $TMPDIR (default /tmp), so every write pays a real fsync there.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <string>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
 #include "platform/registry_text.h"
 #include "platform/settings_store.h"
 #include "tests/support/temp_dir.h"
@@ -73,6 +81,42 @@ void BM_ReadAll10000Values(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(folder.Bytes());
 }
 BENCHMARK(BM_ReadAll10000Values)->Unit(benchmark::kMillisecond);
+
+// The 10,000 reads one by one against their floor, measured alternately in the same run: one
+// file check (stat) per read plus one read and parse of the file. The ratio should be at most
+// 1.5.
+void BM_ReadAll10000ValuesAgainstTheFloor(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  StoreFolder folder(10000);
+  std::vector<double> reads, floors;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    {
+      SettingsStore store(folder.Path());
+      size_t total = 0;
+      for (int i = 1; i <= 10000; ++i)
+        total += store.ReadString(kSamplesKey, SampleName(i))->size();
+      benchmark::DoNotOptimize(total);
+    }
+    const auto t1 = Clock::now();
+    {
+      std::ifstream in(folder.Path(), std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      RegTree t;
+      benchmark::DoNotOptimize(ParseRegistryText(text.str(), t).Ok());
+      struct stat st {};
+      for (int i = 1; i <= 10000; ++i) benchmark::DoNotOptimize(::stat(folder.Path().c_str(), &st));
+    }
+    const auto t2 = Clock::now();
+    reads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    floors.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  state.counters["reads_ms"] = bench::Median(reads);
+  state.counters["floor_ms"] = bench::Median(floors);
+  state.counters["ratio"] = bench::Median(reads) / bench::Median(floors);
+}
+BENCHMARK(BM_ReadAll10000ValuesAgainstTheFloor)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // The same inside a transaction: one check of the file for the whole list, one copy of the tree.
 void BM_ReadAll10000ValuesInATransaction(benchmark::State& state) {

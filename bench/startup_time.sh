@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Time from starting `numbra` until its window shows on an Xvfb display, with an empty settings
-# file and with one of 10,000 own puzzles (about 1 MB); the ratio should be at most 1.5.
+# file and with one of 10,000 own puzzles (about 1 MB); the ratio should be at most 1.5. The
+# floor is a bare Qt window of the same size (bench/bare_window.cpp), timed alternately with
+# the game; the game with an empty settings file should need at most 1.5 times its time.
 # Usage: bench/startup_time.sh [build folder] [runs]
 set -euo pipefail
 build=${1:-build-bench}
 runs=${2:-5}
 numbra="$build/bin/numbra"
+bare="$build/bin/bare_window"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "startup_time: $tool is missing" >&2; exit 1; }
 done
@@ -40,11 +43,12 @@ awk 'BEGIN {
   }
 }' >"$work/large/Kelvora/registry.reg"
 
-# Milliseconds until a window named "Sudoku" is visible.
+# Milliseconds until a window named "Sudoku" is visible; the program is numbra unless a second
+# argument names another.
 time_to_window() {
-  local config=$1 start end
+  local config=$1 program=${2:-$numbra} start end
   start=$(date +%s%N)
-  XDG_CONFIG_HOME="$config" "$numbra" >/dev/null 2>"$work/numbra.err" &
+  XDG_CONFIG_HOME="$config" "$program" >/dev/null 2>"$work/numbra.err" &
   app_pid=$!
   until xdotool search --onlyvisible --name '^Sudoku$' >/dev/null 2>&1; do
     if ! kill -0 "$app_pid" 2>/dev/null; then
@@ -64,16 +68,22 @@ time_to_window() {
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 empty=()
 large=()
+floor=()
 time_to_window "$work/empty" >/dev/null  # warm-up
+time_to_window "$work/empty" "$bare" >/dev/null
 for ((i = 0; i < runs; i++)); do
+  floor+=("$(time_to_window "$work/empty" "$bare")")
   empty+=("$(time_to_window "$work/empty")")
   large+=("$(time_to_window "$work/large")")
 done
 m_empty=$(median "${empty[@]}")
 m_large=$(median "${large[@]}")
-awk -v e="$m_empty" -v l="$m_large" -v n="$runs" -v bytes="$(stat -c %s "$work/large/Kelvora/registry.reg")" \
+m_floor=$(median "${floor[@]}")
+awk -v e="$m_empty" -v l="$m_large" -v f="$m_floor" -v n="$runs" -v bytes="$(stat -c %s "$work/large/Kelvora/registry.reg")" \
     -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
   printf "numbra window shown, empty settings file:    %6d ms (median of %d)\n", e, n
   printf "numbra window shown, %d-byte settings file: %6d ms (median of %d)\n", bytes, l, n
   printf "ratio: %.2f (target <= 1.5); load average %s\n", l / e, load
+  printf "bare Qt window of the same size shown:       %6d ms (median of %d)\n", f, n
+  printf "ratio numbra (empty settings) / bare window: %.2f (target <= 1.5)\n", e / f
 }'

@@ -50,10 +50,10 @@ class Decoder {
  public:
   explicit Decoder(std::span<const uint8_t> d) : d_(d) {}
 
-  std::optional<DibImage> Run() {
-    if (d_.size() < kInfoHeaderSize) return std::nullopt;
+  bool Run(const DibTarget& target) {
+    if (d_.size() < kInfoHeaderSize) return false;
     uint32_t headerSize = Get32(d_, 0);
-    if (headerSize < kInfoHeaderSize || headerSize > d_.size()) return std::nullopt;
+    if (headerSize < kInfoHeaderSize || headerSize > d_.size()) return false;
     int32_t width = static_cast<int32_t>(Get32(d_, 4));
     int32_t height = static_cast<int32_t>(Get32(d_, 8));
     bits_ = Get16(d_, 14);
@@ -61,27 +61,27 @@ class Decoder {
     uint32_t sizeImage = Get32(d_, 20);
     uint32_t colorsUsed = Get32(d_, 32);
 
-    if (width <= 0 || width > kMaxBitmapSide) return std::nullopt;
-    if (height == 0 || height > kMaxBitmapSide || height < -kMaxBitmapSide) return std::nullopt;
+    if (width <= 0 || width > kMaxBitmapSide) return false;
+    if (height == 0 || height > kMaxBitmapSide || height < -kMaxBitmapSide) return false;
     bool topDown = height < 0;
     height = topDown ? -height : height;
 
     switch (compression) {
       case kBiRgb:
         if (bits_ != 1 && bits_ != 4 && bits_ != 8 && bits_ != 16 && bits_ != 24 && bits_ != 32)
-          return std::nullopt;
+          return false;
         break;
       case kBiRle8:
       case kBiRle4:
-        if (bits_ != (compression == kBiRle8 ? 8 : 4)) return std::nullopt;
+        if (bits_ != (compression == kBiRle8 ? 8 : 4)) return false;
         // Run-length data is always stored bottom-up.
-        if (topDown) return std::nullopt;
+        if (topDown) return false;
         break;
       case kBiBitfields:
-        if (bits_ != 16 && bits_ != 32) return std::nullopt;
+        if (bits_ != 16 && bits_ != 32) return false;
         break;
       default:
-        return std::nullopt;
+        return false;
     }
 
     uint64_t pos = headerSize;
@@ -91,14 +91,14 @@ class Decoder {
       if (compression == kBiBitfields) {
         uint64_t at = kInfoHeaderSize;
         if (headerSize < kHeaderWithMasksSize) {
-          if (!Has(pos, 12)) return std::nullopt;
+          if (!Has(pos, 12)) return false;
           at = pos;
           pos += 12;
         }
         for (int i = 0; i < 3; ++i) masks[i] = Get32(d_, at + 4 * i);
       }
       for (int i = 0; i < 3; ++i)
-        if (!channels_[i].Init(masks[i], bits_)) return std::nullopt;
+        if (!channels_[i].Init(masks[i], bits_)) return false;
     }
 
     // Palette images: biClrUsed entries, or all 2^bits when it is 0. Deeper images may carry
@@ -106,9 +106,9 @@ class Decoder {
     uint64_t tableCount = colorsUsed;
     if (bits_ <= 8) {
       if (tableCount == 0) tableCount = 1u << bits_;
-      if (tableCount > 256) return std::nullopt;
+      if (tableCount > 256) return false;
     }
-    if (!Has(pos, tableCount * 4)) return std::nullopt;
+    if (!Has(pos, tableCount * 4)) return false;
     if (bits_ <= 8) {
       for (uint64_t i = 0; i < tableCount; ++i) {
         size_t o = static_cast<size_t>(pos + 4 * i);
@@ -118,23 +118,25 @@ class Decoder {
     pos += tableCount * 4;
     pixels_ = d_.subspan(static_cast<size_t>(pos));
 
-    img_.Width = width;
-    img_.Height = height;
-    if (compression == kBiRle8 || compression == kBiRle4) {
+    width_ = width;
+    height_ = height;
+    const bool rle = compression == kBiRle8 || compression == kBiRle4;
+    const uint64_t stride = (static_cast<uint64_t>(width) * bits_ + 31) / 32 * 4;
+    if (!rle && stride * static_cast<uint64_t>(height) > pixels_.size()) return false;
+    out_ = target(width, height);
+    if (!out_) return false;
+    if (rle) {
       if (sizeImage != 0 && sizeImage < pixels_.size()) pixels_ = pixels_.first(sizeImage);
-      img_.Pixels.assign(static_cast<size_t>(width) * height, palette_[0]);
+      std::fill_n(out_, static_cast<size_t>(width) * height, palette_[0]);
       DecodeRle(compression == kBiRle4);
     } else {
-      uint64_t stride = (static_cast<uint64_t>(width) * bits_ + 31) / 32 * 4;
-      if (stride * static_cast<uint64_t>(height) > pixels_.size()) return std::nullopt;
-      img_.Pixels.resize(static_cast<size_t>(width) * height);
       for (int32_t row = 0; row < height; ++row) {
         int32_t y = topDown ? row : height - 1 - row;
         DecodeRow(pixels_.subspan(static_cast<size_t>(stride * row), static_cast<size_t>(stride)),
-                  &img_.Pixels[static_cast<size_t>(y) * width]);
+                  &out_[static_cast<size_t>(y) * width]);
       }
     }
-    return std::move(img_);
+    return true;
   }
 
  private:
@@ -152,7 +154,7 @@ class Decoder {
   }
 
   void DecodeRow(std::span<const uint8_t> row, uint32_t* out) const {
-    const int32_t w = img_.Width;
+    const int32_t w = width_;
     switch (bits_) {
       case 1:
         for (int32_t x = 0; x < w; ++x) out[x] = PaletteColor((row[x >> 3] >> (7 - (x & 7))) & 1);
@@ -182,15 +184,15 @@ class Decoder {
   // x counts from the left, y from the bottom row, as the stream does. Writes outside the
   // picture are dropped; pixels the stream never reaches keep the first palette colour.
   void Put(int32_t x, int32_t y, uint32_t index) {
-    if (x >= img_.Width) return;
-    img_.Pixels[static_cast<size_t>(img_.Height - 1 - y) * img_.Width + x] = PaletteColor(index);
+    if (x >= width_) return;
+    out_[static_cast<size_t>(height_ - 1 - y) * width_ + x] = PaletteColor(index);
   }
 
   void DecodeRle(bool rle4) {
     const std::span<const uint8_t> s = pixels_;
     const size_t n = s.size();
-    const int32_t w = img_.Width;
-    const int32_t h = img_.Height;
+    const int32_t w = width_;
+    const int32_t h = height_;
     size_t p = 0;
     int32_t x = 0;
     int32_t y = 0;
@@ -240,13 +242,27 @@ class Decoder {
   uint16_t bits_ = 0;
   Channel channels_[3];
   std::vector<uint32_t> palette_;
-  DibImage img_;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  uint32_t* out_ = nullptr;
 };
 
 }  // namespace
 
 std::optional<DibImage> DecodeDib(std::span<const uint8_t> packedDib) {
-  return Decoder(packedDib).Run();
+  DibImage img;
+  const bool ok = Decoder(packedDib).Run([&img](int32_t width, int32_t height) {
+    img.Width = width;
+    img.Height = height;
+    img.Pixels.resize(static_cast<size_t>(width) * height);
+    return img.Pixels.data();
+  });
+  if (!ok) return std::nullopt;
+  return img;
+}
+
+bool DecodeDibInto(std::span<const uint8_t> packedDib, const DibTarget& target) {
+  return target && Decoder(packedDib).Run(target);
 }
 
 }  // namespace nb

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -25,5 +26,13 @@ struct DibImage {
 // or top-down. BI_RLE8 / BI_RLE4 must be bottom-up; runs are clipped at the row's end, and
 // pixels the stream never reaches keep colour 0 of the table.
 std::optional<DibImage> DecodeDib(std::span<const uint8_t> packedDib);
+
+// Memory for width * height pixels, top row first and rows one after another, that the
+// decoder writes into; nullptr stops the decoding.
+using DibTarget = std::function<uint32_t*(int32_t width, int32_t height)>;
+
+// DecodeDib straight into the caller's memory (a picture's own pixels), so every pixel is
+// written once. False for what DecodeDib refuses and when the target gives no memory.
+bool DecodeDibInto(std::span<const uint8_t> packedDib, const DibTarget& target);
 
 }  // namespace nb

@@ -4,6 +4,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace nb {
 
@@ -31,14 +33,22 @@ std::map<uint32_t, std::string> ScanFolder(const QString& dir) {
   return files;
 }
 
+// The file's bytes after its first header.size() bytes, which go to header; read straight
+// into the vector. nullopt when the file is missing or shorter than the header.
 std::optional<std::vector<uint8_t>> ReadResourceFile(const std::map<uint32_t, std::string>& files,
-                                                     uint32_t id) {
+                                                     uint32_t id, std::span<char> header = {}) {
   auto it = files.find(id);
   if (it == files.end()) return std::nullopt;
   QFile f(QString::fromStdString(it->second));
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray data = f.readAll();
-  return std::vector<uint8_t>(data.begin(), data.end());
+  const auto headerSize = static_cast<qint64>(header.size());
+  if (headerSize > 0 && f.read(header.data(), headerSize) != headerSize) return std::nullopt;
+  const qint64 rest = std::max<qint64>(f.size() - headerSize, 0);
+  std::vector<uint8_t> data(static_cast<size_t>(rest));
+  const qint64 read = f.read(reinterpret_cast<char*>(data.data()), rest);
+  if (read < 0) return std::nullopt;
+  data.resize(static_cast<size_t>(read));
+  return data;
 }
 
 }  // namespace
@@ -63,10 +73,10 @@ std::optional<std::vector<uint8_t>> EmbeddedResourceModule::LoadRCData(uint32_t 
 }
 
 std::optional<std::vector<uint8_t>> EmbeddedResourceModule::LoadBitmapDib(uint32_t id) const {
-  auto file = ReadResourceFile(bitmaps_, id);
-  if (!file || file->size() <= kBmpFileHeaderSize || (*file)[0] != 'B' || (*file)[1] != 'M')
-    return std::nullopt;
-  return std::vector<uint8_t>(file->begin() + kBmpFileHeaderSize, file->end());
+  std::array<char, kBmpFileHeaderSize> fileHeader{};
+  auto dib = ReadResourceFile(bitmaps_, id, fileHeader);
+  if (!dib || dib->empty() || fileHeader[0] != 'B' || fileHeader[1] != 'M') return std::nullopt;
+  return dib;
 }
 
 }  // namespace nb

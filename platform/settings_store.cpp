@@ -313,6 +313,8 @@ SettingsStore::Edit SettingsStore::Modify(const std::function<Edit(RegTree&)>& e
   if (e != Edit::Changed) return e;
   std::string out;
   bool ok = WriteRegistryText(snap_->Tree, out, kMaxFileSize);
+  // An edit that ends where the file already is (the same list stored again) costs no write.
+  if (ok && snap_->Identity && out == snap_->Text) return Edit::Changed;
   if (!ok) {
     why = "die Einstellungsdatei würde größer als " + std::to_string(kMaxFileSize >> 20) +
           " MB und könnte nicht mehr gelesen werden";

@@ -73,8 +73,9 @@ void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-std::vector<uint8_t> Headers(const BmpLayout& l, int32_t width, int32_t height,
+std::vector<uint8_t> Headers(const BmpLayout& l, const BmpFrame& frame,
                              std::span<const uint32_t> palette) {
+  const int32_t width = frame.Width, height = frame.Height;
   std::vector<uint8_t> h(l.PixelOffset, 0);
   uint8_t* p = h.data();
   p[0] = 'B';
@@ -89,6 +90,10 @@ std::vector<uint8_t> Headers(const BmpLayout& l, int32_t width, int32_t height,
   PutU16(p + 14, l.BitCount);
   PutU32(p + 16, l.Compression);
   PutU32(p + 20, l.RowBytes * static_cast<uint32_t>(height));
+  // The same resolution both ways, so other programs print the picture at the chosen size.
+  const auto perMetre = static_cast<uint32_t>(std::max(frame.PixelsPerMetre, 0));
+  PutU32(p + 24, perMetre);
+  PutU32(p + 28, perMetre);
   PutU32(p + 32, l.PaletteEntries);
   if (l.InfoHeaderSize == kV4HeaderSize) {
     PutU32(p + 40, kMask565Red);
@@ -216,31 +221,70 @@ std::optional<BmpLayout> ComputeBmpLayout(int32_t width, int32_t height, BmpDept
   return l;
 }
 
-bool WriteBmp(const BmpPixels& pixels, BmpDepth depth, const BmpByteSink& sink) {
-  const auto layout = ComputeBmpLayout(pixels.Width, pixels.Height, depth);
-  if (!layout || !pixels.Pixels || pixels.Stride < static_cast<size_t>(pixels.Width)) return false;
+bool WriteBmpBands(const BmpFrame& frame, BmpDepth depth, int32_t bandRows,
+                   const BmpBandSource& band, const BmpByteSink& sink) {
+  const auto layout = ComputeBmpLayout(frame.Width, frame.Height, depth);
+  if (!layout || bandRows < 1) return false;
   const std::span<const uint32_t> palette = BmpPalette(depth);
-  const std::vector<uint8_t> headers = Headers(*layout, pixels.Width, pixels.Height, palette);
+  const std::vector<uint8_t> headers = Headers(*layout, frame, palette);
   if (!sink(headers.data(), headers.size())) return false;
   PaletteQuantizer quantizer(palette);
-  std::vector<uint8_t> row(layout->RowBytes);
-  for (int32_t y = pixels.Height - 1; y >= 0; --y) {
-    std::fill(row.begin(), row.end(), 0);
-    EncodeRow(&pixels.Pixels[static_cast<size_t>(y) * pixels.Stride], pixels.Width, depth,
-              &quantizer, row.data());
-    if (!sink(row.data(), row.size())) return false;
+  const size_t rowBytes = layout->RowBytes;
+  std::vector<uint8_t> encoded(rowBytes * static_cast<size_t>(std::min(bandRows, frame.Height)));
+  for (int32_t end = frame.Height; end > 0;) {
+    const int32_t top = std::max(end - bandRows, 0), rows = end - top;
+    const BmpPixels pixels = band(top, rows);
+    if (!pixels.Pixels || pixels.Width != frame.Width || pixels.Height < rows ||
+        pixels.Stride < static_cast<size_t>(frame.Width))
+      return false;
+    // Bottom-up: the band's last row comes first.
+    std::fill(encoded.begin(), encoded.end(), 0);
+    for (int32_t y = rows - 1; y >= 0; --y)
+      EncodeRow(&pixels.Pixels[static_cast<size_t>(y) * pixels.Stride], frame.Width, depth,
+                &quantizer, &encoded[static_cast<size_t>(rows - 1 - y) * rowBytes]);
+    if (!sink(encoded.data(), static_cast<size_t>(rows) * rowBytes)) return false;
+    end = top;
   }
   return true;
 }
 
-std::vector<uint8_t> EncodeBmp(const BmpPixels& pixels, BmpDepth depth) {
+bool WriteBmpEncodedRows(const BmpFrame& frame, BmpDepth depth, const BmpEncodedRowSource& row,
+                         const BmpByteSink& sink) {
+  const auto layout = ComputeBmpLayout(frame.Width, frame.Height, depth);
+  if (!layout) return false;
+  const std::vector<uint8_t> headers = Headers(*layout, frame, BmpPalette(depth));
+  if (!sink(headers.data(), headers.size())) return false;
+  for (int32_t y = frame.Height - 1; y >= 0; --y) {
+    const uint8_t* bytes = row(y);
+    if (!bytes || !sink(bytes, layout->RowBytes)) return false;
+  }
+  return true;
+}
+
+bool WriteBmp(const BmpPixels& pixels, BmpDepth depth, const BmpByteSink& sink,
+              int32_t pixelsPerMetre) {
+  if (!pixels.Pixels || pixels.Stride < static_cast<size_t>(pixels.Width)) return false;
+  // A row at a time: the sink sees one call per row.
+  return WriteBmpBands(
+      BmpFrame{pixels.Width, pixels.Height, pixelsPerMetre}, depth, 1,
+      [&pixels](int32_t top, int32_t rows) {
+        return BmpPixels{&pixels.Pixels[static_cast<size_t>(top) * pixels.Stride], pixels.Width,
+                         rows, pixels.Stride};
+      },
+      sink);
+}
+
+std::vector<uint8_t> EncodeBmp(const BmpPixels& pixels, BmpDepth depth, int32_t pixelsPerMetre) {
   std::vector<uint8_t> out;
   if (const auto layout = ComputeBmpLayout(pixels.Width, pixels.Height, depth))
     out.reserve(layout->FileSize);
-  const bool ok = WriteBmp(pixels, depth, [&out](const uint8_t* data, size_t size) {
-    out.insert(out.end(), data, data + size);
-    return true;
-  });
+  const bool ok = WriteBmp(
+      pixels, depth,
+      [&out](const uint8_t* data, size_t size) {
+        out.insert(out.end(), data, data + size);
+        return true;
+      },
+      pixelsPerMetre);
   if (!ok) out.clear();
   return out;
 }

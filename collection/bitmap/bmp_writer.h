@@ -75,14 +75,41 @@ struct BmpLayout {
 // nullopt when a side is below 1 or the file would not fit the format's 32-bit sizes.
 std::optional<BmpLayout> ComputeBmpLayout(int32_t width, int32_t height, BmpDepth depth);
 
-// Receives the file's bytes in order; false stops the writing.
+// Receives the file's bytes in order, a band of rows at a time; false stops the writing.
 using BmpByteSink = std::function<bool(const uint8_t* data, size_t size)>;
 
-// Streams the file row by row, so nothing but one row is held besides the pixels. False when
-// the layout is impossible (see ComputeBmpLayout) or the sink refuses bytes.
-bool WriteBmp(const BmpPixels& pixels, BmpDepth depth, const BmpByteSink& sink);
+// Hands out rows top .. top + rows - 1 of the picture, its top row first; a view with fewer
+// rows or without pixels stops the writing.
+using BmpBandSource = std::function<BmpPixels(int32_t top, int32_t rows)>;
+
+// The picture's size and its resolution in pixels per metre (0: none given), as the header
+// tells them.
+struct BmpFrame {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t PixelsPerMetre = 0;
+};
+
+// Streams the file band by band from the picture's bottom, so nothing but one band of pixels
+// and its encoded rows is held at a time. False when the layout is impossible (see
+// ComputeBmpLayout), a band is missing or the sink refuses bytes.
+bool WriteBmpBands(const BmpFrame& frame, BmpDepth depth, int32_t bandRows,
+                   const BmpBandSource& band, const BmpByteSink& sink);
+
+// Rows already in the file's encoding (RowBytes each, padding zero), row y of the picture
+// counted from the top; nullptr stops the writing.
+using BmpEncodedRowSource = std::function<const uint8_t*(int32_t y)>;
+
+// Writes the headers and the rows bottom row first, each straight from where the source keeps
+// it. False when the layout is impossible, a row is missing or the sink refuses bytes.
+bool WriteBmpEncodedRows(const BmpFrame& frame, BmpDepth depth, const BmpEncodedRowSource& row,
+                         const BmpByteSink& sink);
+
+// The same for a picture held whole.
+bool WriteBmp(const BmpPixels& pixels, BmpDepth depth, const BmpByteSink& sink,
+              int32_t pixelsPerMetre = 0);
 
 // The whole file in memory; empty when WriteBmp would fail.
-std::vector<uint8_t> EncodeBmp(const BmpPixels& pixels, BmpDepth depth);
+std::vector<uint8_t> EncodeBmp(const BmpPixels& pixels, BmpDepth depth, int32_t pixelsPerMetre = 0);
 
 }  // namespace nb

@@ -56,7 +56,9 @@ QFont SkinFont(bool black, int32_t points) {
 
 MainSkin::MainSkin(const GameState& g, const OptionSettings& options, SkinHost& host,
                    NbRegistry& registry, const ResourceModule& program)
-    : g_(g), options_(options), host_(host), registry_(registry), program_(program) {}
+    : g_(g), options_(options), host_(host), registry_(registry), program_(program) {
+  lcdShown_.fill(kLcdUnknown);
+}
 
 // ---- Loading ----
 
@@ -125,6 +127,7 @@ void MainSkin::ApplySkin(LoadedSkin skin) {
   const QSize screen = host_.ScreenSize();
   host_.SetWindowGeometry(QRect((screen.width() - w) / 2, (screen.height() - h) / 2, w, h));
   MainImage = ImageNormState.copy();
+  lcdShown_.fill(kLcdUnknown);
   Layout = skin.Layout;
   shape_ = std::move(skin.Shape);
   host_.SetWindowShape(shape_);
@@ -161,7 +164,14 @@ void MainSkin::PaintElement(int32_t index, bool extended) {
   if (!r.IsEmpty()) p.drawImage(ToQRect(r), source, ToQRect(r));
   if (IsField(index)) DrawFieldText(p, index - element::kField, extended);
   p.end();
+  ForgetLcdCellsUnder(ToQRect(whole));
   host_.ImageChanged(ToQRect(whole));
+}
+
+void MainSkin::ForgetLcdCellsUnder(const QRect& r) {
+  for (int pos = 0; pos < kLcdCellCount; ++pos)
+    if (ToQRect(Layout.LcdLayout.Positions[static_cast<size_t>(pos)]).intersects(r))
+      lcdShown_[static_cast<size_t>(pos)] = kLcdUnknown;
 }
 
 void MainSkin::DrawFieldText(QPainter& p, int field, bool extended) {
@@ -221,7 +231,7 @@ void MainSkin::RepaintAllElements() {
 }
 
 void MainSkin::DrawLcdChar(int32_t pos, char ch) {
-  if (pos < 0 || pos >= 12) return;
+  if (pos < 0 || pos >= kLcdCellCount) return;
   constexpr int kNothing = -1, kBlank = -2;
   int glyph = kNothing;
   if (pos == 1 || pos == 4) {
@@ -235,6 +245,7 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
     if (ch == '-') glyph = 10;
   }
   if (glyph == kNothing || MainImage.isNull()) return;
+  if (lcdShown_[static_cast<size_t>(pos)] == glyph) return;
 
   const TRect p = Layout.LcdLayout.Positions[static_cast<size_t>(pos)];
   QPainter painter(&MainImage);
@@ -246,6 +257,7 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
     painter.drawImage(ToQRect(p), ImageExtState, ToQRect(g));
   }
   painter.end();
+  lcdShown_[static_cast<size_t>(pos)] = glyph;
   host_.ImageChanged(ToQRect(p));
 }
 
@@ -278,6 +290,7 @@ void MainSkin::DrawCompletionIndicators(const CompleteUnits& units) {
     p.drawImage(visible.topLeft(), tmp);
     p.end();
     ++indicatorCompositions_;
+    ForgetLcdCellsUnder(visible);
     host_.ImageChanged(visible);
   }
   LastCompleteSets = units;

@@ -108,6 +108,11 @@ class MainSkin {
 
  private:
   void DrawFieldText(QPainter& p, int field, bool extended);
+  // The LCD cells under R are drawn again at their next DrawLcdChar.
+  void ForgetLcdCellsUnder(const QRect& r);
+
+  static constexpr int kLcdCellCount = 12;
+  static constexpr int kLcdUnknown = -3;
 
   const GameState& g_;
   const OptionSettings& options_;
@@ -116,6 +121,9 @@ class MainSkin {
   const ResourceModule& program_;
   QRegion shape_;
   int indicatorCompositions_ = 0;
+  // The glyph each LCD cell shows: the clock sets all its digits every second, and only the
+  // cells that change are drawn and repainted.
+  std::array<int, kLcdCellCount> lcdShown_;
 };
 
 }  // namespace nb

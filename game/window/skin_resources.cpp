@@ -41,18 +41,17 @@ void SmallRectsToRects(std::span<TRect> dest, std::span<const uint8_t> src, int 
 QImage LoadImageBitmap(const ResourceModule& module, uint32_t resId) {
   const auto dib = module.LoadBitmapDib(resId);
   if (!dib) throw TextIdError(kTextSkinBitmap);
-  const auto decoded = DecodeDib(*dib);
-  if (!decoded || decoded->Width <= 0 || decoded->Height <= 0 || decoded->Width > kMaxBitmapSide ||
-      decoded->Height > kMaxBitmapSide)
-    throw TextIdError(kTextSkinBitmap);
-  QImage image(decoded->Width, decoded->Height, QImage::Format_RGB32);
-  if (image.isNull()) throw TextIdError(kTextSkinBitmap);
-  // The decoder's 0xFFRRGGBB is Qt's QRgb, row by row.
-  for (int y = 0; y < decoded->Height; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    const uint32_t* src = decoded->Pixels.data() + static_cast<size_t>(y) * decoded->Width;
-    for (int x = 0; x < decoded->Width; ++x) line[x] = src[x] | 0xFF000000u;
-  }
+  QImage image;
+  // The decoder's 0xFFRRGGBB is Qt's opaque QRgb: it writes straight into the picture's rows,
+  // which Format_RGB32 keeps without padding.
+  const bool decoded = DecodeDibInto(*dib, [&image](int32_t width, int32_t height) -> uint32_t* {
+    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide)
+      return nullptr;
+    image = QImage(width, height, QImage::Format_RGB32);
+    if (image.isNull() || image.bytesPerLine() != width * 4) return nullptr;
+    return reinterpret_cast<uint32_t*>(image.bits());
+  });
+  if (!decoded) throw TextIdError(kTextSkinBitmap);
   return image;
 }
 

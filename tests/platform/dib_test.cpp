@@ -349,6 +349,40 @@ INSTANTIATE_TEST_SUITE_P(
                 [] { return With([](DibLayout& s) { s.Width = 4096, s.Height = 4096; }); }}),
     [](const auto& info) { return info.param.Name; });
 
+// Decoding into the caller's memory gives DecodeDib's pixels, asks for the memory once with the
+// picture's sides, and never for a file that is refused, so a huge side in a short file
+// allocates nothing.
+TEST(DibDecodeInto, WritesDecodeDibsPixelsIntoTheGivenMemory) {
+  DibLayout down = Valid8();
+  down.Height = -down.Height;
+  for (const DibLayout& layout :
+       {Valid8(), down, Rle8(4, 2, {2, 1, 2, 2, 0, 0, 0, 3, 3, 2, 1, 0, 0, 1})}) {
+    const auto bytes = PackDib(layout);
+    const auto reference = DecodeDib(bytes);
+    ASSERT_TRUE(reference);
+    std::vector<uint32_t> memory;
+    int asked = 0;
+    ASSERT_TRUE(DecodeDibInto(bytes, [&](int32_t w, int32_t h) {
+      ++asked;
+      EXPECT_EQ(w, reference->Width);
+      EXPECT_EQ(h, reference->Height);
+      memory.assign(static_cast<size_t>(w) * h, 0x12345678);
+      return memory.data();
+    }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(memory, reference->Pixels);
+    EXPECT_FALSE(DecodeDibInto(bytes, [](int32_t, int32_t) { return nullptr; }));
+  }
+  auto huge = With([](DibLayout& s) { s.Width = 4096, s.Height = 4096; });
+  bool asked = false;
+  EXPECT_FALSE(DecodeDibInto(huge, [&](int32_t, int32_t) -> uint32_t* {
+    asked = true;
+    return nullptr;
+  }));
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(DecodeDibInto(PackDib(Valid8()), DibTarget{}));
+}
+
 // Every prefix of a valid uncompressed DIB is refused; every prefix of a run-length one
 // decodes as far as it goes.
 TEST(DibTruncation, EveryPrefix) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tests/platform/settings_store_fixture.h"
@@ -418,6 +419,68 @@ TEST_F(SettingsStoreTest, ATransactionWritesOnceAndReadsItsOwnEdits) {
   EXPECT_EQ(s.ValueNames(samples), fresh.ValueNames(samples));
   t.Commit();  // nothing new: no write
   EXPECT_EQ(gReplacements, 1);
+}
+
+// Storing what the file already holds (the samples list written back unchanged on closing)
+// leaves the file untouched; an edit that does change a byte is written as always.
+TEST_F(SettingsStoreTest, AnEditThatLeavesTheSameBytesWritesNothing) {
+  const std::string samples = std::string(kKey) + "\\Samples";
+  struct Case {
+    const char* What;
+    std::function<void(SettingsStore&)> Edit;
+    bool Writes;
+  };
+  const Case cases[] = {
+      {"the same integer", [](SettingsStore& s) { s.WriteInteger(kKey, "Velocity", 3); }, false},
+      {"the same string under another spelling",
+       [&](SettingsStore& s) { s.WriteString(samples, "SUDOKU 1", "p1"); }, false},
+      {"the list deleted and written back",
+       [&](SettingsStore& s) {
+         SettingsStore::Transaction t(s);
+         t.DeleteKey(samples);
+         for (int i = 1; i <= 50; ++i)
+           t.WriteString(samples, "Sudoku " + std::to_string(i), "p" + std::to_string(i));
+         t.Commit();
+       },
+       false},
+      {"the list written back in another order",
+       [&](SettingsStore& s) {
+         SettingsStore::Transaction t(s);
+         t.DeleteKey(samples);
+         for (int i = 50; i >= 1; --i)
+           t.WriteString(samples, "Sudoku " + std::to_string(i), "p" + std::to_string(i));
+         t.Commit();
+       },
+       true},
+      {"another integer", [](SettingsStore& s) { s.WriteInteger(kKey, "Velocity", 4); }, true},
+  };
+  for (const Case& c : cases) {
+    {
+      SettingsStore s(path_);
+      s.DeleteKey("\\Software");
+      s.WriteInteger(kKey, "Velocity", 3);
+      SettingsStore::Transaction t(s);
+      for (int i = 1; i <= 50; ++i)
+        t.WriteString(samples, "Sudoku " + std::to_string(i), "p" + std::to_string(i));
+      t.Commit();
+    }
+    const std::string before = ReadFile(path_);
+    const auto identity = IdentityOf(path_);
+    gReplacements = 0;
+    SettingsStore::SetBeforeReplaceHook(CountReplacement);
+    SettingsStore s(path_);
+    c.Edit(s);
+    SettingsStore::SetBeforeReplaceHook(nullptr);
+    EXPECT_EQ(gReplacements, c.Writes ? 1 : 0) << c.What;
+    EXPECT_EQ(IdentityOf(path_) == identity, !c.Writes) << c.What;
+    if (!c.Writes) {
+      EXPECT_EQ(ReadFile(path_), before) << c.What;
+    }
+    // What the store reads is what the file holds either way.
+    EXPECT_EQ(s.ReadString(samples, "Sudoku 1"), "p1") << c.What;
+    EXPECT_EQ(SettingsStore(path_).ReadInteger(kKey, "Velocity"), s.ReadInteger(kKey, "Velocity"))
+        << c.What;
+  }
 }
 
 TEST_F(SettingsStoreTest, ATransactionKeepsWhatAnotherProgramWroteMeanwhile) {

@@ -20,6 +20,8 @@
 
 #include "collection/bitmap/bitmap_size_dlg.h"
 #include "collection/bitmap/bmp_writer.h"
+#include "collection/board_renderer.h"
+#include "collection/qt_surface.h"
 #include "tests/collection/bitmap/bmp_readers.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/temp_dir.h"
@@ -286,6 +288,85 @@ TEST_F(BitmapExportTest, ReplacesAnExistingFileWhole) {
   EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"board.bmp"});
 }
 
+// A board with givens, entered digits and candidates in every part of the picture.
+TBoardRecord MixedBoard() {
+  TBoardRecord b;
+  for (int cell = 0; cell < 81; ++cell) {
+    if (cell % 7 == 0) {
+      b.Cells[cell] = static_cast<CellMask>(1u << (cell % 9 + 1));
+      b.Given.Set(cell);
+    } else if (cell % 5 == 0) {
+      b.Cells[cell] = static_cast<CellMask>(1u << ((cell + 4) % 9 + 1));
+    } else {
+      b.Cells[cell] = static_cast<CellMask>(((cell * 37) & 0x3FE) | (1u << 1) | (1u << 9));
+    }
+  }
+  return b;
+}
+
+// The picture drawn whole, at once, as a reference for the bands.
+std::vector<uint8_t> DrawnWhole(int w, int h, int format, int32_t perMetre,
+                                const DrawBoardFn& draw) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    const bool palette = format <= 3;
+    p.setRenderHint(QPainter::Antialiasing, !palette);
+    p.setRenderHint(QPainter::TextAntialiasing, !palette);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, !palette);
+    draw(p, w, h, format);
+  }
+  return EncodeBmp({reinterpret_cast<const uint32_t*>(image.constBits()), w, h,
+                    static_cast<size_t>(image.bytesPerLine() / 4)},
+                   *BmpDepthOfPixelFormat(format), perMetre);
+}
+
+// Every format gives byte for byte the file of the picture drawn at once in RGB32: at 8 bits
+// and below drawn in bands (a few rows, bands that cut through digits, and the default bands
+// of a few MiB, far below the whole picture), at 24 bits drawn straight in the file's layout,
+// the other depths drawn whole.
+TEST_F(BitmapExportTest, EveryFormatShowsThePictureDrawnAtOnce) {
+  const TBoardRecord board = MixedBoard();
+  const DrawBoardFn renderer = [&board](QPainter& p, int w, int h, int style) {
+    QtPainterSurface surface(p);
+    DrawBoard(&surface, w, h, 0, 0, static_cast<uint8_t>(style), board, false);
+  };
+  constexpr int kW = 1101, kH = 1023;  // 24-bit rows of 3303 bytes need a byte of padding
+  for (int format = 1; format <= 7; ++format) {
+    // Qt draws a glyph the first time at a size by another path than from its glyph cache
+    // afterwards; the reference is drawn with the cache filled, as the export is.
+    DrawnWhole(kW, kH, format, 7874, renderer);
+    const std::vector<uint8_t> whole = DrawnWhole(kW, kH, format, 7874, renderer);
+    const bool banded = format <= 3;
+    for (int bandRows : banded ? std::vector<int>{7, 100, 0} : std::vector<int>{0}) {
+      QSize asked;
+      WriteBoardBitmap(
+          QPathOf("board.bmp"), kW, kH, format, renderer,
+          [&asked](int w, int rows) {
+            asked = QSize(w, rows);
+            // Memory that is not white, so a pixel the drawing skips would show.
+            QImage image(w, rows, QImage::Format_RGB32);
+            image.fill(Qt::magenta);
+            return image;
+          },
+          7874, bandRows);
+      const std::vector<uint8_t> written = ReadBytes(PathOf("board.bmp"));
+      ASSERT_EQ(written.size(), whole.size());
+      EXPECT_TRUE(written == whole) << "format " << format << ", band rows " << bandRows;
+      EXPECT_EQ(asked.width(), kW);
+      if (!banded) {
+        EXPECT_EQ(asked.height(), kH);
+      } else if (bandRows) {
+        EXPECT_EQ(asked.height(), bandRows);
+      } else {
+        EXPECT_LT(asked.height(), kH);
+        EXPECT_LE(4 * kW * asked.height(), 4 << 20);
+      }
+    }
+  }
+}
+
 // Answers the size dialog once it runs modally.
 void AnswerDialog(std::function<void(TBitmapSizeDlg&)> answer) {
   QTimer::singleShot(0, [answer] {
@@ -316,6 +397,7 @@ TEST_F(BitmapExportTest, ExportAsksTheSizeAndWritesWhatTheDialogSays) {
   EXPECT_EQ(drawnStyle, 0);
 
   AnswerDialog([](TBitmapSizeDlg& d) {
+    d.RxSpinEdit_Aufloesung->setValue(300);
     d.CheckBox_Proportionen_erhalten->setChecked(false);
     d.RxSpinEdit_PixelBreite->setValue(64);
     d.RxSpinEdit_PixelHoehe->setValue(48);
@@ -329,6 +411,14 @@ TEST_F(BitmapExportTest, ExportAsksTheSizeAndWritesWhatTheDialogSays) {
   EXPECT_EQ(pil->Width, 64);
   EXPECT_EQ(pil->Height, 48);
   EXPECT_EQ(pil->RawMode, "P;4");
+  // The chosen 300 pixels per inch, so other programs print it at the chosen size.
+  EXPECT_EQ(BitmapSizeState().PixelsPerMetre, 11811);
+  const std::vector<uint8_t> bytes = ReadBytes(PathOf("board.bmp"));
+  ASSERT_GT(bytes.size(), 46u);
+  for (size_t at : {38u, 42u})
+    EXPECT_EQ(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24, 11811);
+  EXPECT_NEAR(pil->DpiX, 300, 0.5);
+  EXPECT_NEAR(pil->DpiY, 300, 0.5);
 }
 
 }  // namespace

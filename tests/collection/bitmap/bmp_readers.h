@@ -35,6 +35,7 @@ inline std::optional<std::string> RunCommand(const std::string& command) {
 struct PillowView {
   std::string Format, Mode, RawMode;
   int Width = 0, Height = 0, Compression = -1, PaletteEntries = 0;
+  double DpiX = 0, DpiY = 0;
   std::vector<uint32_t> Pixels;
   uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
 };
@@ -59,6 +60,8 @@ inline std::optional<PillowView> ReadWithPillow(const std::string& path) {
       ls >> v.Width >> v.Height;
     else if (key == "compression")
       ls >> v.Compression;
+    else if (key == "dpi")
+      ls >> v.DpiX >> v.DpiY;
     else if (key == "rawmode")
       ls >> v.RawMode;
     else if (key == "palette")

@@ -250,6 +250,67 @@ TEST(BmpWriterTest, StopsWhenTheSinkRefuses) {
   }
 }
 
+// A picture handed out band by band gives the bytes of the picture held whole, at every band
+// height: the first band the writer asks for is the bottom one, the last may be shorter.
+TEST(BmpWriterTest, BandsGiveTheBytesOfTheWholePicture) {
+  const Picture pic = Pattern(13, 10, kTrueColours);
+  for (BmpDepth depth : {BmpDepth::Bits1, BmpDepth::Bits4, BmpDepth::Bits8, BmpDepth::Bits15,
+                         BmpDepth::Bits16, BmpDepth::Bits24, BmpDepth::Bits32}) {
+    const std::vector<uint8_t> whole = EncodeBmp(pic.View(), depth, 3780);
+    for (int32_t bandRows : {1, 3, 4, 10, 11}) {
+      std::vector<uint8_t> banded;
+      std::vector<int32_t> tops;
+      int32_t end = pic.Height;  // each band ends where the one before began
+      const bool ok = WriteBmpBands(
+          BmpFrame{pic.Width, pic.Height, 3780}, depth, bandRows,
+          [&](int32_t top, int32_t rows) {
+            tops.push_back(top);
+            EXPECT_EQ(top + rows, end);
+            EXPECT_EQ(rows, std::min(bandRows, end));
+            end = top;
+            // Only the band's rows, so a read outside it would show.
+            return BmpPixels{&pic.Pixels[static_cast<size_t>(top) * pic.Width], pic.Width, rows,
+                             static_cast<size_t>(pic.Width)};
+          },
+          [&](const uint8_t* data, size_t size) {
+            banded.insert(banded.end(), data, data + size);
+            return true;
+          });
+      ASSERT_TRUE(ok) << "band rows " << bandRows;
+      EXPECT_EQ(banded, whole) << "depth " << static_cast<int>(depth) << ", band rows " << bandRows;
+      ASSERT_FALSE(tops.empty());
+      EXPECT_EQ(tops.front(), std::max(pic.Height - bandRows, 0));
+      EXPECT_EQ(tops.back(), 0);
+    }
+  }
+}
+
+TEST(BmpWriterTest, AMissingOrShortBandStopsTheWriting) {
+  const Picture pic = Pattern(6, 8, {kBlack, kWhite});
+  const BmpPixels missing{}, shortBand{pic.Pixels.data(), 6, 1, 6},
+      narrow{pic.Pixels.data(), 5, 4, 6};
+  for (const BmpPixels& answer : {missing, shortBand, narrow}) {
+    int sinkCalls = 0;
+    EXPECT_FALSE(WriteBmpBands(
+        BmpFrame{6, 8, 0}, BmpDepth::Bits24, 4, [&](int32_t, int32_t) { return answer; },
+        [&](const uint8_t*, size_t) { return ++sinkCalls > 0; }));
+    EXPECT_EQ(sinkCalls, 1);  // the headers only
+  }
+}
+
+// The resolution in pixels per metre, both directions; none given and a negative one are 0.
+TEST(BmpWriterTest, HeaderCarriesTheResolution) {
+  const Picture pic = Pattern(3, 2, {kBlack, kWhite});
+  for (auto [perMetre, stored] : {std::pair{7874, 7874u}, {11811, 11811u}, {0, 0u}, {-5, 0u}}) {
+    for (BmpDepth depth : {BmpDepth::Bits1, BmpDepth::Bits16, BmpDepth::Bits24}) {
+      const std::vector<uint8_t> f = EncodeBmp(pic.View(), depth, perMetre);
+      ASSERT_GT(f.size(), 46u);
+      EXPECT_EQ(U32(f, 38), stored) << perMetre;
+      EXPECT_EQ(U32(f, 42), stored) << perMetre;
+    }
+  }
+}
+
 // What two readers written elsewhere make of every depth.
 struct ReaderCase {
   BmpDepth Depth;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Reads a BMP file with Pillow and prints what Pillow made of it, one fact per line:
-mode, size, compression, rawmode (Pillow's name for the pixel layout it chose from the bit
+mode, size, compression, dpi (0 0 without a resolution), rawmode (Pillow's name for the pixel layout it chose from the bit
 count and masks), palette (entries, or 0), then "pixel X Y R G B" for each probe X,Y; with --all instead of
 probes, "row Y RRGGBB RRGGBB ..." for every row."""
 import sys
@@ -15,6 +15,8 @@ def main():
         print("mode", im.mode)
         print("size", im.size[0], im.size[1])
         print("compression", im.info.get("compression", -1))
+        dpi = im.info.get("dpi", (0, 0))
+        print("dpi", float(dpi[0]), float(dpi[1]))
         print("rawmode", im.tile[0][3][0] if im.tile else "-")
         entries = 0
         if im.mode == "P":

@@ -14,8 +14,8 @@
 #include <memory>
 #include <ostream>
 
-#include "game/play/elements.h"
-#include "game/play/state_word.h"
+#include "foundation/play/elements.h"
+#include "foundation/play/state_word.h"
 #include "game/window/error_box.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"

@@ -249,6 +249,46 @@ TEST_F(SkinPainting, LcdCharacters) {
   EXPECT_TRUE(host.changed.empty());
 }
 
+// The clock sets all six digits every second: a cell that keeps its character is neither
+// drawn nor repainted, a changed one is repainted alone, and a cell painted over by something
+// else shows its character again at the next call.
+TEST_F(SkinPainting, OnlyChangedLcdCellsAreRepainted) {
+  auto shows = [&](int pos, int glyph) {
+    return skin.MainImage.copy(ToQRect(skin.Layout.LcdLayout.Positions[pos])) ==
+           skin.ImageExtState.copy(ToQRect(skin.Layout.LcdLayout.Glyphs[glyph]));
+  };
+  const std::string first = "0:00:07", second = "0:00:08";
+  constexpr int kTimeDigits[] = {0, 2, 3, 5, 6};
+  for (int pos : kTimeDigits) skin.DrawLcdChar(pos, first[static_cast<size_t>(pos)]);
+  host.changed.clear();
+  for (int pos : kTimeDigits) skin.DrawLcdChar(pos, second[static_cast<size_t>(pos)]);
+  ASSERT_EQ(host.changed.size(), 1u);
+  EXPECT_EQ(host.changed[0], ToQRect(skin.Layout.LcdLayout.Positions[6]));
+  EXPECT_TRUE(shows(6, 8));
+  EXPECT_TRUE(shows(5, 0));
+
+  // The blinking separator: on, off, on; each change is drawn.
+  host.changed.clear();
+  for (char ch : {':', ' ', ':', ':'}) skin.DrawLcdChar(1, ch);
+  EXPECT_EQ(host.changed.size(), 3u);
+  EXPECT_TRUE(shows(1, 11));
+
+  // Painted over by an element placed on the display: drawn again.
+  skin.Layout.ElementRects[element::kRemoveDigit] = skin.Layout.LcdLayout.Positions[6];
+  skin.PaintElement(element::kRemoveDigit, false);
+  EXPECT_FALSE(shows(6, 8));
+  host.changed.clear();
+  skin.DrawLcdChar(6, '8');
+  ASSERT_EQ(host.changed.size(), 1u);
+  EXPECT_TRUE(shows(6, 8));
+  // A new skin starts with a fresh picture: every cell is drawn again.
+  skin.ApplySkin(LoadSkin(&ProgramModule()));
+  host.changed.clear();
+  skin.DrawLcdChar(6, '8');
+  ASSERT_EQ(host.changed.size(), 1u);
+  EXPECT_TRUE(shows(6, 8));
+}
+
 TEST_F(SkinPainting, IndicatorsAreComposedOncePerChange) {
   TUnitInfo info{};
   info[0] = UnitEntry{0x01FF, 0x03FE};       // column 0
