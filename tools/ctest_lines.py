@@ -8,7 +8,9 @@ import sys
 
 WIDTH = 80
 
-RESULT = re.compile(r"^\s*(?P<n>\d+)/(?P<of>\d+) Test\s+#\d+: (?P<name>.+?)(?: \.+ *| +)"
+# CTest pads every name with at least three dots; a name may hold spaces and dots itself (a
+# parameter's printed value), so the padding is the last run of dots after a space.
+RESULT = re.compile(r"^\s*(?P<n>\d+)/(?P<of>\d+) Test\s+#\d+: (?P<name>.+) \.{3,} *"
                     r"(?:\*\*\*)?(?P<result>[A-Za-z][^*]*?)\s+(?P<secs>\d+\.\d+) sec$")
 START = re.compile(r"^\s*Start\s+\d+: ")
 

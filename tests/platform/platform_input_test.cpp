@@ -266,8 +266,8 @@ TEST_F(ShortcutSuppressorTest, ADialogOpenedDuringThePumpKeepsItsShortcuts) {
     modal = QApplication::activeModalWidget() == &dialog;
     EXPECT_FALSE(ShortcutSuppressor::Suppressing());
     dialog.activateWindow();
-    for (int i = 0; i < 200 && QApplication::activeWindow() != &dialog; ++i) QTest::qWait(10);
-    EXPECT_EQ(QApplication::activeWindow(), &dialog);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }, 60000));
     QTest::keyClick(&dialog, Qt::Key_J, Qt::AltModifier);
     if (dialog.isVisible()) dialog.reject();
   });

@@ -21,7 +21,9 @@ QStringList ListedFiles(QFileDialog& dialog) {
   QStringList names;
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < 5000) {
+  // The dialog's model lists the folder on a thread of its own; on a busy machine it takes its
+  // time.
+  while (t.elapsed() < 60000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QAbstractItemModel* model = view->model();
     const QModelIndex root = view->rootIndex();

@@ -39,7 +39,7 @@ class MaskwrightX11 : public EditorFixture {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
   }
 
-  // The screen once Probe shows Expected (or after two seconds).
+  // The screen once Probe shows Expected; the bound only ends a test that would wait for ever.
   QImage ScreenWhen(QPoint probe, QRgb expected) {
     QImage shot;
     QElapsedTimer timer;
@@ -49,7 +49,7 @@ class MaskwrightX11 : public EditorFixture {
       QTest::qWait(30);
       shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
           QImage::Format_RGB32);
-    } while ((shot.pixel(probe) & 0xFFFFFF) != (expected & 0xFFFFFF) && timer.elapsed() < 2000);
+    } while ((shot.pixel(probe) & 0xFFFFFF) != (expected & 0xFFFFFF) && timer.elapsed() < 60000);
     return shot;
   }
 
@@ -118,7 +118,7 @@ std::optional<QString> RunTool(const QString& program, const QStringList& args,
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(program, args);
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return std::nullopt;
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) return std::nullopt;
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -159,7 +159,7 @@ TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
       if (line.startsWith("X=")) pos.setX(line.mid(2).toInt());
       if (line.startsWith("Y=")) pos.setY(line.mid(2).toInt());
     }
-  } while (pos != QPoint(100, 120) && timer.elapsed() < 5000);
+  } while (pos != QPoint(100, 120) && timer.elapsed() < 60000);
   EXPECT_EQ(pos, QPoint(100, 120));
   // Button_Close at (5, 586, 80, 25).
   ASSERT_TRUE(RunTool(

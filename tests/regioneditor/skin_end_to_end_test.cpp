@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <memory>
@@ -51,7 +53,7 @@ class SkinEndToEnd : public ::testing::Test {
     QProcess p;
     p.setProcessEnvironment(env_);
     p.start("xdotool", args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return false;
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) return false;
     if (out) *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     return true;
   }
@@ -80,7 +82,8 @@ class SkinEndToEnd : public ::testing::Test {
     ClickMain(x, y);
     Replace(value);
   }
-  static bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
+  // The bound only ends a test that would wait for ever.
+  static bool WaitFor(const std::function<bool()>& done, int ms = 120000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
@@ -88,6 +91,40 @@ class SkinEndToEnd : public ::testing::Test {
       QThread::msleep(100);
     }
     return true;
+  }
+
+  // Waits until the window named Title is shown and has the keyboard, so typed keys reach it.
+  void WaitForDialog(const QString& title) {
+    QString ids;
+    ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", title}, &ids));
+    ASSERT_TRUE(WaitFor([&] {
+      QString focus;
+      return Tool({"getwindowfocus"}, &focus) && ids.split('\n').contains(focus);
+    })) << title.toStdString()
+        << " has no keyboard";
+  }
+  // Waits until no window named Title is shown, so clicks reach what lies under it.
+  void WaitUntilGone(const QString& title) {
+    ASSERT_TRUE(WaitFor([&] {
+      return !Tool({"search", "--onlyvisible", "--name", title});
+    })) << title.toStdString()
+        << " stays";
+  }
+  // Waits until the screen shows the picture's pixel at Probe of the picture panel.
+  void WaitForPicture(const QImage& image, QPoint probe) {
+    const QRgb want = image.pixel(probe) & 0xFFFFFF;
+    ASSERT_NE(want, 0u) << "the probe must differ from the empty screen";
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const QPoint at = kPanel + probe;
+    EXPECT_TRUE(WaitFor([&] {
+      XImage* shot = XGetImage(d, DefaultRootWindow(d), at.x(), at.y(), 1, 1, AllPlanes, ZPixmap);
+      if (!shot) return false;
+      const unsigned long seen = XGetPixel(shot, 0, 0) & 0xFFFFFF;
+      XDestroyImage(shot);
+      return seen == want;
+    })) << "the picture is not shown";
+    XCloseDisplay(d);
   }
 
   QTemporaryDir dir_;
@@ -135,11 +172,11 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
 
   // Bild laden: the open dialog takes the typed name.
   ClickMain(45, 19);
-  ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Bilddatei öffnen$"}));
-  Pause(1000);
+  WaitForDialog("^Bilddatei öffnen$");
   Type(picture);
   Key("Return");
-  Pause(800);
+  WaitUntilGone("^Bilddatei öffnen$");
+  WaitForPicture(QImage(picture), QPoint(500, 300));
 
   // Reg [+], then +M and four clicks on the picture, a right click ends the mode.
   ClickMain(28, 130);
@@ -162,19 +199,17 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
   }
   // Move it: 10 right, 20 up.
   ClickMain(148, 130);
-  ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Rgn bewegen$"}));
-  Pause(1000);
+  WaitForDialog("^Rgn bewegen$");
   Replace(10);
   Key("Tab");
   Replace(-20);
   Key("Return");
-  Pause(500);
+  WaitUntilGone("^Rgn bewegen$");
 
   // RC speichern.
   const QString script = dir_.path() + "/umriss.rc";
   ClickMain(133, 19);
-  ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Ressourcedatei speichern$"}));
-  Pause(1000);
+  WaitForDialog("^Ressourcedatei speichern$");
   Type(script);
   Key("Return");
   ASSERT_TRUE(WaitFor([&] { return QFile::exists(script); })) << "no script was written";

@@ -32,8 +32,17 @@ class CtestLines(unittest.TestCase):
              "6/6 ***Timeout 300.01 s  times_out"),
             ("  4/6 Test #6: notrun" + DOTS + "***Not Run   0.00 sec",
              "4/6 ***Not Run   0.00 s  notrun"),
-            # Without padding, when the name is the longest of all.
-            ("  7/9 Test #7: Long.Name   Passed    0.50 sec", "7/9 Passed       0.50 s  Long.Name"),
+            # The longest name has three dots.
+            ("  7/9 Test #7: Long.Name ...   Passed    0.50 sec",
+             "7/9 Passed       0.50 s  Long.Name"),
+            # A parameter's value, with spaces and dots, is part of the name.
+            ("  8/9 Test #8: Table/PeDamage.FailsCleanly/NotMz  # GetParam() = <68-00 BE-B..."
+             + DOTS + "***Failed    1.84 sec",
+             "8/9 ***Failed    1.84 s  Table/PeDamage.FailsCleanly/NotMz  # GetParam() = "
+             "<68-00 BE-B..."),
+            ("  9/9 Test #9: Formats/PeImage.Reads/Pe32  # GetParam() = false" + DOTS
+             + "  Passed    1.90 sec",
+             "9/9 Passed       1.90 s  Formats/PeImage.Reads/Pe32  # GetParam() = false"),
             # A failed test's output and the closing summary stay as they are.
             ("[  FAILED  ] X11Window.Start (358 ms)", "[  FAILED  ] X11Window.Start (358 ms)"),
             ("100% tests passed, 0 tests failed out of 1174",

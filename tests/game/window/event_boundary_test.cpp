@@ -78,8 +78,9 @@ TEST_F(EventBoundary, TimersAndQueuedCallsAreCaughtToo) {
   QMetaObject::invokeMethod(
       &App(), [] { throw std::out_of_range("Aufruf"); }, Qt::QueuedConnection);
   QTimer::singleShot(0, &App(), [&after] { after = true; });
-  QTest::qWait(50);
-  EXPECT_TRUE(after);
+  // The last call runs after the two that throw; the bound only ends a test that would wait
+  // for ever.
+  EXPECT_TRUE(QTest::qWaitFor([&after] { return after; }, 60000));
   EXPECT_EQ(errors, (std::vector<std::string>{"Zeitgeber", "Aufruf"}));
 }
 
