@@ -130,6 +130,13 @@ void MainSkin::ApplySkin(LoadedSkin skin) {
   host_.SetWindowShape(shape_);
 
   RepaintAllElements();
+  // The display and the indicators show in the new skin what they showed in the old one, so
+  // the window looks as a start with this skin would show the same game.
+  for (int pos = 0; pos < kLcdPositions; ++pos)
+    if (const char ch = lcdChars_[static_cast<size_t>(pos)]) DrawLcdChar(pos, ch);
+  if (LastCompleteSets != CompleteUnits{}) ComposeIndicators(LastCompleteSets);
+  // The frame and everything else of bitmap 100 is new as well: the whole window repaints.
+  host_.ImageChanged(MainImage.rect());
 }
 
 // ---- Painting ----
@@ -221,7 +228,7 @@ void MainSkin::RepaintAllElements() {
 }
 
 void MainSkin::DrawLcdChar(int32_t pos, char ch) {
-  if (pos < 0 || pos >= 12) return;
+  if (pos < 0 || pos >= kLcdPositions) return;
   constexpr int kNothing = -1, kBlank = -2;
   int glyph = kNothing;
   if (pos == 1 || pos == 4) {
@@ -234,7 +241,9 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
     if (ch >= '0' && ch <= '9') glyph = ch - '0';
     if (ch == '-') glyph = 10;
   }
-  if (glyph == kNothing || MainImage.isNull()) return;
+  if (glyph == kNothing) return;
+  lcdChars_[static_cast<size_t>(pos)] = ch;
+  if (MainImage.isNull()) return;
 
   const TRect p = Layout.LcdLayout.Positions[static_cast<size_t>(pos)];
   QPainter painter(&MainImage);
@@ -251,7 +260,11 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
 
 void MainSkin::DrawCompletionIndicators(const CompleteUnits& units) {
   if (units == LastCompleteSets) return;
+  ComposeIndicators(units);
+  LastCompleteSets = units;
+}
 
+void MainSkin::ComposeIndicators(const CompleteUnits& units) {
   const QRect area = ToQRect(Layout.IndicatorArea);
   const QRect visible = area.intersected(MainImage.rect());
   if (!visible.isEmpty()) {
@@ -280,7 +293,6 @@ void MainSkin::DrawCompletionIndicators(const CompleteUnits& units) {
     ++indicatorCompositions_;
     host_.ImageChanged(visible);
   }
-  LastCompleteSets = units;
 }
 
 // ---- Hit testing ----

@@ -85,8 +85,9 @@ class MainSkin {
   // loaded; on any failure the error box shows the reason and the built-in skin is loaded.
   // "LastSkinDLL" is written in every case.
   bool LoadSkinLibrary(std::string name);
-  // Reads the whole skin, then sizes, centres and shapes the window and repaints every
-  // element; raises a TextIdError for a missing or malformed resource, changing nothing.
+  // Reads the whole skin, then sizes, centres and shapes the window and repaints the whole
+  // picture: every element, the display's characters drawn so far and the indicators; raises a
+  // TextIdError for a missing or malformed resource, changing nothing.
   void LoadSkinFromModule(const ResourceModule* module);
   void ApplySkin(LoadedSkin skin);
 
@@ -107,7 +108,10 @@ class MainSkin {
   int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) const;
 
  private:
+  static constexpr int kLcdPositions = 12;
+
   void DrawFieldText(QPainter& p, int field, bool extended);
+  void ComposeIndicators(const CompleteUnits& units);
 
   const GameState& g_;
   const OptionSettings& options_;
@@ -116,6 +120,8 @@ class MainSkin {
   const ResourceModule& program_;
   QRegion shape_;
   int indicatorCompositions_ = 0;
+  // The character each display position shows; 0 where bitmap 100 still shows through.
+  std::array<char, kLcdPositions> lcdChars_{};
 };
 
 }  // namespace nb
