@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
@@ -118,6 +119,13 @@ void QtPainterSurface::SelectFont(FontFace face, int32_t cellHeight) {
   // Qt's glyphs ignore the painter's hint: a palette bitmap needs the font to say it.
   if (!painter_.testRenderHint(QPainter::TextAntialiasing))
     font.setStyleStrategy(QFont::NoAntialias);
+  // Asked for by weight, the Black face (which carries no bold flag) is thickened by Qt once
+  // more, and a PDF gets every such glyph twice in its text. On paper the face is taken by
+  // its own family name at normal weight: the same glyphs, drawn once.
+  if (face == FontFace::ArialBlack && dynamic_cast<const QPagedPaintDevice*>(painter_.device())) {
+    font.setFamilies({QStringLiteral("Lato Black")});
+    font.setWeight(QFont::Normal);
+  }
   painter_.setFont(font);
 }
 

@@ -10,8 +10,9 @@ namespace nb {
 std::optional<THallOfFameTable> HallOfFame::ReadTable(const std::string& numberText) const {
   const std::optional<std::vector<uint8_t>> block =
       store_.ReadBinary(reg::kHallOfFameKey, numberText);
-  if (!block) return std::nullopt;
-  // A table of another size is damaged, not absent: it stays as it is for the player to see.
+  // A shorter block holds no table, and the next entry starts a new one over it. A longer one
+  // is damaged, not absent: it stays as it is for the player to see.
+  if (!block || block->size() < kHallOfFameTableSize) return std::nullopt;
   std::optional<THallOfFameTable> table = DecodeHallOfFame(*block);
   if (!table) throw RegistryError(FormatText("Ungültiger Datentyp für '%s'", {numberText}));
   return table;

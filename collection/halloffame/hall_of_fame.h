@@ -47,8 +47,9 @@ class HallOfFame {
   // The puzzle's table, when one is stored; a bad one is shown in the error box.
   void ShowHallOfFame(const std::string& numberText);
 
-  // The stored table of the puzzle: nullopt when there is none; a value that is not a
-  // 240-byte binary block throws RegistryError ("Ungültiger Datentyp für '%s'").
+  // The stored table of the puzzle: nullopt when there is none or the binary value is shorter
+  // than a table; a value of another type or a longer one throws RegistryError
+  // ("Ungültiger Datentyp für '%s'").
   std::optional<THallOfFameTable> ReadTable(const std::string& numberText) const;
 
  private:

@@ -309,6 +309,8 @@ void TGetSampleDlg::ShowSelection() {
     const QModelIndex current = model_->index(list_.ItemIndex());
     sel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     ListBox_Sudoku->scrollTo(current);
+  } else {
+    sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   }
   syncing_ = false;
 }

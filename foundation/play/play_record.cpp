@@ -31,8 +31,13 @@ void PlayController::RestoreGameRecord(const TGameRecord& rec, bool recordSteps)
     SetStateBit(StateBit::HelpUsed, false);
     SetStateBit(StateBit::NoValidTime, false);
   } else {
-    SetStateBit(StateBit::NotStarted, TestBit(rec.StateWord, StateBit::NotStarted));
-    clock_.SetClockRunning(state::ClockWasRunning(rec.StateWord));
+    // A clock that ran at saving runs on. When the restore has not started it already (a whole
+    // game's history comes from its file), its start here is this game's first: the display
+    // timer runs and the hidden solution is the loaded puzzle's.
+    const bool ran = state::ClockWasRunning(rec.StateWord);
+    SetStateBit(StateBit::NotStarted,
+                TestBit(rec.StateWord, StateBit::NotStarted) || (ran && !clock_.ClockRunning()));
+    clock_.SetClockRunning(ran);
     // A game stored solved or without a valid time gets no rating now.
     SetStateBit(StateBit::NoValidTime, (rec.StateWord & state::kUnratedMask) != 0);
     SetStateBit(StateBit::HelpUsed, TestBit(rec.StateWord, StateBit::HelpUsed));

@@ -133,6 +133,13 @@ void MainSkin::ApplySkin(LoadedSkin skin) {
   host_.SetWindowShape(shape_);
 
   RepaintAllElements();
+  // The display and the indicators show in the new skin what they showed in the old one, so
+  // the window looks as a start with this skin would show the same game.
+  for (int pos = 0; pos < kLcdPositions; ++pos)
+    if (const char ch = lcdChars_[static_cast<size_t>(pos)]) DrawLcdChar(pos, ch);
+  if (LastCompleteSets != CompleteUnits{}) ComposeIndicators(LastCompleteSets);
+  // The frame and everything else of bitmap 100 is new as well: the whole window repaints.
+  host_.ImageChanged(MainImage.rect());
 }
 
 // ---- Painting ----
@@ -169,7 +176,7 @@ void MainSkin::PaintElement(int32_t index, bool extended) {
 }
 
 void MainSkin::ForgetLcdCellsUnder(const QRect& r) {
-  for (int pos = 0; pos < kLcdCellCount; ++pos)
+  for (int pos = 0; pos < kLcdPositions; ++pos)
     if (ToQRect(Layout.LcdLayout.Positions[static_cast<size_t>(pos)]).intersects(r))
       lcdShown_[static_cast<size_t>(pos)] = kLcdUnknown;
 }
@@ -231,7 +238,7 @@ void MainSkin::RepaintAllElements() {
 }
 
 void MainSkin::DrawLcdChar(int32_t pos, char ch) {
-  if (pos < 0 || pos >= kLcdCellCount) return;
+  if (pos < 0 || pos >= kLcdPositions) return;
   constexpr int kNothing = -1, kBlank = -2;
   int glyph = kNothing;
   if (pos == 1 || pos == 4) {
@@ -244,7 +251,9 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
     if (ch >= '0' && ch <= '9') glyph = ch - '0';
     if (ch == '-') glyph = 10;
   }
-  if (glyph == kNothing || MainImage.isNull()) return;
+  if (glyph == kNothing) return;
+  lcdChars_[static_cast<size_t>(pos)] = ch;
+  if (MainImage.isNull()) return;
   if (lcdShown_[static_cast<size_t>(pos)] == glyph) return;
 
   const TRect p = Layout.LcdLayout.Positions[static_cast<size_t>(pos)];
@@ -263,7 +272,11 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
 
 void MainSkin::DrawCompletionIndicators(const CompleteUnits& units) {
   if (units == LastCompleteSets) return;
+  ComposeIndicators(units);
+  LastCompleteSets = units;
+}
 
+void MainSkin::ComposeIndicators(const CompleteUnits& units) {
   const QRect area = ToQRect(Layout.IndicatorArea);
   const QRect visible = area.intersected(MainImage.rect());
   if (!visible.isEmpty()) {
@@ -293,7 +306,6 @@ void MainSkin::DrawCompletionIndicators(const CompleteUnits& units) {
     ForgetLcdCellsUnder(visible);
     host_.ImageChanged(visible);
   }
-  LastCompleteSets = units;
 }
 
 // ---- Hit testing ----

@@ -85,8 +85,9 @@ class MainSkin {
   // loaded; on any failure the error box shows the reason and the built-in skin is loaded.
   // "LastSkinDLL" is written in every case.
   bool LoadSkinLibrary(std::string name);
-  // Reads the whole skin, then sizes, centres and shapes the window and repaints every
-  // element; raises a TextIdError for a missing or malformed resource, changing nothing.
+  // Reads the whole skin, then sizes, centres and shapes the window and repaints the whole
+  // picture: every element, the display's characters drawn so far and the indicators; raises a
+  // TextIdError for a missing or malformed resource, changing nothing.
   void LoadSkinFromModule(const ResourceModule* module);
   void ApplySkin(LoadedSkin skin);
 
@@ -107,11 +108,13 @@ class MainSkin {
   int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) const;
 
  private:
+  static constexpr int kLcdPositions = 12;
+
   void DrawFieldText(QPainter& p, int field, bool extended);
+  void ComposeIndicators(const CompleteUnits& units);
   // The LCD cells under R are drawn again at their next DrawLcdChar.
   void ForgetLcdCellsUnder(const QRect& r);
 
-  static constexpr int kLcdCellCount = 12;
   static constexpr int kLcdUnknown = -3;
 
   const GameState& g_;
@@ -123,7 +126,9 @@ class MainSkin {
   int indicatorCompositions_ = 0;
   // The glyph each LCD cell shows: the clock sets all its digits every second, and only the
   // cells that change are drawn and repainted.
-  std::array<int, kLcdCellCount> lcdShown_;
+  std::array<int, kLcdPositions> lcdShown_;
+  // The character each display position shows; 0 where bitmap 100 still shows through.
+  std::array<char, kLcdPositions> lcdChars_{};
 };
 
 }  // namespace nb

@@ -25,9 +25,9 @@ class EditorForSamples : public OwnPuzzleEditor {
     l.Samples = &list.Entries().Entries();
     l.Index = &list.Entries();
     l.CurrentItem = list.ItemIndex();
-    l.SetCurrentItem = [&list](int32_t item) {
-      if (item >= 0) list.SelectSample(item, true);
-    };
+    // The editor only moves the current item (-1: none); the player's selection stays, so a
+    // later delete or print takes only the entries the player chose.
+    l.SetCurrentItem = [&list](int32_t item) { list.SelectSample(item, false); };
     return l;
   }
 

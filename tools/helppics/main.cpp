@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
 
 #include "engine/game_state.h"
+#include "foundation/file_version.h"
 #include "foundation/nb_registry.h"
 #include "foundation/program_module.h"
 #include "foundation/texts.h"
@@ -19,6 +19,7 @@
 #include "game/window/skin_resources.h"
 #include "game/window/sudoku_main_form.h"
 #include "platform/settings_store.h"
+#include "tools/helppics/about_picture.h"
 
 namespace nb {
 namespace {
@@ -59,6 +60,8 @@ int Run(const QString& out) {
   NbRegistry registry(g, store);
   QtEnginePlatform platform;
   options.ShowStateWnd = false;
+  // The version the program shows, as its start-up sets it.
+  g.VersionString = GetVersionInfoString(2);
   TSudokuMainForm form(MainFormContext{g, options, registry, platform, ProgramModule(), [] {},
                                        [] { return QSize(1280, 1024); }, temp.path(), {}, {}});
   g.StepDelayMs = 0;
@@ -116,25 +119,9 @@ int Run(const QString& out) {
   for (int i = 0; i < kMenuButtonCount; ++i)
     ok &= Save(out, 180 + i, Fit(window.copy(Union(layout, element::kMenuButton + i, 1)), 70, 80));
 
-  // The about picture: the window on the dialog texture with the program's name.
-  QImage about(601, 460, QImage::Format_RGB32);
-  {
-    QPainter p(&about);
-    p.fillRect(about.rect(), QBrush(form.ImageBkgnd()));
-    const QImage small = Fit(window, 380, 380);
-    p.drawImage((601 - small.width()) / 2, 20, small);
-    QFont f = p.font();
-    f.setPixelSize(28);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(128, 0, 128));
-    p.drawText(QRect(0, 400, 601, 36), Qt::AlignCenter, QStringLiteral("Numbra Sudoku"));
-    f.setPixelSize(14);
-    f.setBold(false);
-    p.setFont(f);
-    p.drawText(QRect(0, 432, 601, 22), Qt::AlignCenter,
-               QStringLiteral("Version %1").arg(QString::fromStdString(g.VersionString)));
-  }
+  // The about picture: the window on the dialog texture with the program's name and version.
+  const QImage about =
+      AboutPicture(window, form.ImageBkgnd(), QString::fromStdString(g.VersionString));
   ok &= Save(out, 199, about);
   form.hide();
   return ok ? 0 : 1;

@@ -184,13 +184,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadValueCase{"String",
                      [](SettingsStore& s) { s.WriteString(reg::kHallOfFameKey, "12", "x"); }},
-        BadValueCase{"Longer",
-                     [](SettingsStore& s) {
+        BadValueCase{"Longer", [](SettingsStore& s) {
                        s.WriteBinary(reg::kHallOfFameKey, "12", std::vector<uint8_t>(241, 1));
-                     }},
-        BadValueCase{"Shorter", [](SettingsStore& s) {
-                       s.WriteBinary(reg::kHallOfFameKey, "12", std::vector<uint8_t>(20, 1));
                      }}));
+
+// A binary value shorter than a table holds none: the display shows nothing, and the next rated
+// game starts a new table over it.
+TEST_F(HallOfFameTest, AShorterValueCountsAsNoTable) {
+  for (size_t size : {size_t{0}, size_t{20}, kHallOfFameTableSize - 1}) {
+    SCOPED_TRACE(size);
+    store.WriteBinary(reg::kHallOfFameKey, "12", std::vector<uint8_t>(size, 1));
+    host = FakeHost{};
+    hof.ShowHallOfFame("12");
+    EXPECT_TRUE(host.titles.empty());
+    EXPECT_TRUE(host.errors.empty());
+
+    hof.EndOfGame(Game(9000));
+    THallOfFameTable expected;
+    expected.Entries[0] = {"Anna", 9000, 42};
+    EXPECT_EQ(Stored(), EncodeHallOfFame(expected));
+    EXPECT_EQ(host.shown, expected);
+    EXPECT_EQ(host.enabled, true);
+    EXPECT_TRUE(host.errors.empty());
+  }
+}
 
 TEST_F(HallOfFameTest, DisplayShowsNothingWithoutTable) {
   hof.ShowHallOfFame("12");

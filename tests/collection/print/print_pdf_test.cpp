@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -281,6 +283,53 @@ TEST_F(PrintPdfTest, PrintsThroughACupsPdfQueue) {
     EXPECT_NEAR(box.left(), img.width() - 1 - box.right(), img.width() * 3 / 100) << page;
   }
   if (!::getenv("NB_KEEP_CUPS_OUTPUT")) std::filesystem::remove(produced);
+}
+
+}  // namespace
+}  // namespace nb
+
+namespace nb {
+namespace {
+
+// How often a glyph run of the PDF's pages is drawn a second time for weight: Qt marks each such
+// copy as text of its own with an empty replacement.
+int DoubledGlyphRuns(const std::string& pdf) {
+  QFile f(QString::fromStdString(pdf));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray bytes = f.readAll();
+  int runs = 0;
+  for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at)) {
+    at += 7;
+    const qsizetype end = bytes.indexOf("endstream", at);
+    if (end < 0) break;
+    // qUncompress wants the expected size in front; it grows its buffer as needed.
+    QByteArray packed = QByteArray::fromHex("00010000") + bytes.mid(at, end - at);
+    const QByteArray page = qUncompress(packed);
+    runs += static_cast<int>(page.count("/ActualText <>"));
+    at = end;
+  }
+  return runs;
+}
+
+TEST_F(PrintPdfTest, EveryGivenStandsOnceInTheText) {
+  const int givens = static_cast<int>(
+      std::count_if(kPuzzle1, kPuzzle1 + 81, [](char c) { return c >= '1' && c <= '9'; }));
+  int n = 0;
+  for (bool colour : {false, true}) {
+    TPrintOptions o;
+    o.PrintColour = colour;
+    const std::string pdf = Pdf("givens" + std::to_string(n++) + ".pdf");
+    PrintGame(pdf, o);
+    SCOPED_TRACE(pdf);
+    EXPECT_EQ(DoubledGlyphRuns(pdf), 0);
+    // Still in the Black face.
+    EXPECT_NE(test::RunCommand("pdffonts " + test::Quoted(pdf)).find("Lato-Black"),
+              std::string::npos);
+    // The givens' digits and the three of the title's number "1.1.1".
+    const std::string text = test::RunCommand("pdftotext " + test::Quoted(pdf) + " -");
+    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; }),
+              givens + 3);
+  }
 }
 
 }  // namespace

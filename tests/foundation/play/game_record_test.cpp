@@ -153,15 +153,80 @@ TEST_F(GameRecordTest, RecordWithoutGivensTakesOnlyNameAndBits) {
   EXPECT_FALSE(g.ShowSteps);  // nothing was set up to show
 }
 
-TEST_F(GameRecordTest, WithoutRecordingNoEntriesAndNoFirstStart) {
+TEST_F(GameRecordTest, WithoutRecordingNoEntriesAreMade) {
   const TGameRecord rec = StartedGame();
   c->ResetGame();
   c->RestoreGameRecord(rec, false);
   EXPECT_EQ(c->UndoList().Count(), 0);
   EXPECT_FALSE(g.PuzzleActive);
-  EXPECT_TRUE(c->Clock().ClockRunning());
-  EXPECT_FALSE(timer.enabled);  // not the clock's first start
   EXPECT_EQ(g.Board, rec.Board);
+}
+
+struct ClockRestoreCase {
+  const char* what;
+  uint16_t word;
+  bool runs;   // the display timer runs on from the stored time
+  bool rated;  // the end of game that solving it brings rates it, with its time
+};
+
+// With or without recording the steps (a whole game's history follows from its file), a game
+// whose clock ran goes on as it was: its time counts on, warnings check against its own
+// solution, and solving it ends the game once.
+TEST_F(GameRecordTest, ARestoredClockRunsOnFromItsTime) {
+  const ClockRestoreCase cases[] = {
+      {"running", 0x0085, true, true},
+      {"running, help used", 0x0485, true, false},
+      {"running without a valid time", 0x0285, true, false},
+      {"stopped", 0x0081, false, false},
+      {"stored solved", 0x0185, false, false},
+  };
+  const TGameRecord started = StartedGame();
+  for (bool recordSteps : {true, false}) {
+    for (const ClockRestoreCase& k : cases) {
+      SCOPED_TRACE(std::string(k.what) + (recordSteps ? ", recorded" : ", history from file"));
+      TGameRecord rec = started;
+      rec.StateWord = k.word;
+      c->LoadPuzzleString(kOtherPuzzle);  // another puzzle's solution is the hidden one
+      Play(OpenField(kOtherPuzzle), kOtherSolution);
+      c->ResetGame();
+      endOfGame = 0;
+      timer.enabled = false;
+      platform.now = 900000;
+      c->RestoreGameRecord(rec, recordSteps);
+      g.PuzzleActive = true;
+      endOfGame = 0;  // a clock the restore stopped again has ended nothing to rate
+
+      EXPECT_EQ(c->Clock().ClockRunning(), k.runs);
+      EXPECT_EQ(timer.enabled, k.runs);
+      EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
+      if (k.runs) {
+        for (int i = 0; i < 81; ++i)
+          ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kEasySolution[i]) << i;
+      }
+      const bool timed = (k.word & StateMask(StateBit::NoValidTime)) == 0 && k.runs;
+      platform.now += 5000;
+      if (timer.enabled) c->Clock().BlinkTimerTimer();
+      if (timed) {
+        EXPECT_EQ(c->Clock().ElapsedMs(), 47000u);
+        EXPECT_EQ(view.Lcd().substr(5, 2), "47");  // the seconds
+      }
+
+      SolveAllButLast();
+      Play(LastOpenField());
+      EXPECT_FALSE(c->Clock().ClockRunning());
+      EXPECT_EQ(endOfGame, k.runs ? 1 : 0);
+      if (k.runs) {
+        EXPECT_EQ(state::Rated(c->StateWord()), k.rated);
+      }
+      if (k.rated) {
+        EXPECT_EQ(c->Clock().GetElapsed(), 47000u);
+      }
+      // A start after that stop takes no second time and ends nothing again.
+      c->Clock().SetClockRunning(true);
+      c->Clock().SetClockRunning(false);
+      EXPECT_EQ(endOfGame, k.runs ? 1 : 0);
+    }
+  }
 }
 
 TEST_F(GameRecordTest, SelectionOutOfRangeIsNoSelection) {

@@ -17,6 +17,7 @@
 #include "foundation/texts.h"
 #include "game/window/error_box.h"
 #include "game/window/qt_engine_platform.h"
+#include "game/window/skin_resources.h"
 #include "game/window/sudoku_main_form.h"
 #include "platform/message_dialog.h"
 #include "resources/text_ids.h"
@@ -165,6 +166,21 @@ TEST_F(MainFormFiles, AWholeGameSavedAndOpenedContinuesWithItsHistory) {
   }));
   form->Action_Files_SaveExecute();
   ExpectAllStepsTaken();
+}
+
+TEST_F(MainFormFiles, AWholeGameWhoseClockRanCountsOnAfterOpening) {
+  PlayThreeSteps();
+  ASSERT_TRUE(C().Clock().ClockRunning());
+  form->SaveGameFile(Path("laufend.sud"), GameFileKind::WholeGame);
+  C().Action_Files_EmptyPlaygroundExecute(false);
+  form->LoadGameFile(Path("laufend.sud"));
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(C().UndoList().Count(), 4);
+  EXPECT_TRUE(C().Clock().ClockRunning());
+  // The seconds' place of the display moves on.
+  const QRect seconds = ToQRect(form->Skin().Layout.LcdLayout.Positions[6]);
+  const QImage shown = form->Skin().MainImage.copy(seconds);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Skin().MainImage.copy(seconds) != shown; }, 5000));
 }
 
 TEST_F(MainFormFiles, TheSuffixFollowsTheTypeAndAnOverwriteIsAskedFirst) {
