@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include "platform/file_dialog_details.h"
+
 namespace nb {
 namespace {
 
@@ -31,6 +33,7 @@ class TypedFileDialog : public QFileDialog {
     // Patterns match without regard to letter case.
     setFilter(filter() & ~QDir::CaseSensitive);
     setSizeGripEnabled(true);
+    ShowFileDetailsInGerman(*this);
     connect(this, &QFileDialog::filterSelected, this, [this](const QString& type) {
       const QString suffix = TypeSuffix(type);
       if (!suffix.isEmpty()) setDefaultSuffix(suffix);

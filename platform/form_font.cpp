@@ -11,7 +11,7 @@ struct FontSubstitution {
   const char* Installed;
 };
 
-// Liberation Sans has the metrics of Arial and is narrow enough for "MS Sans Serif".
+// Liberation Sans has the metrics of Arial; for "MS Sans Serif" the form font narrows it.
 constexpr FontSubstitution kSubstitutions[] = {
     {kFormFontFamily, "Liberation Sans"},
     {"Arial", "Liberation Sans"},
@@ -23,6 +23,7 @@ QFont FormFont() {
   QFont font(QString::fromLatin1(kFormFontFamily));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(kFormFontPixels);
+  font.setStretch(kFormFontStretch);
   return font;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "platform/file_dialog_details.h"
+
 namespace mw {
 
 FileDialogSetup OpenBitmapSetup() {
@@ -28,6 +30,7 @@ void SetUpFileDialog(QFileDialog& dialog, const FileDialogSetup& setup) {
   // On a case-sensitive file system the patterns would otherwise miss "SKIN.BMP".
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   dialog.setSizeGripEnabled(true);
+  nb::ShowFileDetailsInGerman(dialog);
 }
 
 QString RunFileDialog(QWidget* parent, const FileDialogSetup& setup) {

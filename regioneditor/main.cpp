@@ -2,12 +2,13 @@
 #include <QApplication>
 
 #include "platform/settings_store.h"
+#include "regioneditor/mw_application.h"
 #include "regioneditor/mw_main.h"
 #include "regioneditor/mw_windows.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Maskwright"));
+  mw::PrepareMaskwrightApplication(app);
   // The picture window may still be shown: closing the main window ends the program.
   app.setQuitOnLastWindowClosed(false);
   nb::SettingsStore store;

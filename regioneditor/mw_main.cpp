@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/file_io.h"
+#include "platform/form_font.h"
 #include "regioneditor/mw_bitmap.h"
 #include "regioneditor/mw_cursor.h"
 #include "regioneditor/mw_error_box.h"
@@ -83,10 +84,7 @@ TMainForm::TMainForm(nb::SettingsStore& store, QWidget* parent)
       RegVarCollection(store),
       ui_(new Ui::TMainForm) {
   ui_->setupUi(this);
-  // The controls' small dialog face: 8-point "MS Sans Serif", 11 pixels high on every screen.
-  QFont face(QStringLiteral("Liberation Sans"));
-  face.setPixelSize(11);
-  setFont(face);
+  setFont(nb::FormFont());
   setFixedSize(178, 617);
   // Screen-centred until the settings say otherwise.
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -474,9 +472,10 @@ void TMainForm::Button_StoreProjectClick() {
   const QString name = ChooseFile(SaveProjectSetup());
   if (name.isEmpty()) return;
   const std::vector<uint8_t> project = EncodeProject(BitmapFileName.toStdString(), Regions);
-  nb::WriteWholeFile(name.toStdString(),
-                     std::string_view(reinterpret_cast<const char*>(project.data()), project.size()),
-                     nb::FileErrorTexts::OpenCreate);
+  nb::WriteWholeFile(
+      name.toStdString(),
+      std::string_view(reinterpret_cast<const char*>(project.data()), project.size()),
+      nb::FileErrorTexts::OpenCreate);
 }
 
 void TMainForm::Button_LoadProjectClick() {
@@ -685,18 +684,28 @@ void TMainForm::Button_MoveMouseClick() {
 
 // X11 has no zero-sized window and no capture for a vanished one: the window shrinks to
 // nothing visible and grabs pointer and keyboard, so every mouse event of the program reaches
-// the hook and the keys still reach this window.
+// the hook and the keys still reach this window. The shrunk window is unmapped, and a window
+// manager then gives the focus away; so the server's keyboard grab goes to another shown
+// window of the program, and Qt hands the keys it gets to this window, the grabber.
 void TMainForm::EnterMouseMode() {
   setMinimumSize(0, 0);
   setFixedSize(0, 0);
   grabMouse();
   grabKeyboard();
+  keyWindow_ = nullptr;
+  for (QWindow* w : QGuiApplication::topLevelWindows())
+    if (w != windowHandle() && w->isExposed() && w->setKeyboardGrabEnabled(true)) {
+      keyWindow_ = w;
+      break;
+    }
   UpdateCursorVisibility();
 }
 
 void TMainForm::LeaveMouseMode() {
   releaseMouse();
   releaseKeyboard();
+  if (keyWindow_) keyWindow_->setKeyboardGrabEnabled(false);
+  keyWindow_ = nullptr;
   AddByMouse = false;
   MoveByMouse = false;
   SetDragging(false);

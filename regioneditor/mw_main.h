@@ -6,8 +6,10 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -174,6 +176,8 @@ class TMainForm : public QWidget, private CoordListObserver {
 
   std::unique_ptr<Ui::TMainForm> ui_;
   PointListModel* pointModel_ = nullptr;
+  // The shown window that holds the server's keyboard grab in a mouse mode.
+  QPointer<QWindow> keyWindow_;
   TBitmapForm* bitmapForm_ = nullptr;
   TCursorForm* cursorForm_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStringList>
+#include <QTextDocumentFragment>
 
 #include "resources/dialog_pictures.h"
 #include "ui_hall_of_fame_dlg.h"
@@ -15,6 +16,16 @@ QString Joined(const std::vector<std::string>& lines) {
   QStringList list;
   for (const std::string& l : lines) list << QString::fromStdString(l);
   return list.join(QLatin1Char('\n'));
+}
+
+// The ten lines at the pitch of the face's own height, as Windows draws them: Qt adds the
+// face's line gap and rounds up, and the tenth line would not fit its label. A rich text block
+// takes a line pitch in percent of Qt's.
+QString TenLines(const std::vector<std::string>& lines) {
+  constexpr int kPitchPercent = 96;
+  return QStringLiteral("<div style=\"white-space: pre; line-height: %1%\">%2</div>")
+      .arg(kPitchPercent)
+      .arg(Joined(lines).toHtmlEscaped());
 }
 
 void SetPair(QLabel* shadow, QLabel* text, const QString& s) {
@@ -43,14 +54,17 @@ void THallOfFameDlg::SetTable(const QString& title, const THallOfFameTable& tabl
         return metrics.horizontalAdvance(QString::fromStdString(s));
       });
   SetPair(ui_->Label_SudokuNr_black, ui_->Label_SudokuNr_green, title);
-  SetPair(ui_->Label_Names_black, names, Joined(lines.Names));
-  SetPair(ui_->Label_Time_black, ui_->Label_Time_yellow, Joined(lines.Times));
-  SetPair(ui_->Label_Count_black, ui_->Label_Count_yellow, Joined(lines.Steps));
+  SetPair(ui_->Label_Names_black, names, TenLines(lines.Names));
+  SetPair(ui_->Label_Time_black, ui_->Label_Time_yellow, TenLines(lines.Times));
+  SetPair(ui_->Label_Count_black, ui_->Label_Count_yellow, TenLines(lines.Steps));
 }
 
 QString THallOfFameDlg::LabelText(const char* name) const {
   const auto* label = findChild<QLabel*>(QString::fromLatin1(name));
-  return label ? label->text() : QString();
+  if (!label) return {};
+  return Qt::mightBeRichText(label->text())
+             ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+             : label->text();
 }
 
 }  // namespace nb

@@ -26,7 +26,7 @@ class THallOfFameDlg : public TPictureDlg {
 
   // Title and the three columns; the dots of the name lines fit the names label's font.
   void SetTable(const QString& title, const THallOfFameTable& table);
-  // The text of a label of the form, by its name.
+  // The text of a label of the form, by its name, as plain text.
   QString LabelText(const char* name) const;
 
  private:

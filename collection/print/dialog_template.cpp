@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "collection/mul_div.h"
+#include "platform/form_font.h"
 
 namespace nb {
 
@@ -26,7 +27,7 @@ std::vector<DlgControl> PrinterControls() {
       {1101, K::Text, "", 57, 60, 187, 10},
       {1096, K::Label, "Kommentar:", 14, 72, 43, 10},
       {1100, K::Text, "", 57, 72, 126, 10},
-      {1040, K::CheckBox, "Ausgabe in &Datei", 193, 72, 63, 14},
+      {1040, K::CheckBox, "Ausgabe in &Datei", 193, 72, 67, 14},
   };
 }
 
@@ -91,10 +92,7 @@ const DlgTemplate* FindDialogTemplate(std::string_view name) {
 }
 
 QFont DialogTemplateFont() {
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  return font;
+  return FormFont();
 }
 
 QSize DialogBaseUnits(const QFont& font) {

@@ -44,8 +44,7 @@ struct DlgTemplate {
 // resource names are. Null for an unknown name.
 const DlgTemplate* FindDialogTemplate(std::string_view name);
 
-// The face the program shows for the templates' "MS Sans Serif" 8 points: Liberation Sans
-// 11 pixels high.
+// The face the program shows for the templates' "MS Sans Serif" 8 points: the form font.
 QFont DialogTemplateFont();
 
 // The horizontal and vertical base units of a font: the average width of the 52 Latin letters,

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "collection/print/printing.h"
 #include "engine/conv_tab.h"
@@ -29,6 +32,32 @@
 namespace nb {
 
 namespace {
+
+// The keys of a vertical slider whose 0 lies at the top, as the platform's trackbar takes them:
+// Down, Right and Page Down move the thumb down (to higher values), Up, Left and Page Up up.
+class TrackBarKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* slider = qobject_cast<QSlider*>(watched);
+    if (!slider || event->type() != QEvent::KeyPress) return false;
+    using A = QAbstractSlider;
+    static constexpr std::pair<int, A::SliderAction> kKeys[] = {
+        {Qt::Key_Down, A::SliderSingleStepAdd},   {Qt::Key_Right, A::SliderSingleStepAdd},
+        {Qt::Key_Up, A::SliderSingleStepSub},     {Qt::Key_Left, A::SliderSingleStepSub},
+        {Qt::Key_PageDown, A::SliderPageStepAdd}, {Qt::Key_PageUp, A::SliderPageStepSub},
+        {Qt::Key_Home, A::SliderToMinimum},       {Qt::Key_End, A::SliderToMaximum},
+    };
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                     [key](const auto& k) { return k.first == key; });
+    if (found == std::end(kKeys)) return false;
+    slider->triggerAction(found->second);
+    return true;
+  }
+};
 
 constexpr int32_t kConfirmReset = 1025;
 constexpr int32_t kConfirmDelete = 1026;
@@ -132,12 +161,15 @@ TGetSampleDlg::TGetSampleDlg(SamplesDlgContext context, QWidget* parent)
   Panel_Modify->setFixedWidth(46);
   auto* modify = new QVBoxLayout(Panel_Modify);
   modify->setContentsMargins(4, 8, 4, 8);
+  auto* trackBarKeys = new TrackBarKeys(this);
   const auto slider = [&](const char* name, int max, const char* caption, QLabel*& label,
                           const QString& hint) {
     auto* s = new QSlider(Qt::Vertical, Panel_Modify);
     s->setObjectName(QString::fromLatin1(name));
     s->setRange(0, max);
+    // 0 at the top, and the keys move the thumb the way they point.
     s->setInvertedAppearance(true);
+    s->installEventFilter(trackBarKeys);
     s->setTickPosition(QSlider::TicksLeft);
     s->setTickInterval(1);
     s->setPageStep(1);
@@ -216,13 +248,13 @@ TGetSampleDlg::TGetSampleDlg(SamplesDlgContext context, QWidget* parent)
     l->setGeometry(x, 12, w, 17);
     return l;
   };
-  Label_RNumberCaption = label("Label_RNumberCaption", "Sud.-Nr.:", 562, 62);
-  Label_RNumber = label("Label_RNumber", "0000.1.1", 624, 70);
-  Label_FieldsCaption = label("Label_FieldsCaption", "Felder:", 698, 48);
-  Label_Fields = label("Label_Fields", "81", 746, 22);
-  Label_StepsCaption = label("Label_StepsCaption", "Schritte:", 770, 62);
-  Label_Steps = label("Label_Steps", "000", 832 - 30, 30);
-  Label_StepsCaption->move(770 - 30, 12);
+  // Each caption just left of its value, all six inside the info box's frame.
+  Label_RNumberCaption = label("Label_RNumberCaption", "Sud.-Nr.:", 562, 56);
+  Label_RNumber = label("Label_RNumber", "0000.1.1", 620, 58);
+  Label_FieldsCaption = label("Label_FieldsCaption", "Felder:", 680, 45);
+  Label_Fields = label("Label_Fields", "81", 727, 18);
+  Label_StepsCaption = label("Label_StepsCaption", "Schritte:", 749, 55);
+  Label_Steps = label("Label_Steps", "000", 805, 25);
 
   const auto action = [&](const char* name, const char* text, QKeySequence key) {
     auto* a = new QAction(QString::fromUtf8(text), this);
@@ -342,7 +374,7 @@ void TGetSampleDlg::UpdateSampleInfo() {
   if (list_.ItemIndex() < 0) {
     Label_Steps->clear();
     Label_RNumber->clear();
-    Label_Fields->clear();
+    Label_Fields->setText(QStringLiteral("0"));
     return;
   }
   // A solve of its own: a run on the main board keeps its step count.

@@ -109,6 +109,7 @@ TOptionWnd::TOptionWnd(OptionWndOwner& owner, OptionSettings& options, GameState
   setFixedSize(408, 261);
   ui_->BitBtn_Skins->setIcon(SkinButtonGlyph());
   ui_->BitBtn_Skins->setIconSize(QSize(5, 10));
+  ui_->BitBtn_Skins->SetGlyphPlace(6, 10);
   for (QWidget* w : findChildren<QWidget*>())
     if (!w->toolTip().isEmpty()) w->setProperty(kHintProperty, w->toolTip());
 

@@ -105,7 +105,7 @@ TEST_F(PrintDialogTest, ControlsStandWhereTheTemplatesPutThem) {
   const Spot spots[] = {
       {"PrintDialog", 1139, {57, 18, 131, 65}, ""},
       {"PrintDialog", 1025, {192, 17, 63, 14}, "&Eigenschaften"},
-      {"PrintDialog", 1040, {193, 72, 63, 14}, "Ausgabe in &Datei"},
+      {"PrintDialog", 1040, {193, 72, 67, 14}, "Ausgabe in &Datei"},
       {"PrintDialog", 101, {12, 119, 121, 12}, "Nur &Auflösung drucken"},
       {"PrintDialog", 102, {12, 132, 121, 12}, "Rätsel && Lösung auf einer Seite"},
       {"PrintDialog", 1154, {216, 103, 16, 12}, ""},

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include "engine/conv_tab.h"
@@ -138,6 +140,57 @@ TEST_F(SamplesDlgTest, ChoosesABuiltInPuzzleInAVariant) {
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
   // No own puzzles: the list's key is gone after closing.
   EXPECT_FALSE(store_.KeyExists(kSamples));
+}
+
+TEST_F(SamplesDlgTest, WithNoCurrentEntryTheInfoShowsNoGivens) {
+  auto dlg = Make();
+  dlg->SelectSample(-1, false);
+  EXPECT_EQ(dlg->Label_Fields->text(), "0");
+  EXPECT_EQ(dlg->Label_RNumber->text(), "");
+  EXPECT_EQ(dlg->Label_Steps->text(), "");
+}
+
+// 0 lies at the top of both sliders; each key moves the thumb the way it points.
+TEST_F(SamplesDlgTest, SliderKeysMoveTheThumbTheWayTheyPoint) {
+  auto dlg = Make();
+  dlg->show();
+  struct Case {
+    Qt::Key key;
+    int direction;  // +1 down, -1 up
+  } const cases[] = {{Qt::Key_Down, 1},    {Qt::Key_Up, -1},   {Qt::Key_PageDown, 1},
+                     {Qt::Key_PageUp, -1}, {Qt::Key_Right, 1}, {Qt::Key_Left, -1},
+                     {Qt::Key_End, 1},     {Qt::Key_Home, -1}};
+  for (QSlider* slider : {dlg->TrackBar_Direction, dlg->TrackBar_NumShift}) {
+    const auto thumbTop = [slider] {
+      QStyleOptionSlider opt;
+      opt.initFrom(slider);
+      opt.orientation = slider->orientation();
+      opt.minimum = slider->minimum();
+      opt.maximum = slider->maximum();
+      opt.sliderPosition = slider->sliderPosition();
+      opt.sliderValue = slider->value();
+      // As the slider draws itself: a vertical one counts upwards unless inverted.
+      opt.upsideDown = !slider->invertedAppearance();
+      opt.tickPosition = slider->tickPosition();
+      opt.subControls = QStyle::SC_SliderHandle;
+      return slider->style()
+          ->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider)
+          .top();
+    };
+    slider->setValue(0);
+    const int topAtZero = thumbTop();
+    slider->setValue(slider->maximum());
+    EXPECT_GT(thumbTop(), topAtZero) << "the greatest value lies at the bottom";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+      slider->setValue(slider->maximum() / 2);
+      const int before = slider->value();
+      const int top = thumbTop();
+      QTest::keyClick(slider, c.key);
+      EXPECT_EQ(slider->value() > before ? 1 : -1, c.direction);
+      EXPECT_EQ(thumbTop() > top ? 1 : -1, c.direction);
+    }
+  }
 }
 
 TEST_F(SamplesDlgTest, ThumbnailGeometry) {

@@ -224,6 +224,35 @@ TEST_F(OptionWnd, TheStatusWindowBoxShowsAndHidesTheBar) {
   EXPECT_EQ(settings.options.OffsStateWndY, status.y() - 50);
 }
 
+// The triangle sits 6 pixels from the button's right edge and the caption ends 10 pixels
+// before it.
+TEST_F(OptionWnd, TheSkinButtonsTriangleSitsAtItsRightEdge) {
+  Make();
+  wnd->show();
+  QPushButton* button = F().BitBtn_Skins;
+  const QImage face = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int glyphLeft = button->width() - 6 - 5;
+  const auto dark = [](QRgb p) { return qGray(p) < 64; };
+  int captionRight = -1;
+  for (int y = 0; y < face.height(); ++y)
+    for (int x = 0; x < face.width(); ++x) {
+      if (!dark(face.pixel(x, y))) continue;
+      if (x >= glyphLeft - 4) {
+        EXPECT_LE(x, glyphLeft + 4) << x << "," << y << ": past the triangle";
+        EXPECT_GE(x, glyphLeft) << x << "," << y << ": between caption and triangle";
+      } else {
+        captionRight = std::max(captionRight, x);
+      }
+    }
+  // The triangle's upright edge: 9 rows at its left column, its tip 4 columns further.
+  const int top = (button->height() - 10) / 2;
+  for (int r = 0; r <= 8; ++r) EXPECT_TRUE(dark(face.pixel(glyphLeft, top + r))) << r;
+  EXPECT_TRUE(dark(face.pixel(glyphLeft + 4, top + 4)));
+  EXPECT_FALSE(dark(face.pixel(glyphLeft + 4, top + 3)));
+  EXPECT_LE(captionRight, glyphLeft - 10);
+  EXPECT_GE(captionRight, glyphLeft - 14) << "the caption stands beside the triangle";
+}
+
 TEST_F(OptionWnd, TheWindowOpensUnderTheOptionsButtonInsideTheScreen) {
   struct Case {
     const char* what;

@@ -1,0 +1,93 @@
+// The editor's windows and dialogs as the program sets its application up: every text shows
+// whole in the form font and lies over no other, and Qt's own dialogs speak German.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+#include "regioneditor/mw_application.h"
+#include "regioneditor/mw_hilfe.h"
+#include "regioneditor/mw_move_rgn_dlg.h"
+#include "tests/regioneditor/editor_fixture.h"
+#include "tests/support/modal_dialogs.h"
+#include "tests/support/text_fit.h"
+
+namespace mw::test {
+namespace {
+
+void ExpectTextsFit(const QWidget& window, const std::string& what) {
+  EXPECT_EQ(nb::test::TextFitReport(window), "") << what;
+}
+
+class MaskwrightTexts : public EditorFixture {
+ protected:
+  // Runs Command, which opens a modal dialog of type D; Check sees it before it is cancelled.
+  template <typename D>
+  static bool CheckModal(const std::function<void()>& command,
+                         const std::function<void(D&)>& check) {
+    bool seen = false;
+    nb::test::OnModal([&](QWidget* w) {
+      auto* dialog = qobject_cast<D*>(w);
+      if (!dialog || !dialog->isVisible()) return false;
+      seen = true;
+      check(*dialog);
+      dialog->reject();
+      return true;
+    });
+    command();
+    return seen;
+  }
+  static QString ButtonText(const QDialog& d, QDialogButtonBox::StandardButton which) {
+    for (const QDialogButtonBox* box : d.findChildren<QDialogButtonBox*>())
+      if (const QPushButton* b = box->button(which)) return b->text();
+    return {};
+  }
+};
+
+TEST_F(MaskwrightTexts, EveryWindowAndDialog) {
+  OpenPicture(WriteBmp("a.bmp", 100, 80));
+  AddRegion(kKindAdd, {{10, 10}, {60, 10}, {60, 50}});
+  Main().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+  ExpectTextsFit(Main(), "main window");
+  EXPECT_TRUE(CheckModal<THelpDlg>([this] { Main().Button_HelpClick(); },
+                                   [](THelpDlg& d) { ExpectTextsFit(d, "help window"); }));
+  EXPECT_TRUE(CheckModal<TMoveRgnDlg>([this] { Main().Button_MoveRgnClick(); },
+                                      [](TMoveRgnDlg& d) { ExpectTextsFit(d, "move dialog"); }));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+TEST_F(MaskwrightTexts, FileAndColourDialogsSpeakGerman) {
+  Main().FileChooser = nullptr;
+  Main().show();
+  EXPECT_TRUE(CheckModal<QFileDialog>([this] { Main().Button_OpenBitmapClick(); },
+                                      [](QFileDialog& d) {
+                                        EXPECT_EQ(ButtonText(d, QDialogButtonBox::Cancel),
+                                                  "Abbrechen");
+                                        EXPECT_EQ(ButtonText(d, QDialogButtonBox::Open), "&Öffnen");
+                                      }));
+  EXPECT_TRUE(CheckModal<QColorDialog>(
+      [this] { Main().Button_BkgndColorClick(); },
+      [](QColorDialog& d) { EXPECT_EQ(ButtonText(d, QDialogButtonBox::Cancel), "Abbrechen"); }));
+}
+
+}  // namespace
+}  // namespace mw::test
+
+// The application as the program prepares it, without the test helpers' own font set-up.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  int qtArgc = 1;
+  char name[] = "maskwright-texts-test";
+  char* qtArgv[] = {name, nullptr};
+  QApplication app(qtArgc, qtArgv);
+  mw::PrepareMaskwrightApplication(app);
+  return RUN_ALL_TESTS();
+}
