@@ -1,13 +1,12 @@
 #include "collection/bitmap/bitmap_export.h"
 
-#include <QDir>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <new>
 
 #include "collection/bitmap/bitmap_size_dlg.h"
 #include "collection/bitmap/bmp_writer.h"
+#include "platform/file_io.h"
 #include "platform/message_dialog.h"
 
 namespace nb {
@@ -15,10 +14,6 @@ namespace nb {
 namespace {
 
 constexpr int kLastPaletteFormat = 3;  // 8 bits
-
-QString Shown(const QString& fileName) {
-  return QDir::toNativeSeparators(fileName);
-}
 
 QImage AllocateRgb32(int width, int height) {
   return QImage(width, height, QImage::Format_RGB32);
@@ -31,20 +26,16 @@ void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelF
   const auto depth = BmpDepthOfPixelFormat(pixelFormat);
   if (!depth)
     throw BitmapExportError(QStringLiteral("Unbekanntes Bildformat %1.").arg(pixelFormat));
+  const QString tooLarge =
+      QStringLiteral("Eine Bitmap von %1 × %2 Pixeln kann nicht erstellt werden.")
+          .arg(width)
+          .arg(height);
   if (width < 1 || height < 1 || !ComputeBmpLayout(width, height, *depth))
-    throw BitmapExportError(
-        QStringLiteral("Eine Bitmap von %1 × %2 Pixeln kann nicht erstellt werden.")
-            .arg(width)
-            .arg(height));
+    throw BitmapExportError(tooLarge);
   const QString noMemory =
       QStringLiteral("Für eine Bitmap von %1 × %2 Pixeln ist nicht genug Arbeitsspeicher frei.")
           .arg(width)
           .arg(height);
-
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw BitmapExportError(
-        QStringLiteral("Die Datei %1 kann nicht erstellt werden.").arg(Shown(fileName)));
 
   QImage image;
   try {
@@ -70,18 +61,22 @@ void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelF
 
   const BmpPixels pixels{reinterpret_cast<const uint32_t*>(image.constBits()), width, height,
                          static_cast<size_t>(image.bytesPerLine() / 4)};
-  bool written;
   try {
-    written = WriteBmp(pixels, *depth, [&file](const uint8_t* data, size_t size) {
-      return file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
-             static_cast<qint64>(size);
-    });
+    WriteWholeFile(
+        fileName.toStdString(),
+        [&](const ChunkSink& sink) {
+          bool refused = false;
+          const bool whole = WriteBmp(pixels, *depth, [&](const uint8_t* data, size_t size) {
+            refused = !sink(data, size);
+            return !refused;
+          });
+          // A refused chunk is the writer's error; anything else must not leave a part.
+          if (!whole && !refused) throw BitmapExportError(tooLarge);
+        },
+        FileErrorTexts::OpenCreate);
   } catch (const std::bad_alloc&) {
     throw BitmapExportError(noMemory);
   }
-  if (!written || !file.commit())
-    throw BitmapExportError(
-        QStringLiteral("Fehler beim Schreiben der Datei %1.").arg(Shown(fileName)));
 }
 
 bool ExportBitmap(QWidget* owner, const bool& globalShowHint, const QPixmap& bkgndImage,

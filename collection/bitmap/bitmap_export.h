@@ -32,7 +32,8 @@ class BitmapExportError : public std::runtime_error {
 };
 
 // Draws and writes the file through a temporary file renamed into place; a failure leaves an
-// existing file as it was and throws BitmapExportError.
+// existing file as it was and throws BitmapExportError, or FileError when the file cannot be
+// written.
 void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelFormat,
                       const DrawBoardFn& draw, const BitmapAllocator& allocate = {});
 
