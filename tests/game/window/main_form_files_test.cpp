@@ -40,16 +40,9 @@ class MainFormFiles : public ::testing::Test {
   MainFormFiles() {
     testing::QtApp();
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
-    form = std::make_unique<TSudokuMainForm>(MainFormContext{settings.g,
-                                                             settings.options,
-                                                             settings.registry,
-                                                             platform,
-                                                             ProgramModule(),
-                                                             [] {},
-                                                             [] { return QSize(1280, 1024); },
-                                                             settings.Path(),
-                                                             {},
-                                                             {}});
+    form = std::make_unique<TSudokuMainForm>(
+        MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
+                        [] {}, [] { return QSize(1280, 1024); }, settings.Path(), {}, {}});
     form->SetOnTerminate([] {});
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [this] {
