@@ -31,9 +31,6 @@ int ReadFileBytes(const std::string& path, size_t limit, OverLimit over, std::st
 // Reads all of a regular file of at most maxBytes. Throws FileError.
 std::string ReadWholeFile(const std::string& path, size_t maxBytes, FileErrorTexts texts);
 
-// Reads the first maxBytes of a regular file, or all of a shorter one. Throws FileError.
-std::string ReadFileHead(const std::string& path, size_t maxBytes, FileErrorTexts texts);
-
 // True when Path names an existing regular file (a symbolic link to one counts).
 bool IsRegularFile(const std::string& path);
 

@@ -96,11 +96,4 @@ std::string ReadWholeFile(const std::string& path, size_t maxBytes, FileErrorTex
   return data;
 }
 
-std::string ReadFileHead(const std::string& path, size_t maxBytes, FileErrorTexts texts) {
-  std::string data;
-  if (const int err = ReadFileBytes(path, maxBytes, OverLimit::StopThere, data); err != 0)
-    ThrowRead(path, err, texts);
-  return data;
-}
-
 }  // namespace nb

@@ -147,7 +147,9 @@ int ReplaceFile(const std::string& path, const ChunkSource& source, const Replac
   const std::string dir = DirOf(target);
   struct stat old {};
   const bool hasOld = ::stat(target.c_str(), &old) == 0;
+  // A folder, FIFO or device of that name is never replaced by a file.
   if (hasOld && S_ISDIR(old.st_mode)) return EISDIR;
+  if (hasOld && !S_ISREG(old.st_mode)) return EINVAL;
   const std::string prefix = TempPrefix(target);
   if (options.RemoveStaleTemporaries) RemoveStaleTempFiles(dir, prefix);
 
@@ -158,8 +160,8 @@ int ReplaceFile(const std::string& path, const ChunkSource& source, const Replac
     temp.name.clear();
     return err;
   }
-  // A replaced file keeps its permissions.
-  if (hasOld && S_ISREG(old.st_mode) && ::fchmod(temp.fd, old.st_mode & 07777) != 0) return errno;
+  // A replaced file keeps its permissions where the file system can hold them.
+  if (hasOld) (void)::fchmod(temp.fd, old.st_mode & 07777);
 
   FdSink sink(temp.fd);
   source([&sink](const void* data, size_t size) { return sink.Write(data, size); });

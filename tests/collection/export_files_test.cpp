@@ -18,6 +18,7 @@
 #include "engine/puzzle_string.h"
 #include "platform/file_errors.h"
 #include "tests/support/puzzle_variety.h"
+#include "tests/support/qt_test_app.h"
 #include "tests/support/scratch_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -163,6 +164,7 @@ TEST_F(ExportFilesTest, AnOwnListThatCannotBeWrittenGivesTheInputOutputError) {
 
 // Every export of the board and the own list on a full and on a read-only file system.
 TEST(ExportWriteFaultTest, AFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy) {
+  test::QtApp();  // the metafile measures its texts with Qt's fonts
   const auto createText = [](const std::string& path, int err) {
     return FileCreateErrorText(path, err);
   };

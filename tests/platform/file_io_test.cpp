@@ -100,6 +100,18 @@ TEST_F(FileIoTest, CreateFailuresGiveTheirTexts) {
   e = Catch([&] { WriteWholeFile(folder, "x", FileErrorTexts::OpenCreate); });
   EXPECT_EQ(e.what(), FileCreateErrorText(folder, EISDIR));
   EXPECT_TRUE(fs::is_directory(folder));
+
+  // Neither a FIFO nor a link to a device is replaced by a file.
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string toNull = Path("null.txt");
+  fs::create_symlink("/dev/null", toNull);
+  for (const std::string& special : {fifo, toNull}) {
+    e = Catch([&] { WriteWholeFile(special, "x", FileErrorTexts::OpenCreate); });
+    EXPECT_EQ(e.what(), FileCreateErrorText(special, EINVAL));
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 // A write that the system refuses half-way (here the file size limit, as a full disk would)
@@ -146,8 +158,12 @@ TEST_F(FileIoTest, ReadsRefuseWhatIsNotARegularFileOfBoundedSize) {
 TEST_F(FileIoTest, AHeadReadStopsAtItsLimitAndReadErrorsNameTheFile) {
   const std::string p = Path("long.sud");
   WriteWholeFile(p, "0123456789", FileErrorTexts::OpenCreate);
-  EXPECT_EQ(ReadFileHead(p, 4, FileErrorTexts::OpenCreate), "0123");
-  EXPECT_EQ(ReadFileHead(p, 100, FileErrorTexts::OpenCreate), "0123456789");
+  std::string head;
+  EXPECT_EQ(ReadFileBytes(p, 4, OverLimit::StopThere, head), 0);
+  EXPECT_EQ(head, "0123");
+  EXPECT_EQ(ReadFileBytes(p, 100, OverLimit::StopThere, head), 0);
+  EXPECT_EQ(head, "0123456789");
+  EXPECT_EQ(ReadFileBytes(p, 4, OverLimit::Refuse, head), EFBIG);
 
   // Where the input/output texts have only a number, the open message names file and reason.
   const std::string fifo = Path("fifo");
