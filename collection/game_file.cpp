@@ -1,5 +1,9 @@
 #include "collection/game_file.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "base/le_bytes.h"
@@ -7,6 +11,8 @@
 #include "foundation/play/byte_stream.h"
 #include "foundation/play/play_controller.h"
 #include "foundation/play/text_id_error.h"
+#include "platform/file_errors.h"
+#include "platform/file_io.h"
 #include "resources/text_ids.h"
 
 namespace nb {
@@ -59,6 +65,22 @@ void CheckHistory(std::span<const uint8_t> rest, std::vector<uint8_t>& history) 
   history.assign(rest.begin(), rest.begin() + static_cast<ptrdiff_t>(kHistoryHeadSize + body));
 }
 
+// How many bytes of the file the record and its history take, as far as head tells; a head
+// the parser refuses needs nothing more.
+uint64_t BytesNeeded(std::span<const uint8_t> head) {
+  if (head.size() < kGameFileHeaderSize + kHistoryHeadSize ||
+      std::memcmp(head.data(), kWholeGameMagic, kGameFileMagicSize) != 0)
+    return std::min<uint64_t>(head.size(), kGameFileHeaderSize);
+  const int32_t count = le::GetI32(head.data() + kGameFileHeaderSize);
+  if (count < 0) return head.size();
+  return kGameFileHeaderSize + kHistoryHeadSize +
+         static_cast<uint64_t>(count) * TUndoData::DataSize;
+}
+
+std::span<const uint8_t> AsBytes(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodeGameFile(GameFileKind kind, const TGameRecord& record,
@@ -92,6 +114,25 @@ GameFile ParseGameFile(std::span<const uint8_t> bytes) {
   if (file.Kind == GameFileKind::WholeGame)
     CheckHistory(bytes.subspan(kGameFileHeaderSize), file.History);
   return file;
+}
+
+GameFile ReadGameFile(const std::string& path) {
+  std::string bytes;
+  struct stat info {};
+  int err = ReadFileBytes(path, kGameFileHeaderSize + kHistoryHeadSize, OverLimit::StopThere, bytes,
+                          &info);
+  const uint64_t needed = BytesNeeded(AsBytes(bytes));
+  const auto fileSize = static_cast<uint64_t>(info.st_size);
+  if (err == 0 && needed > bytes.size() && fileSize >= needed) {
+    // A history the file holds whole but that is larger than any game's is refused before it
+    // is allocated; a file shorter than its history is a damaged history (error 531).
+    if (needed > kMaxGameFileBytes)
+      err = EFBIG;
+    else
+      err = ReadFileBytes(path, static_cast<size_t>(needed), OverLimit::StopThere, bytes);
+  }
+  if (err != 0) throw FileError(FileOpenErrorText(path, err), err);
+  return ParseGameFile(AsBytes(bytes));
 }
 
 void RestoreGameFile(PlayController& controller, const GameFile& file) {

@@ -1,11 +1,12 @@
 // The ".sud" game file: "SUD0" with the whole history or "SUD1" with the current state only,
-// then the 220-byte game record and, after "SUD0", the history stream. A file is read
-// completely and checked before anything of the running game changes.
+// then the 220-byte game record and, after "SUD0", the history stream. A file is read and
+// checked whole before anything of the running game changes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "foundation/play/stored_layouts.h"
@@ -39,6 +40,12 @@ std::vector<uint8_t> EncodeGameFile(GameFileKind kind, const TGameRecord& record
 // a short or damaged record, 535 for a record of another version, 531 for a damaged history.
 // Bytes behind what the file holds are ignored.
 GameFile ParseGameFile(std::span<const uint8_t> bytes);
+
+// Reads and checks the game file at path. Only what the record and the history take is read,
+// so bytes behind them are ignored however many there are. Throws FileError when the file
+// cannot be read or its history would be larger than kMaxGameFileBytes, otherwise as
+// ParseGameFile.
+GameFile ReadGameFile(const std::string& path);
 
 // Makes the checked game the current one: the record as its kind says, the history from the
 // file for WholeGame, and further steps recorded. Nothing happens while the board is locked.

@@ -1,6 +1,6 @@
-// Whole-file reads and atomic whole-file replacement with an advisory lock beside the file.
-// Nothing here blocks without a bound: files that may be FIFOs are opened without blocking
-// and refused unless regular, and a lock is waited for at most a given time.
+// What the settings store needs beside the one reader and writer of file_io.h: the identity of
+// a file's version, its folder made, and an advisory lock beside the file. Nothing here blocks
+// without a bound: a lock is waited for at most a given time.
 #pragma once
 
 #include <sys/types.h>
@@ -30,31 +30,13 @@ std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 enum class FileReadStatus { Missing, Ok, Failed };
 
-// Reads a regular file of at most limit bytes. On Failed, error holds the German reason.
+// Reads a regular file of at most limit bytes (through ReadFileBytes). On Failed, error holds
+// the German reason.
 FileReadStatus ReadRegularFile(const std::string& path, size_t limit, std::string& out,
                                FileIdentity& identity, std::string& error);
 
-// The path with its symbolic links resolved (also a dangling last one), so a replacement
-// writes through the link instead of replacing it.
-std::string ResolveLinks(const std::string& path);
-
-// Called after the new file has been written and synced and before it replaces the old one.
-using BeforeReplaceHook = void (*)(const std::string& tempPath);
-
-// Replaces the file at path (through its links) with data: a temporary file in the target's
-// folder, synced and renamed over the target, so a crash leaves either the old or the new file.
-// Temporary files of a writer that died are removed first, so call it only under the exclusive
-// lock. False with error set (German) on failure; the old file is then untouched.
-bool ReplaceFileAtomically(const std::string& path, std::string_view data, BeforeReplaceHook hook,
-                           std::string& error);
-
 // Creates the folder and its missing parents; False with error set (German) on failure.
 bool MakeDirs(const std::string& dir, std::string& error);
-
-std::string DirOf(const std::string& path);
-
-// The operating system's reason for errno value err, in German.
-std::string SystemErrorText(int err);
 
 class FileLock {
  public:

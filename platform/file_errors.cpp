@@ -25,6 +25,8 @@ constexpr Reason kReasons[] = {
     {EFBIG, "Die Datei ist zu groß."},
     {EEXIST, "Die Datei ist bereits vorhanden."},
     {EBUSY, "Die Datei wird von einem anderen Prozess verwendet."},
+    {ETXTBSY, "Die Datei wird von einem anderen Prozess verwendet."},
+    {ENOMEM, "Nicht genügend Arbeitsspeicher."},
     {ELOOP, "Der Pfad enthält zu viele symbolische Verknüpfungen."},
     {EINVAL, "Die Datei ist keine gewöhnliche Datei."},
     {EIO, "Ein E/A-Gerätefehler ist aufgetreten."},
@@ -44,12 +46,24 @@ constexpr InOut kInOut[] = {
     {EDQUOT, "Zu wenig Speicherplatz"},
 };
 
+const char* FindInOutText(int errorNumber) {
+  for (const auto& e : kInOut)
+    if (e.errorNumber == errorNumber) return e.text;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string SystemErrorReason(int errorNumber) {
   for (const auto& r : kReasons)
     if (r.errorNumber == errorNumber) return r.text;
   return "Systemfehler " + std::to_string(errorNumber) + ".";
+}
+
+std::string SystemErrorPhrase(int errorNumber) {
+  std::string text = SystemErrorReason(errorNumber);
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
 }
 
 std::string FileOpenErrorText(const std::string& path, int errorNumber) {
@@ -61,9 +75,12 @@ std::string FileCreateErrorText(const std::string& path, int errorNumber) {
 }
 
 std::string InOutErrorText(int errorNumber) {
-  for (const auto& e : kInOut)
-    if (e.errorNumber == errorNumber) return e.text;
+  if (const char* text = FindInOutText(errorNumber)) return text;
   return "E/A-Fehler " + std::to_string(errorNumber);
+}
+
+bool InOutErrorHasText(int errorNumber) {
+  return FindInOutText(errorNumber) != nullptr;
 }
 
 }  // namespace nb

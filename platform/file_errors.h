@@ -23,6 +23,8 @@ inline constexpr const char* kTextBitmapInvalid = "Bitmap ist ungültig";
 
 // The system's reason for an errno value, as one German sentence.
 std::string SystemErrorReason(int errorNumber);
+// The same reason without its full stop, for a message that goes on after it.
+std::string SystemErrorPhrase(int errorNumber);
 // "Datei %s kann nicht geöffnet werden. %s"
 std::string FileOpenErrorText(const std::string& path, int errorNumber);
 // "Datei "%s" kann nicht erstellt werden. %s"
@@ -30,5 +32,7 @@ std::string FileCreateErrorText(const std::string& path, int errorNumber);
 // "Datei nicht gefunden", "Dateizugriff verweigert", "Zu wenig Speicherplatz", ...,
 // otherwise "E/A-Fehler %d".
 std::string InOutErrorText(int errorNumber);
+// False when InOutErrorText can give only the number.
+bool InOutErrorHasText(int errorNumber);
 
 }  // namespace nb

@@ -1,26 +1,69 @@
-// Reading and writing whole files with the German errors of file_errors.h. Writes go to a
-// temporary file in the same folder that is synced and renamed into place, so a failure
-// leaves the old file whole.
+// Reading and writing whole files with the German errors of file_errors.h. Every file either
+// program writes goes through ReplaceFile: a temporary file in the target's folder, each write,
+// the size and the sync checked, then renamed over the target, so a failure or a crash leaves
+// the old file byte for byte.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace nb {
 
-// Which texts a failure raises: the open and create messages with the system's reason, or
-// the short input/output errors of the text-file routines.
+// Which texts a failure raises: the open and create messages with the file's name and the
+// system's reason, or the short input/output errors of the text-file routines.
 enum class FileErrorTexts { OpenCreate, InOut };
 
-// Reads all of a regular file of at most MaxBytes; a FIFO or device is refused instead of
-// waited for. Throws FileError.
+// ---- Reading ---------------------------------------------------------------------------------
+
+// What a read does with a file longer than its limit.
+enum class OverLimit { Refuse, StopThere };
+
+// Reads a regular file, at most limit bytes; a FIFO or device is refused (EINVAL) instead of
+// waited for, a longer file refused (EFBIG) or read up to the limit. Returns 0 or the errno of
+// the failure; info, when given, receives the opened file's status.
+int ReadFileBytes(const std::string& path, size_t limit, OverLimit over, std::string& out,
+                  struct stat* info = nullptr);
+
+// Reads all of a regular file of at most maxBytes. Throws FileError.
 std::string ReadWholeFile(const std::string& path, size_t maxBytes, FileErrorTexts texts);
 
 // True when Path names an existing regular file (a symbolic link to one counts).
 bool IsRegularFile(const std::string& path);
 
-// Replaces Path by Data; throws FileError and leaves the old file as it was.
+// ---- Writing ---------------------------------------------------------------------------------
+
+// Takes the next bytes of the file; false once a write has failed, and every later call too.
+using ChunkSink = std::function<bool(const void* data, size_t size)>;
+// Hands the whole file to the sink in order; it may stop early when the sink says false.
+using ChunkSource = std::function<void(const ChunkSink& sink)>;
+
+struct ReplaceOptions {
+  // Temporary files of this target that a writer left when it died are removed first. Only
+  // for a caller that holds the file's exclusive lock: another writer's file would go too.
+  bool RemoveStaleTemporaries = false;
+  // Runs after the new file is written and synced and before it replaces the old one.
+  void (*BeforeReplace)(const std::string& tempPath) = nullptr;
+};
+
+// Replaces the file at path (through its links) with what source hands over. A new file gets
+// the permissions the umask leaves, a replaced one keeps its own. Returns 0, or the errno of
+// the step that failed; the old file is then untouched and no temporary file is left. An
+// exception of source is passed on, likewise leaving the old file.
+int ReplaceFile(const std::string& path, const ChunkSource& source,
+                const ReplaceOptions& options = {});
+
+// ReplaceFile, throwing FileError with the German text of the failure.
 void WriteWholeFile(const std::string& path, std::string_view data, FileErrorTexts texts);
+void WriteWholeFile(const std::string& path, const ChunkSource& source, FileErrorTexts texts);
+
+// The path with its symbolic links resolved (also a dangling last one), so a replacement
+// writes through the link instead of replacing it.
+std::string ResolveLinks(const std::string& path);
+
+std::string DirOf(const std::string& path);
 
 }  // namespace nb

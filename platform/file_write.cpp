@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <QSaveFile>
-#include <QString>
+#include <dirent.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <vector>
 
 #include "platform/file_errors.h"
 #include "platform/file_io.h"
@@ -10,34 +16,171 @@
 namespace nb {
 namespace {
 
-[[noreturn]] void ThrowCreate(const std::string& path, int err, FileErrorTexts texts) {
-  if (err == 0) err = EIO;
+constexpr int kNameAttempts = 100;
+
+std::string BaseOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ".name.tmp.": hidden, and named after its target so that its leftovers can be found.
+std::string TempPrefix(const std::string& target) {
+  return "." + BaseOf(target) + ".tmp.";
+}
+
+// Temporary files left by a writer that died before its rename.
+void RemoveStaleTempFiles(const std::string& dir, const std::string& prefix) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix)
+      ::unlink((dir + "/" + std::string(name)).c_str());
+  }
+  ::closedir(d);
+}
+
+// A name of our own and mode 0666, unlike mkstemp's 0600: the umask decides, as for any
+// file a program creates.
+int CreateTempFile(const std::string& dir, const std::string& prefix, std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  const auto clock =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, "%ld%llx%u", static_cast<long>(::getpid()),
+                  clock & 0xFFFFFF, counter.fetch_add(1));
+    name = dir + "/" + prefix + suffix;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes through to fd and keeps the first failure; later chunks are refused.
+class FdSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  bool Write(const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (error_ == 0 && size > 0) {
+      const ssize_t n = ::write(fd_, p, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = n < 0 && errno != 0 ? errno : EIO;
+        break;
+      }
+      p += n;
+      size -= static_cast<size_t>(n);
+      written_ += static_cast<size_t>(n);
+    }
+    return error_ == 0;
+  }
+  int Error() const { return error_; }
+  size_t Written() const { return written_; }
+
+ private:
+  int fd_;
+  int error_ = 0;
+  size_t written_ = 0;
+};
+
+// Removes the temporary file unless it was renamed into place, also when the source throws.
+struct TempFileGuard {
+  int fd = -1;
+  std::string name;
+  bool renamed = false;
+  ~TempFileGuard() {
+    if (fd >= 0) ::close(fd);
+    if (!renamed && !name.empty()) ::unlink(name.c_str());
+  }
+  int Close() {
+    const int r = ::close(fd);
+    fd = -1;
+    return r;
+  }
+};
+
+// The written file as the disk holds it: every byte handed over, and synced.
+int FinishTempFile(TempFileGuard& temp, const FdSink& sink) {
+  if (sink.Error() != 0) return sink.Error();
+  struct stat st {};
+  if (::fstat(temp.fd, &st) != 0) return errno;
+  if (static_cast<unsigned long long>(st.st_size) != sink.Written()) return EIO;
+  if (::fsync(temp.fd) != 0) return errno;
+  if (temp.Close() != 0) return errno;
+  return 0;
+}
+
+[[noreturn]] void ThrowWriteError(const std::string& path, int err, FileErrorTexts texts) {
   throw FileError(
       texts == FileErrorTexts::InOut ? InOutErrorText(err) : FileCreateErrorText(path, err), err);
 }
 
-[[noreturn]] void ThrowWrite(int err) {
-  if (err == 0) err = EIO;
-  throw FileError(InOutErrorText(err), err);
-}
-
 }  // namespace
 
-void WriteWholeFile(const std::string& path, std::string_view data, FileErrorTexts texts) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ThrowCreate(path, EISDIR, texts);
-  QSaveFile file(QString::fromStdString(path));
-  errno = 0;
-  if (!file.open(QIODevice::WriteOnly)) ThrowCreate(path, errno, texts);
-  errno = 0;
-  const qint64 n = file.write(data.data(), static_cast<qint64>(data.size()));
-  if (n != static_cast<qint64>(data.size())) {
-    const int err = errno;
-    file.cancelWriting();
-    ThrowWrite(err);
+std::string DirOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string ResolveLinks(const std::string& path) {
+  std::string p = path;
+  // As many hops as the kernel allows before ELOOP.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::vector<char> buf(static_cast<size_t>(std::max<off_t>(st.st_size, 255)) + 1);
+    const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
+    if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return p;
+    const std::string target(buf.data(), static_cast<size_t>(n));
+    p = target.front() == '/' ? target : DirOf(p) + "/" + target;
   }
-  errno = 0;
-  if (!file.commit()) ThrowWrite(errno);
+  return p;
+}
+
+int ReplaceFile(const std::string& path, const ChunkSource& source, const ReplaceOptions& options) {
+  const std::string target = ResolveLinks(path);
+  const std::string dir = DirOf(target);
+  struct stat old {};
+  const bool hasOld = ::stat(target.c_str(), &old) == 0;
+  // A folder, FIFO or device of that name is never replaced by a file.
+  if (hasOld && S_ISDIR(old.st_mode)) return EISDIR;
+  if (hasOld && !S_ISREG(old.st_mode)) return EINVAL;
+  const std::string prefix = TempPrefix(target);
+  if (options.RemoveStaleTemporaries) RemoveStaleTempFiles(dir, prefix);
+
+  TempFileGuard temp;
+  temp.fd = CreateTempFile(dir, prefix, temp.name);
+  if (temp.fd < 0) {
+    const int err = errno != 0 ? errno : EIO;
+    temp.name.clear();
+    return err;
+  }
+  // A replaced file keeps its permissions where the file system can hold them.
+  if (hasOld) (void)::fchmod(temp.fd, old.st_mode & 07777);
+
+  FdSink sink(temp.fd);
+  source([&sink](const void* data, size_t size) { return sink.Write(data, size); });
+  if (const int err = FinishTempFile(temp, sink); err != 0) return err;
+  if (options.BeforeReplace) options.BeforeReplace(temp.name);
+  if (::rename(temp.name.c_str(), target.c_str()) != 0) return errno;
+  // The data was synced before the rename, so after a crash the name holds the old file or
+  // the new one, never a part; the rename itself is left to the file system's journal.
+  temp.renamed = true;
+  return 0;
+}
+
+void WriteWholeFile(const std::string& path, const ChunkSource& source, FileErrorTexts texts) {
+  if (const int err = ReplaceFile(path, source); err != 0) ThrowWriteError(path, err, texts);
+}
+
+void WriteWholeFile(const std::string& path, std::string_view data, FileErrorTexts texts) {
+  WriteWholeFile(
+      path, [data](const ChunkSink& sink) { sink(data.data(), data.size()); }, texts);
 }
 
 }  // namespace nb

@@ -6,6 +6,9 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/file_errors.h"
+#include "platform/file_io.h"
+
 namespace nb {
 
 namespace {
@@ -324,7 +327,13 @@ SettingsStore::Edit SettingsStore::Modify(const std::function<Edit(RegTree&)>& e
       std::lock_guard guard(gHookMutex);
       hook = gBeforeReplace;
     }
-    ok = ReplaceFileAtomically(path_, out, hook, why);
+    ReplaceOptions options;
+    options.RemoveStaleTemporaries = true;  // under the exclusive lock
+    options.BeforeReplace = hook;
+    const int err = ReplaceFile(
+        path_, [&out](const ChunkSink& sink) { sink(out.data(), out.size()); }, options);
+    ok = err == 0;
+    if (!ok) why = SystemErrorPhrase(err);
   }
   if (!ok) {
     // The tree holds the edit that did not reach the file: read the file again next time.

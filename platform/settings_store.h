@@ -84,7 +84,7 @@ class SettingsStore {
 
   // Called after the new file has been written and synced and before it replaces the old one;
   // tests use it to simulate a crash at the worst moment.
-  using BeforeReplaceHook = nb::BeforeReplaceHook;
+  using BeforeReplaceHook = void (*)(const std::string& tempPath);
   static void SetBeforeReplaceHook(BeforeReplaceHook hook);
 
   // How long a write waits for a lock that another program holds before it gives up, and a

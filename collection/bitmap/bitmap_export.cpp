@@ -1,14 +1,14 @@
 #include "collection/bitmap/bitmap_export.h"
 
-#include <QDir>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 #include "collection/bitmap/bitmap_size_dlg.h"
 #include "collection/bitmap/bmp_writer.h"
+#include "platform/file_io.h"
 #include "platform/message_dialog.h"
 
 namespace nb {
@@ -16,10 +16,6 @@ namespace nb {
 namespace {
 
 constexpr int kLastPaletteFormat = 3;  // 8 bits
-
-QString Shown(const QString& fileName) {
-  return QDir::toNativeSeparators(fileName);
-}
 
 constexpr int k24BitFormat = 6;
 
@@ -75,68 +71,77 @@ void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelF
   const auto depth = BmpDepthOfPixelFormat(pixelFormat);
   if (!depth)
     throw BitmapExportError(QStringLiteral("Unbekanntes Bildformat %1.").arg(pixelFormat));
+  const QString tooLarge =
+      QStringLiteral("Eine Bitmap von %1 × %2 Pixeln kann nicht erstellt werden.")
+          .arg(width)
+          .arg(height);
   const auto layout = ComputeBmpLayout(width, height, *depth);
-  if (width < 1 || height < 1 || !layout)
-    throw BitmapExportError(
-        QStringLiteral("Eine Bitmap von %1 × %2 Pixeln kann nicht erstellt werden.")
-            .arg(width)
-            .arg(height));
+  if (width < 1 || height < 1 || !layout) throw BitmapExportError(tooLarge);
   const QString noMemory =
       QStringLiteral("Für eine Bitmap von %1 × %2 Pixeln ist nicht genug Arbeitsspeicher frei.")
           .arg(width)
           .arg(height);
 
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw BitmapExportError(
-        QStringLiteral("Die Datei %1 kann nicht erstellt werden.").arg(Shown(fileName)));
-  const BmpByteSink toFile = [&file](const uint8_t* data, size_t size) {
-    return file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
-           static_cast<qint64>(size);
-  };
   const BmpFrame frame{width, height, pixelsPerMetre};
-
-  bool written;
+  const bool palette = pixelFormat <= kLastPaletteFormat;
+  // The picture, or the band it is drawn in, exists before the file is touched.
+  QImage image;
+  std::function<bool(const BmpByteSink&)> write;
   try {
-    if (pixelFormat <= kLastPaletteFormat) {
+    if (palette) {
       // Drawn without antialiasing, a band moved up by whole rows shows exactly its part of the
       // picture, so a few MiB of band stand in for the whole picture.
       const int rows = std::min(bandRows > 0 ? bandRows : DefaultBandRows(width), height);
-      QImage band = Allocate(allocate, width, rows, QImage::Format_RGB32, noMemory);
-      written = WriteBmpBands(
-          frame, *depth, rows,
-          [&](int32_t top, int32_t) {
-            DrawInto(band, top, width, height, pixelFormat, draw);
-            return PixelsOf(band);
-          },
-          toFile);
+      image = Allocate(allocate, width, rows, QImage::Format_RGB32, noMemory);
+      write = [&, rows](const BmpByteSink& toFile) {
+        return WriteBmpBands(
+            frame, *depth, rows,
+            [&](int32_t top, int32_t) {
+              DrawInto(image, top, width, height, pixelFormat, draw);
+              return PixelsOf(image);
+            },
+            toFile);
+      };
     } else if (pixelFormat == k24BitFormat) {
       // Antialiased edges depend on where the picture starts, so it is drawn whole; at 24 bits
       // straight into the file's byte order (blue, green, red; rows padded to four bytes), so
       // the picture is held once at the file's size and its rows go out as they are.
-      QImage image = Allocate(allocate, width, height, QImage::Format_BGR888, noMemory);
+      image = Allocate(allocate, width, height, QImage::Format_BGR888, noMemory);
       DrawInto(image, 0, width, height, pixelFormat, draw);
-      const size_t pixelBytes = static_cast<size_t>(width) * 3;
-      written = static_cast<uint32_t>(image.bytesPerLine()) == layout->RowBytes &&
-                WriteBmpEncodedRows(
-                    frame, *depth,
-                    [&](int32_t y) -> const uint8_t* {
-                      uchar* line = image.scanLine(y);
-                      std::fill(line + pixelBytes, line + layout->RowBytes, uchar{0});
-                      return line;
-                    },
-                    toFile);
+      write = [&](const BmpByteSink& toFile) {
+        const size_t pixelBytes = static_cast<size_t>(width) * 3;
+        return static_cast<uint32_t>(image.bytesPerLine()) == layout->RowBytes &&
+               WriteBmpEncodedRows(
+                   frame, *depth,
+                   [&](int32_t y) -> const uint8_t* {
+                     uchar* line = image.scanLine(y);
+                     std::fill(line + pixelBytes, line + layout->RowBytes, uchar{0});
+                     return line;
+                   },
+                   toFile);
+      };
     } else {
-      QImage image = Allocate(allocate, width, height, QImage::Format_RGB32, noMemory);
+      image = Allocate(allocate, width, height, QImage::Format_RGB32, noMemory);
       DrawInto(image, 0, width, height, pixelFormat, draw);
-      written = WriteBmp(PixelsOf(image), *depth, toFile, pixelsPerMetre);
+      write = [&](const BmpByteSink& toFile) {
+        return WriteBmp(PixelsOf(image), *depth, toFile, pixelsPerMetre);
+      };
     }
+    WriteWholeFile(
+        fileName.toStdString(),
+        [&](const ChunkSink& sink) {
+          bool refused = false;
+          const bool whole = write([&](const uint8_t* data, size_t size) {
+            refused = !sink(data, size);
+            return !refused;
+          });
+          // A refused chunk is the writer's error; anything else must not leave a part.
+          if (!whole && !refused) throw BitmapExportError(tooLarge);
+        },
+        FileErrorTexts::OpenCreate);
   } catch (const std::bad_alloc&) {
     throw BitmapExportError(noMemory);
   }
-  if (!written || !file.commit())
-    throw BitmapExportError(
-        QStringLiteral("Fehler beim Schreiben der Datei %1.").arg(Shown(fileName)));
 }
 
 bool ExportBitmap(QWidget* owner, const bool& globalShowHint, const QPixmap& bkgndImage,

@@ -33,11 +33,11 @@ class BitmapExportError : public std::runtime_error {
 };
 
 // Draws and writes the file through a temporary file renamed into place; a failure leaves an
-// existing file as it was and throws BitmapExportError. At 8 bits and below the picture is
-// drawn and written in bands of bandRows rows (0: about 4 MiB of pixels each), each the same
-// pixels as that part of one picture drawn at once; at 24 bits it is drawn in the file's own
-// pixel layout, so it is held once at the file's size. PixelsPerMetre goes into the header for
-// both directions.
+// existing file as it was and throws BitmapExportError, or FileError when the file cannot be
+// written. At 8 bits and below the picture is drawn and written in bands of bandRows rows (0:
+// about 4 MiB of pixels each), each the same pixels as that part of one picture drawn at once;
+// at 24 bits it is drawn in the file's own pixel layout, so it is held once at the file's size.
+// PixelsPerMetre goes into the header for both directions.
 void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelFormat,
                       const DrawBoardFn& draw, const BitmapAllocator& allocate = {},
                       int32_t pixelsPerMetre = 0, int bandRows = 0);

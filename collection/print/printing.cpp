@@ -1,16 +1,15 @@
 #include "collection/print/printing.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QPrinter>
-#include <QTemporaryFile>
-#include <filesystem>
-#include <system_error>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <charconv>
 
 #include "collection/print/dialog_template.h"
 #include "collection/print/print_dialog.h"
+#include "platform/file_errors.h"
+#include "platform/file_io.h"
 
 namespace nb {
 
@@ -29,7 +28,37 @@ QString AskOutputFile(QWidget* parent) {
   return dialog.selectedFiles().front();
 }
 
+// Prints the document on the printer or into the file the job names; false when the device
+// reports a failure.
+bool RunOnPrinter(const PrintJobTarget& job, const std::function<void(PrintDevice&)>& print) {
+  QPrinter printer(QPrinter::HighResolution);
+  ConfigurePrinter(printer, job);
+  QtPrinterDevice device(printer);
+  print(device);
+  device.EndDoc();
+  return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+}
+
 }  // namespace
+
+bool PdfDocumentComplete(std::string_view pdf) {
+  // The last lines are "startxref", the offset of the cross-reference table and "%%EOF"; a
+  // document cut short lacks them or points past what it holds.
+  constexpr std::string_view kStart = "startxref";
+  constexpr std::string_view kEnd = "%%EOF";
+  const size_t end = pdf.find_last_not_of("\r\n ");
+  if (end == std::string_view::npos || end + 1 < kEnd.size() ||
+      pdf.substr(end + 1 - kEnd.size(), kEnd.size()) != kEnd)
+    return false;
+  const size_t start = pdf.rfind(kStart);
+  if (start == std::string_view::npos) return false;
+  size_t at = start + kStart.size();
+  while (at < pdf.size() && (pdf[at] == '\r' || pdf[at] == '\n' || pdf[at] == ' ')) ++at;
+  size_t offset = 0;
+  const auto [ptr, ec] = std::from_chars(pdf.data() + at, pdf.data() + pdf.size(), offset);
+  if (ec != std::errc() || ptr == pdf.data() + at) return false;
+  return offset < start && pdf.substr(offset, 4) == "xref";
+}
 
 std::optional<PrintJobTarget> RunPrintDialog(const char* templateName, QWidget* parent) {
   const DlgTemplate* t = FindDialogTemplate(templateName);
@@ -50,29 +79,23 @@ std::optional<PrintJobTarget> RunPrintDialog(const char* templateName, QWidget* 
 }
 
 void PrintToTarget(const PrintJobTarget& target, const std::function<void(PrintDevice&)>& print) {
+  if (target.FileName.isEmpty()) {
+    (void)RunOnPrinter(target, print);
+    return;
+  }
+  // The document is made in a folder of its own and replaces the file of that name only when
+  // the device reports success and the document is complete: a full disk truncates it silently.
+  const std::string fileName = target.FileName.toStdString();
+  const QTemporaryDir scratch;
+  if (!scratch.isValid()) throw FileError(FileCreateErrorText(fileName, EIO), EIO);
   PrintJobTarget job = target;
-  std::optional<QTemporaryFile> temp;
-  if (!target.FileName.isEmpty()) {
-    const QFileInfo finalInfo(target.FileName);
-    temp.emplace(
-        finalInfo.absoluteDir().filePath(finalInfo.fileName() + QStringLiteral(".XXXXXX")));
-    if (!temp->open()) throw PrintError(kDocumentRefusedText);
-    temp->close();
-    job.FileName = temp->fileName();
-  }
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    ConfigurePrinter(printer, job);
-    QtPrinterDevice device(printer);
-    print(device);
-  }
-  if (temp) {
-    // The document is complete: it replaces the file of that name in one step.
-    std::error_code ec;
-    std::filesystem::rename(temp->fileName().toStdString(), target.FileName.toStdString(), ec);
-    if (ec) throw PrintError(kDocumentRefusedText);
-    temp->setAutoRemove(false);
-  }
+  job.FileName = scratch.filePath(QStringLiteral("document.pdf"));
+  const bool deviceOk = RunOnPrinter(job, print);
+  std::string pdf;
+  int err = ReadFileBytes(job.FileName.toStdString(), kMaxPrintFileBytes, OverLimit::Refuse, pdf);
+  if (err == 0 && !(deviceOk && PdfDocumentComplete(pdf))) err = EIO;
+  if (err != 0) throw FileError(FileCreateErrorText(fileName, err), err);
+  WriteWholeFile(fileName, pdf, FileErrorTexts::OpenCreate);
 }
 
 bool PrintGame(QWidget* parent, Engine& engine, const TBoardRecord& board,

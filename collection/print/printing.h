@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collection/board_renderer.h"
@@ -37,8 +39,16 @@ bool ShowPrinterSetup(QWidget* parent);
 // when either is cancelled; throws PrintError when there is no printer and no file.
 std::optional<PrintJobTarget> RunPrintDialog(const char* templateName, QWidget* parent);
 
-// Prints one document to Target. A file is written beside its final name and renamed into
-// place when the document is complete.
+// The largest document printing to a file takes.
+constexpr size_t kMaxPrintFileBytes = size_t{1} << 30;
+
+// Prints one document to Target. A file is made aside and replaces the file of that name
+// only when the device reports success and the document is complete; otherwise FileError,
+// and the old file stays as it was.
 void PrintToTarget(const PrintJobTarget& target, const std::function<void(PrintDevice&)>& print);
+
+// True when a PDF document ends as a complete one does: its cross-reference table where the
+// trailer says and "%%EOF" at the end.
+bool PdfDocumentComplete(std::string_view pdf);
 
 }  // namespace nb

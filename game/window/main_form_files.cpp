@@ -95,11 +95,8 @@ void TSudokuMainForm::RunWhenStopped(std::function<void()> work) {
 }
 
 void TSudokuMainForm::LoadGameFile(const QString& fileName) {
-  const std::string bytes =
-      ReadWholeFile(LocalPath(fileName), kMaxGameFileBytes, FileErrorTexts::OpenCreate);
   // Checked whole before anything of the game changes.
-  GameFile file =
-      ParseGameFile(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  GameFile file = ReadGameFile(LocalPath(fileName));
   RunWhenStopped([this, file = std::move(file)] { RestoreGameFile(*controller_, file); });
 }
 

@@ -1,6 +1,8 @@
 // The text exports as files, read back by Python's csv module and compared with golden files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,8 @@
 #include "engine/puzzle_string.h"
 #include "platform/file_errors.h"
 #include "tests/support/puzzle_variety.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/scratch_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace nb {
@@ -155,6 +159,72 @@ TEST_F(ExportFilesTest, AnOwnListThatCannotBeWrittenGivesTheInputOutputError) {
     ADD_FAILURE() << "no error";
   } catch (const FileError& e) {
     EXPECT_STREQ(e.what(), "Datei nicht gefunden");
+  }
+}
+
+// Every export of the board and the own list on a full and on a read-only file system.
+TEST(ExportWriteFaultTest, AFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy) {
+  test::QtApp();  // the metafile measures its texts with Qt's fonts
+  const auto createText = [](const std::string& path, int err) {
+    return FileCreateErrorText(path, err);
+  };
+  MemoryStore list;
+  list.values = test::DistinctPuzzles(40, 5);
+  const test::WriterCase cases[] = {
+      {"tab-separated text",
+       [](const std::string& p) { ExportText(p, GoldenBoard(), kTabSeparator); }, createText},
+      {"comma-separated text",
+       [](const std::string& p) { ExportText(p, GoldenBoard(), kCsvSeparator); }, createText},
+      {"formatted text", [](const std::string& p) { ExportFormattedText(p, GoldenBoard()); },
+       createText},
+      {"text line", [](const std::string& p) { ExportTextLine(p, GoldenBoard()); }, createText},
+      {"metafile, black and white",
+       [](const std::string& p) { ExportMetafile(p, GoldenBoard(), false, "2.0.0.1"); },
+       createText},
+      {"metafile, colour",
+       [](const std::string& p) { ExportMetafile(p, GoldenBoard(), true, "2.0.0.1"); }, createText},
+      {"own list", [&](const std::string& p) { ExportOwnSudokus(p, list); },
+       [](const std::string&, int err) { return InOutErrorText(err); }},
+  };
+  for (const auto& c : cases) test::ExpectOldFileKeptOnWriteFaults(c);
+}
+
+// The import names the file and the reason where the input/output texts would give a number.
+TEST_F(ExportFilesTest, AnImportOfWhatIsNoListFileNamesTheFileAndTheReason) {
+  GameState state;
+  HeadlessPlatform platform(1);
+  Engine engine(state, platform, nullptr);
+  const std::string big = Path("big.txt");
+  {
+    std::ofstream out(big, std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(kMaxListFileBytes));
+    out.put('\n');
+  }
+  const std::string fifo = Path("fifo.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = Path("zero.txt");
+  fs::create_symlink("/dev/zero", link);
+  struct Case {
+    std::string path;
+    std::string text;
+  };
+  const Case cases[] = {
+      {big, "Datei " + big + " kann nicht geöffnet werden. Die Datei ist zu groß."},
+      {fifo,
+       "Datei " + fifo + " kann nicht geöffnet werden. Die Datei ist keine gewöhnliche Datei."},
+      {link,
+       "Datei " + link + " kann nicht geöffnet werden. Die Datei ist keine gewöhnliche Datei."},
+      {Path("missing.txt"), "Datei nicht gefunden"},
+  };
+  for (const auto& c : cases) {
+    MemoryStore store;
+    try {
+      ImportOwnSudokus(c.path, {}, store, engine);
+      ADD_FAILURE() << "no error for " << c.path;
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.what(), c.text);
+    }
+    EXPECT_TRUE(store.values.empty());
   }
 }
 

@@ -1,5 +1,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -7,10 +9,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/file_errors.h"
 #include "platform/file_io.h"
+#include "tests/support/scratch_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace nb {
@@ -96,6 +100,18 @@ TEST_F(FileIoTest, CreateFailuresGiveTheirTexts) {
   e = Catch([&] { WriteWholeFile(folder, "x", FileErrorTexts::OpenCreate); });
   EXPECT_EQ(e.what(), FileCreateErrorText(folder, EISDIR));
   EXPECT_TRUE(fs::is_directory(folder));
+
+  // Neither a FIFO nor a link to a device is replaced by a file.
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string toNull = Path("null.txt");
+  fs::create_symlink("/dev/null", toNull);
+  for (const std::string& special : {fifo, toNull}) {
+    e = Catch([&] { WriteWholeFile(special, "x", FileErrorTexts::OpenCreate); });
+    EXPECT_EQ(e.what(), FileCreateErrorText(special, EINVAL));
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 // A write that the system refuses half-way (here the file size limit, as a full disk would)
@@ -137,6 +153,158 @@ TEST_F(FileIoTest, ReadsRefuseWhatIsNotARegularFileOfBoundedSize) {
   e = Catch([&] { ReadWholeFile(big, 100, FileErrorTexts::InOut); });
   EXPECT_EQ(e.ErrorNumber(), EFBIG);
   EXPECT_EQ(ReadWholeFile(big, 101, FileErrorTexts::InOut).size(), 101u);
+}
+
+TEST_F(FileIoTest, AHeadReadStopsAtItsLimitAndReadErrorsNameTheFile) {
+  const std::string p = Path("long.sud");
+  WriteWholeFile(p, "0123456789", FileErrorTexts::OpenCreate);
+  std::string head;
+  EXPECT_EQ(ReadFileBytes(p, 4, OverLimit::StopThere, head), 0);
+  EXPECT_EQ(head, "0123");
+  EXPECT_EQ(ReadFileBytes(p, 100, OverLimit::StopThere, head), 0);
+  EXPECT_EQ(head, "0123456789");
+  EXPECT_EQ(ReadFileBytes(p, 4, OverLimit::Refuse, head), EFBIG);
+
+  // Where the input/output texts have only a number, the open message names file and reason.
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    size_t limit;
+    std::string text;
+  };
+  const Case cases[] = {
+      {p, 5, FileOpenErrorText(p, EFBIG)},
+      {fifo, 100, FileOpenErrorText(fifo, EINVAL)},
+      {Path("missing"), 100, "Datei nicht gefunden"},
+  };
+  for (const auto& c : cases) {
+    const auto e = Catch([&] { ReadWholeFile(c.path, c.limit, FileErrorTexts::InOut); });
+    EXPECT_EQ(e.what(), c.text) << c.path;
+  }
+  EXPECT_EQ(FileOpenErrorText(p, EFBIG),
+            "Datei " + p + " kann nicht geöffnet werden. Die Datei ist zu groß.");
+}
+
+// The writer on a full and on a read-only file system, with both sets of texts and both ways
+// of handing over the bytes.
+TEST(FileWriteFaultTest, AFullOrReadOnlyFileSystemKeepsTheOldFileAndSaysWhy) {
+  const std::string data(20000, 'n');
+  const auto createText = [](const std::string& path, int err) {
+    return FileCreateErrorText(path, err);
+  };
+  const auto inOutText = [](const std::string&, int err) { return InOutErrorText(err); };
+  const test::WriterCase cases[] = {
+      {"bytes, open and create texts",
+       [&](const std::string& path) { WriteWholeFile(path, data, FileErrorTexts::OpenCreate); },
+       createText},
+      {"bytes, input/output texts",
+       [&](const std::string& path) { WriteWholeFile(path, data, FileErrorTexts::InOut); },
+       inOutText},
+      {"chunks",
+       [&](const std::string& path) {
+         WriteWholeFile(
+             path,
+             [&](const ChunkSink& sink) {
+               for (size_t at = 0; at < data.size() && sink(data.data() + at, 1000); at += 1000) {
+               }
+             },
+             FileErrorTexts::OpenCreate);
+       },
+       createText},
+  };
+  for (const auto& c : cases) test::ExpectOldFileKeptOnWriteFaults(c);
+  EXPECT_EQ(InOutErrorText(ENOSPC), "Zu wenig Speicherplatz");
+  EXPECT_EQ(InOutErrorText(EROFS), "Dateizugriff verweigert");
+}
+
+TEST_F(FileIoTest, ASourceThatThrowsLeavesTheOldFile) {
+  const std::string p = Path("board.emf");
+  WriteWholeFile(p, "old", FileErrorTexts::OpenCreate);
+  EXPECT_THROW(WriteWholeFile(
+                   p,
+                   [](const ChunkSink& sink) {
+                     sink("new", 3);
+                     throw std::bad_alloc();
+                   },
+                   FileErrorTexts::OpenCreate),
+               std::bad_alloc);
+  EXPECT_EQ(Slurp(p), "old");
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+// A new file gets what the umask leaves, as any program's file; a replaced one keeps its mode.
+TEST_F(FileIoTest, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    const mode_t before = ::umask(mask);
+    const std::string p = Path("new-" + std::to_string(mask));
+    WriteWholeFile(p, "x", FileErrorTexts::OpenCreate);
+    ::umask(before);
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << std::oct << mask;
+  }
+  const std::string kept = Path("kept");
+  WriteWholeFile(kept, "x", FileErrorTexts::OpenCreate);
+  ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+  WriteWholeFile(kept, "y", FileErrorTexts::OpenCreate);
+  struct stat st {};
+  ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileIoTest, WritingThroughALinkReplacesItsTarget) {
+  const std::string target = Path("real.txt");
+  const std::string link = Path("link.txt");
+  WriteWholeFile(target, "old", FileErrorTexts::OpenCreate);
+  fs::create_symlink("real.txt", link);
+  WriteWholeFile(link, "new", FileErrorTexts::OpenCreate);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Slurp(target), "new");
+}
+
+// A process killed at any point of its writing leaves the old file or the new one, whole.
+TEST_F(FileIoTest, AWriterKilledAtRandomPointsLeavesAWholeFile) {
+  const std::string p = Path("game.sud");
+  const std::string versions[] = {std::string(3 << 20, 'a'), std::string(2 << 20, 'b')};
+  WriteWholeFile(p, versions[0], FileErrorTexts::OpenCreate);
+  std::mt19937 random(20);
+  for (int round = 0; round < 25; ++round) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      for (unsigned n = 0;; ++n) {
+        (void)ReplaceFile(p, [&](const ChunkSink& sink) {
+          const std::string& v = versions[n % 2];
+          for (size_t at = 0; at < v.size() && sink(v.data() + at, 65536); at += 65536) {
+          }
+        });
+        if (n == 0) (void)!::write(ready[1], "r", 1);
+      }
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);  // one whole write done: the loop is under way
+    ::close(ready[0]);
+    ::usleep(std::uniform_int_distribution<useconds_t>(0, 30000)(random));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string now = Slurp(p);
+    EXPECT_TRUE(now == versions[0] || now == versions[1])
+        << "round " << round << ": " << now.size() << " bytes";
+  }
+  // The next writer under the file's lock clears what the killed ones left.
+  ReplaceOptions options;
+  options.RemoveStaleTemporaries = true;
+  ASSERT_EQ(ReplaceFile(
+                p, [](const ChunkSink& sink) { sink("end", 3); }, options),
+            0);
+  EXPECT_EQ(Slurp(p), "end");
+  EXPECT_EQ(EntriesInDir(), 1u);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/file_errors.h"
 #include "platform/settings_store.h"
 #include "tests/platform/settings_store_fixture.h"
+#include "tests/support/scratch_file_system.h"
 
 namespace nb {
 namespace {
@@ -144,18 +146,37 @@ TEST_F(SettingsStoreTest, AWriteThatFailsForAnotherReasonSaysWhy) {
   SettingsStore s(dir_.Path() + "/blocker/registry.reg");
   bool announced = true;
   EXPECT_EQ(WhatOf([&] { s.WriteInteger(kKey, "V", 1); }, &announced),
-            "Fehler beim Setzen der Daten für 'V': ein Teil des Pfades ist kein Ordner.");
+            "Fehler beim Setzen der Daten für 'V': " + SystemErrorPhrase(ENOTDIR) + ".");
   EXPECT_FALSE(announced);
   EXPECT_FALSE(s.ReadOnly());
   EXPECT_TRUE(reports_.empty());
 }
 
-TEST(SystemErrorTextTest, TheCommonReasonsAreGerman) {
-  EXPECT_EQ(SystemErrorText(EACCES), "keine Berechtigung");
-  EXPECT_EQ(SystemErrorText(ENOSPC), "kein Speicherplatz mehr auf dem Datenträger");
-  EXPECT_EQ(SystemErrorText(EDQUOT), "kein Speicherplatz mehr auf dem Datenträger");
-  EXPECT_EQ(SystemErrorText(EROFS), "das Dateisystem ist schreibgeschützt");
-  EXPECT_EQ(SystemErrorText(EIO), "Ein-/Ausgabefehler");
+// The store's reasons come from the one table of the file messages, without its full stop.
+TEST(SettingsStoreReasonTest, TheReasonsAreThoseOfTheFileMessages) {
+  for (const int err : {EACCES, ENOSPC, EDQUOT, EROFS, EIO, ENOTDIR}) {
+    const std::string reason = SystemErrorReason(err);
+    EXPECT_EQ(SystemErrorPhrase(err) + ".", reason) << err;
+  }
+  EXPECT_EQ(SystemErrorPhrase(ENOSPC),
+            "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden");
+}
+
+TEST(SettingsStoreWriteFaultTest, AFullOrReadOnlyDiskKeepsTheOldSettingsAndSaysWhy) {
+  test::ExpectOldFileKeptOnWriteFaults(
+      {"settings file",
+       [](const std::string& path) {
+         SettingsStore s(path);
+         s.WriteString(kKey, "LastSkinDLL", std::string(20000, 's'));
+       },
+       [](const std::string&, int err) {
+         return "Fehler beim Setzen der Daten für 'LastSkinDLL': " + SystemErrorPhrase(err) + ".";
+       },
+       "registry.reg",
+       [](const std::string& path) {
+         SettingsStore s(path);
+         s.WriteInteger(kKey, "Velocity", 4);
+       }});
 }
 
 TEST_F(SettingsStoreTest, AFileCutInsideAValueIsKeptAndTheStoreTurnsReadOnly) {

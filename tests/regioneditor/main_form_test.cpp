@@ -14,6 +14,7 @@
 #include "regioneditor/region_script.h"
 #include "tests/regioneditor/editor_fixture.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/scratch_file_system.h"
 
 namespace mw::test {
 namespace {
@@ -371,6 +372,27 @@ TEST_F(MainFormTest, AFailedProjectWriteKeepsTheOldFile) {
               0u);
   }
   EXPECT_EQ(Slurp(File("p.rgnprj")), old);
+}
+
+TEST_F(MainFormTest, StoringOnAFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy) {
+  OpenPicture(WriteBmp("a.bmp", 60, 60));
+  for (int i = 0; i < 40; ++i) AddRegion(kKindAdd, {{1, 1}, {50, 1}, {50, 50}, {1, 50}});
+  const nb::test::WriterCase cases[] = {
+      {"resource script",
+       [&](const std::string& path) {
+         answers.push_back(QString::fromStdString(path));
+         Main().Button_StoreRCClick();
+       },
+       [](const std::string&, int err) { return nb::InOutErrorText(err); }, "regions.rc"},
+      {"project",
+       [&](const std::string& path) {
+         answers.push_back(QString::fromStdString(path));
+         Main().Button_StoreProjectClick();
+       },
+       [](const std::string& path, int err) { return nb::FileCreateErrorText(path, err); },
+       "regions.rgnprj"},
+  };
+  for (const auto& c : cases) nb::test::ExpectOldFileKeptOnWriteFaults(c);
 }
 
 TEST_F(MainFormTest, ErrorsOfAClickReachTheErrorBox) {

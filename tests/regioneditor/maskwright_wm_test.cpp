@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/game/x11_display.h"
+#include "tests/support/x11_display.h"
 #include "tests/regioneditor/editor_fixture.h"
 #include "ui_mw_main.h"
 

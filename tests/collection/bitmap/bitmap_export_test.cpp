@@ -22,8 +22,10 @@
 #include "collection/bitmap/bmp_writer.h"
 #include "collection/board_renderer.h"
 #include "collection/qt_surface.h"
+#include "platform/file_errors.h"
 #include "tests/collection/bitmap/bmp_readers.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/scratch_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace nb {
@@ -238,9 +240,8 @@ TEST_F(BitmapExportTest, FileThatCannotBeCreatedIsAGermanError) {
   try {
     WriteBoardBitmap(path, 20, 20, 6, StandInBoard);
     ADD_FAILURE() << "no error";
-  } catch (const BitmapExportError& e) {
-    EXPECT_EQ(QString::fromStdString(e.what()),
-              QStringLiteral("Die Datei %1 kann nicht erstellt werden.").arg(path));
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.what(), FileCreateErrorText(path.toStdString(), ENOENT));
   }
 }
 
@@ -271,12 +272,24 @@ TEST_F(BitmapExportTest, FailedWriteIsAGermanErrorAndLeavesTheOldFile) {
     FileSizeLimit limit(64 * 1024);
     WriteBoardBitmap(path, 600, 600, 6, StandInBoard);
     ADD_FAILURE() << "no error";
-  } catch (const BitmapExportError& e) {
-    EXPECT_EQ(QString::fromStdString(e.what()),
-              QStringLiteral("Fehler beim Schreiben der Datei %1.").arg(path));
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.what(), FileCreateErrorText(path.toStdString(), EFBIG));
   }
   EXPECT_EQ(ReadText(PathOf("board.bmp")), "old");
   EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"board.bmp"});
+}
+
+// Every depth on a full and on a read-only file system.
+TEST_F(BitmapExportTest, AFullOrReadOnlyDiskKeepsTheOldFileInEveryDepth) {
+  for (int format = 1; format <= 7; ++format) {
+    const std::string name = "pixel format " + std::to_string(format);
+    test::ExpectOldFileKeptOnWriteFaults(
+        {name.c_str(),
+         [format](const std::string& path) {
+           WriteBoardBitmap(QString::fromStdString(path), 300, 300, format, StandInBoard);
+         },
+         [](const std::string& path, int err) { return FileCreateErrorText(path, err); }});
+  }
 }
 
 TEST_F(BitmapExportTest, ReplacesAnExistingFileWhole) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
 #include <QImage>
@@ -15,8 +16,10 @@
 #include "engine/engine.h"
 #include "engine/headless_platform.h"
 #include "engine/puzzle_string.h"
+#include "platform/file_errors.h"
 #include "tests/collection/print/pdf_readers.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/scratch_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace nb {
@@ -230,7 +233,12 @@ TEST_F(PrintPdfTest, AnExistingFileIsReplacedWhole) {
 TEST_F(PrintPdfTest, AFileThatCannotBeWrittenIsAnError) {
   TPrintOptions o;
   const std::string pdf = dir_.Path() + "/missing-folder/out.pdf";
-  EXPECT_THROW(PrintGame(pdf, o), PrintError);
+  try {
+    PrintGame(pdf, o);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.what(), FileCreateErrorText(pdf, ENOENT));
+  }
   EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
@@ -283,6 +291,56 @@ TEST_F(PrintPdfTest, PrintsThroughACupsPdfQueue) {
     EXPECT_NEAR(box.left(), img.width() - 1 - box.right(), img.width() * 3 / 100) << page;
   }
   if (!::getenv("NB_KEEP_CUPS_OUTPUT")) std::filesystem::remove(produced);
+}
+
+TEST_F(PrintPdfTest, APrintToAFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy) {
+  TPrintOptions o;
+  test::ExpectOldFileKeptOnWriteFaults(
+      {"PDF", [&](const std::string& path) { PrintList(path, o); },
+       [](const std::string& path, int err) { return FileCreateErrorText(path, err); }, "old.pdf"});
+}
+
+// Where the document itself is cut short (its own folder is full), the device's silence is no
+// success: the old file stays.
+TEST_F(PrintPdfTest, ADocumentCutShortDoesNotReplaceTheOldFile) {
+  test::ScratchFileSystem scratch;
+  if (!scratch.Mounted()) GTEST_SKIP() << scratch.Reason();
+  scratch.Fill();
+  const std::string target = Pdf("kept.pdf");
+  test::WriteFileBytesForTest(target, "old document");
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(scratch.Path()));
+  std::string error = "(no error)";
+  try {
+    PrintList(target, TPrintOptions{});
+  } catch (const FileError& e) {
+    error = e.what();
+  }
+  if (tmpdir.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", tmpdir);
+  EXPECT_EQ(error, FileCreateErrorText(target, EIO));
+  EXPECT_EQ(test::ReadFileBytesForTest(target), "old document");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+}
+
+TEST_F(PrintPdfTest, APrintedFileIsCompleteAndFollowsTheUmask) {
+  const mode_t before = ::umask(022);
+  PrintList(Pdf("new.pdf"), TPrintOptions{});
+  ::umask(before);
+  struct stat st {};
+  ASSERT_EQ(::stat(Pdf("new.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  const std::string pdf = test::ReadFileBytesForTest(Pdf("new.pdf"));
+  EXPECT_TRUE(PdfDocumentComplete(pdf));
+  // Cut anywhere, or with its cross-reference table moved, it is not.
+  const size_t xref = pdf.rfind("\nxref") + 1;
+  std::string moved = pdf;
+  moved.insert(xref, " ");
+  for (const std::string& cut : {pdf.substr(0, pdf.size() / 2), pdf.substr(0, pdf.size() - 8),
+                                 pdf.substr(0, xref + 4), moved, std::string()})
+    EXPECT_FALSE(PdfDocumentComplete(cut)) << cut.size();
 }
 
 }  // namespace

@@ -11,17 +11,21 @@
 #include <QTimer>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 
 #include "collection/file_dialogs.h"
+#include "base/le_bytes.h"
 #include "foundation/texts.h"
 #include "game/window/error_box.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "game/window/sudoku_main_form.h"
+#include "platform/file_errors.h"
 #include "platform/message_dialog.h"
 #include "resources/text_ids.h"
 #include "tests/game/window/window_test_support.h"
+#include "tests/support/scratch_file_system.h"
 
 namespace nb {
 namespace {
@@ -235,6 +239,51 @@ TEST_F(MainFormFiles, ABadFileLeavesTheGameAsItWas) {
   EXPECT_EQ(errors[0], LoadStr(TextId::BadFileHeader));
   EXPECT_EQ(settings.g.Board, board);
   EXPECT_EQ(C().StateWord(), word);
+  EXPECT_EQ(C().UndoList().Count(), 4);
+}
+
+TEST_F(MainFormFiles, SavingOnAFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy) {
+  PlayThreeSteps();
+  for (const GameFileKind kind : {GameFileKind::WholeGame, GameFileKind::CurrentState})
+    test::ExpectOldFileKeptOnWriteFaults(
+        {kind == GameFileKind::WholeGame ? "whole game" : "current state",
+         [&](const std::string& path) { form->SaveGameFile(QString::fromStdString(path), kind); },
+         [](const std::string& path, int err) { return FileCreateErrorText(path, err); },
+         "spiel.sud"});
+}
+
+// Only the record and the history are read: what follows them is ignored however long it is,
+// and a history larger than any game's is refused before it is read.
+TEST_F(MainFormFiles, BytesBehindTheGameAreIgnoredHoweverMany) {
+  PlayThreeSteps();
+  const std::vector<uint8_t> whole =
+      EncodeGameFile(GameFileKind::WholeGame, TGameRecord{}, C().UndoList());
+  form->SaveGameFile(Path("lang.sud"), GameFileKind::WholeGame);
+  const std::string path = Path("lang.sud").toStdString();
+  const auto size = std::filesystem::file_size(path);
+  std::filesystem::resize_file(path, kMaxGameFileBytes + 4096);  // sparse, so quickly made
+  const TBoardRecord board = settings.g.Board;
+  C().Action_Files_EmptyPlaygroundExecute(false);
+  form->LoadGameFile(Path("lang.sud"));
+  EXPECT_EQ(settings.g.Board, board);
+  EXPECT_EQ(C().UndoList().Count(), 4);
+  EXPECT_EQ(size, whole.size());
+
+  // A count of history entries that the file holds but no game reaches.
+  {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    uint8_t count[4];
+    le::PutI32(count, static_cast<int32_t>(kMaxGameFileBytes / TUndoData::DataSize + 1));
+    f.seekp(static_cast<std::streamoff>(kGameFileHeaderSize));
+    f.write(reinterpret_cast<const char*>(count), sizeof count);
+  }
+  std::filesystem::resize_file(path, kMaxGameFileBytes * 2);
+  try {
+    form->LoadGameFile(Path("lang.sud"));
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.what(), FileOpenErrorText(path, EFBIG));
+  }
   EXPECT_EQ(C().UndoList().Count(), 4);
 }
 

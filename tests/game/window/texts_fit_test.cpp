@@ -22,7 +22,7 @@
 #include "collection/print/print_dialog.h"
 #include "collection/print/print_options.h"
 #include "collection/print/printer_setup.h"
-#include "game/texts.h"
+#include "foundation/texts.h"
 #include "game/window/error_box.h"
 #include "game/window/help_dlg.h"
 #include "game/window/numbra_windows.h"
