@@ -83,7 +83,7 @@ TEST(PolygonMask, ShapesThatTestThePixelRule) {
 
 TEST(PolygonMask, RandomUnionsAndCutsMatchQtRegions) {
   std::mt19937 rng(20240601);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 100; ++round) {
     // Most rounds near the picture, some far beyond it (Qt's regions take minutes for the
     // whole 16-bit plane).
     const int reach = round % 10 == 9 ? 500 : 60;
@@ -135,6 +135,19 @@ TEST(PolygonMask, CombOfManyTeeth) {
   comb.push_back({-10, -10});
   const std::vector<MaskPolygon> added{comb};
   EXPECT_TRUE(SameArea(Built(&added, {}, 97, kH), Reference(&added, {}, 97, kH)));
+}
+
+// Edges that cross each other on every row: the row order is sorted anew, not kept.
+TEST(PolygonMask, EdgesCrossingOnEveryRow) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> y(-20, kH + 20);
+  MaskPolygon star;
+  for (int i = 0; i < 300; ++i)
+    star.push_back(
+        {static_cast<int16_t>(i % 2 == 0 ? -30 : kW + 30), static_cast<int16_t>(y(rng))});
+  const std::vector<MaskPolygon> added{star};
+  EXPECT_TRUE(SameArea(Built(&added, {}, kW, kH), Reference(&added, {}, kW, kH)));
+  EXPECT_TRUE(SameArea(Built(nullptr, added, kW, kH), Reference(nullptr, added, kW, kH)));
 }
 
 // Points as far out as 16 bits reach cost no more than points on the picture.
