@@ -15,10 +15,12 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 // A polygon edge that is not horizontal, from its top end downwards.
 struct Edge {
-  int64_t X0 = 0, Y0 = 0, Dx = 0, Dy = 0;
+  int32_t X0 = 0, Y0 = 0, Dx = 0, Dy = 0;
   int32_t Polygon = 0;
   int32_t Dir = 0;
-  int32_t XAt(int32_t y) const { return static_cast<int32_t>(X0 + CeilDiv((y - Y0) * Dx, Dy)); }
+  int32_t XAt(int32_t y) const {
+    return static_cast<int32_t>(X0 + CeilDiv(int64_t{y - Y0} * Dx, Dy));
+  }
 };
 
 // A change of a polygon's winding number by Dir: at column At of a row where an edge crosses
@@ -42,7 +44,7 @@ struct EdgeStepper {
 
   EdgeStepper(const Edge& e, int32_t from, int32_t to)
       : To(to), Polygon(e.Polygon), Dir(e.Dir), X0(e.X0), Dy(e.Dy) {
-    const int64_t n = (from - e.Y0) * e.Dx;
+    const int64_t n = int64_t{from - e.Y0} * e.Dx;
     Q = FloorDiv(n, e.Dy);
     R = n - Q * e.Dy;
     StepQ = FloorDiv(e.Dx, e.Dy);
@@ -93,6 +95,12 @@ class MaskBuilder {
  public:
   MaskBuilder(int32_t width, int32_t height, bool addWhole)
       : width_(width), height_(height), addWhole_(addWhole) {}
+
+  // One edge a point at the most.
+  void Reserve(size_t points) {
+    edges_.reserve(points);
+    insideRuns_.reserve(points);
+  }
 
   void AddPolygon(const MaskPolygon& polygon, bool subtracted) {
     const auto id = static_cast<int32_t>(subtracted_.size());
@@ -280,6 +288,11 @@ std::vector<MaskRect> BuildPolygonMask(const std::vector<MaskPolygon>* added,
                                        int32_t height) {
   if (width <= 0 || height <= 0) return {};
   MaskBuilder builder(width, height, added == nullptr);
+  size_t points = 0;
+  for (const MaskPolygon& p : subtracted) points += p.size();
+  if (added)
+    for (const MaskPolygon& p : *added) points += p.size();
+  builder.Reserve(points);
   if (added)
     for (const MaskPolygon& p : *added) builder.AddPolygon(p, false);
   for (const MaskPolygon& p : subtracted) builder.AddPolygon(p, true);
