@@ -41,18 +41,25 @@ bench: deps
 	@cmake --build build-bench -j $(JOBS)
 	@bash bench/run.sh build-bench
 
-# libFuzzer targets of the PE resource reader, the DIB decoder, the settings file's text format
-# and the own-puzzle list file reader (clang, ASan, UBSan).
+# libFuzzer targets of the PE resource reader, the DIB decoder, the settings file's text format,
+# the own-puzzle list file, the game file, the hall-of-fame value and the region project file with
+# its mask (clang, ASan, UBSan).
+FUZZ_TARGETS := pe_fuzzer dib_fuzzer registry_text_fuzzer own_list_fuzzer game_file_fuzzer \
+                hall_of_fame_fuzzer rgnprj_fuzzer
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DNUMBRA_FUZZ=ON -DNUMBRA_BUILD_GUI=OFF -DNUMBRA_BUILD_TESTS=OFF -DNUMBRA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target pe_fuzzer dib_fuzzer registry_text_fuzzer own_list_fuzzer rgnprj_fuzzer
-	@echo "Fuzz targets: build-fuzz/bin/pe_fuzzer, dib_fuzzer, registry_text_fuzzer, own_list_fuzzer and rgnprj_fuzzer. New inputs go to"
+	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@echo "Fuzz targets in build-fuzz/bin: $(FUZZ_TARGETS). New inputs go to"
 	@echo "the first folder; the committed seeds stay as they are:"
 	@echo "  mkdir -p build-fuzz/corpus/pe build-fuzz/corpus/dib build-fuzz/corpus/registry build-fuzz/corpus/own_list"
+	@echo "  mkdir -p build-fuzz/corpus/game_file build-fuzz/corpus/hall_of_fame build-fuzz/corpus/rgnprj"
 	@echo "  build-fuzz/bin/pe_fuzzer  build-fuzz/corpus/pe  tests/fuzz/corpus/pe  -max_len=65536 -max_total_time=600"
 	@echo "  build-fuzz/bin/dib_fuzzer build-fuzz/corpus/dib tests/fuzz/corpus/dib -max_len=65536 -max_total_time=600"
 	@echo "  build-fuzz/bin/registry_text_fuzzer build-fuzz/corpus/registry tests/fuzz/corpus/registry -max_len=65536 -max_total_time=600"
 	@echo "  build-fuzz/bin/own_list_fuzzer build-fuzz/corpus/own_list tests/fuzz/corpus/own_list -max_total_time=600"
+	@echo "  build-fuzz/bin/game_file_fuzzer build-fuzz/corpus/game_file tests/fuzz/corpus/game_file -max_total_time=600"
+	@echo "  build-fuzz/bin/hall_of_fame_fuzzer build-fuzz/corpus/hall_of_fame tests/fuzz/corpus/hall_of_fame -max_total_time=600"
+	@echo "  build-fuzz/bin/rgnprj_fuzzer build-fuzz/corpus/rgnprj tests/fuzz/corpus/rgnprj -max_len=65536 -timeout=10 -max_total_time=600"
 	@echo "A crash leaves crash-<hash> in the current folder; replay it with <fuzzer> crash-<hash>."
 
 format:

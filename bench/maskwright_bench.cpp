@@ -1,8 +1,12 @@
 // Region editor benchmarks at the user's scale: projects and scripts of 10,000 regions, and the
-// mask of many regions.
+// mask of many regions against its floor, Qt's polygon regions united pairwise.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "regioneditor/project_file.h"
 #include "regioneditor/region_mask.h"
@@ -51,6 +55,59 @@ void BM_BuildMask(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMask)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Neighbours united in rounds, so no region is merged into a large one again and again.
+QRegion PairwiseUnion(std::vector<QRegion> parts) {
+  if (parts.empty()) return {};
+  while (parts.size() > 1) {
+    for (size_t i = 0; i < parts.size() / 2; ++i) parts[i] = parts[2 * i].united(parts[2 * i + 1]);
+    if (parts.size() % 2 == 1) parts[parts.size() / 2] = parts.back();
+    parts.resize((parts.size() + 1) / 2);
+  }
+  return parts[0];
+}
+
+// The same mask the fast known way: a Qt region per polygon, the unions merged pairwise, cut
+// and clipped to the picture.
+void BM_PairwiseUnionFloor(benchmark::State& state) {
+  const TRegionList regions = MakeRegions(static_cast<int>(state.range(0)));
+  const QRect picture(0, 0, 1000, 1000);
+  for (auto _ : state) {
+    std::vector<QRegion> added, subtracted;
+    for (int32_t i = 0; i < regions.Count(); ++i)
+      if (const auto polygon = CreatePolygonRegion(regions[i]))
+        (regions[i].Kind == kKindSub ? subtracted : added).push_back(*polygon);
+    const QRegion base = added.empty() ? QRegion(picture) : PairwiseUnion(std::move(added));
+    const QRegion mask = base.subtracted(PairwiseUnion(std::move(subtracted)));
+    benchmark::DoNotOptimize(mask.intersected(picture).rectCount());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PairwiseUnionFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Keeps every run's time, so the mask can be set against its floor of the same run.
+class FloorReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  FloorReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const char* n : {"1000", "10000"}) {
+    const auto mask = reporter.times.find(std::string("BM_BuildMask/") + n);
+    const auto floor = reporter.times.find(std::string("BM_PairwiseUnionFloor/") + n);
+    if (mask == reporter.times.end() || floor == reporter.times.end()) continue;
+    std::printf("mask of %s regions: %.3f ms, pairwise union %.3f ms, ratio %.2f (target <= 2)\n",
+                n, mask->second, floor->second, mask->second / floor->second);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/file_io.h"
+#include "platform/polygon_mask.h"
 
 namespace mw {
 namespace {
@@ -48,7 +49,17 @@ class Reader {
   throw ProjectFileError(kTextProjectStructure);
 }
 
+[[noreturn]] void TooLargeError() {
+  throw ProjectFileError(ProjectTooLargeText());
+}
+
 }  // namespace
+
+std::string ProjectTooLargeText() {
+  return "Die angegebene Datei enthält mehr als " + std::to_string(nb::kMaxMaskPolygons) +
+         " Regionen oder mehr als " + std::to_string(nb::kMaxMaskPoints) +
+         " Punkte. So große Masken kann ein Skin nicht verwenden.";
+}
 
 std::vector<uint8_t> EncodeProject(const std::string& picturePath, const TRegionList& regions) {
   std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
@@ -77,12 +88,16 @@ ProjectData DecodeProject(std::span<const uint8_t> data) {
   int32_t count = 0;
   if (!in.Int32(count)) StructureError();
   if (count > 0 && static_cast<size_t>(count) > in.Left() / kRecordHeadSize) StructureError();
+  if (count > 0 && static_cast<size_t>(count) > nb::kMaxMaskPolygons) TooLargeError();
+  size_t pointsInAll = 0;
   for (int32_t n = 0; n < count; ++n) {
     uint8_t kind = 0;
     int32_t points = 0;
     if (!in.Byte(kind) || !in.Int32(points)) StructureError();
     if (kind != kKindAdd && kind != kKindSub) StructureError();
     if (points > 0 && static_cast<size_t>(points) > in.Left() / kPointSize) StructureError();
+    if (points > 0) pointsInAll += static_cast<size_t>(points);
+    if (pointsInAll > nb::kMaxMaskPoints) TooLargeError();
     auto region = std::make_unique<TCoordList>(kind);
     for (int32_t k = 0; k < points; ++k) {
       int32_t packed = 0;

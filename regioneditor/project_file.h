@@ -20,6 +20,9 @@ inline constexpr const char* kTextNoProjectFile =
 inline constexpr const char* kTextProjectStructure =
     "Die angegebene Datei enthält Fehler in der Datenstruktur.";
 
+// More regions or points than a skin's window shape may hold (kMaxMaskPolygons, kMaxMaskPoints).
+std::string ProjectTooLargeText();
+
 class ProjectFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -34,7 +37,8 @@ struct ProjectData {
 std::vector<uint8_t> EncodeProject(const std::string& picturePath, const TRegionList& regions);
 
 // The whole file checked before anything is allocated for it: every length and count against
-// the bytes that are left, every kind byte. Bytes after the last record are ignored.
+// the bytes that are left, every kind byte, the number of regions and of points against what a
+// skin can use. Bytes after the last record are ignored.
 ProjectData DecodeProject(std::span<const uint8_t> data);
 
 // Windows-1252 bytes as UTF-8.

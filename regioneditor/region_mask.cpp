@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/mask_region.h"
+#include "regioneditor/region_mask_rects.h"
+
 namespace mw {
 
 std::optional<QRegion> CreatePolygonRegion(const TCoordList& list) {
@@ -15,20 +18,7 @@ std::optional<QRegion> CreatePolygonRegion(const TCoordList& list) {
 }
 
 QRegion BuildMask(const TRegionList& regions, int width, int height) {
-  std::optional<QRegion> added;
-  QRegion subtracted;
-  for (int32_t i = 0; i < regions.Count(); ++i) {
-    const TCoordList& r = regions[i];
-    const auto polygon = CreatePolygonRegion(r);
-    if (!polygon) continue;
-    if (r.Kind == kKindSub) {
-      subtracted += *polygon;
-    } else {
-      added = added ? *added + *polygon : *polygon;
-    }
-  }
-  const QRegion base = added ? *added : QRegion(0, 0, width, height);
-  return base - subtracted;
+  return nb::MaskRegion(MaskRects(regions, width, height));
 }
 
 QImage RenderShadowImage(const QImage& picture, QColor background, int ratio) {

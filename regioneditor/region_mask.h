@@ -15,8 +15,8 @@ namespace mw {
 // The polygon through all points (non-zero winding); none for fewer than 3 points.
 std::optional<QRegion> CreatePolygonRegion(const TCoordList& list);
 
-// What the game makes of the two lists: the union of the additive regions (the whole picture
-// when none has 3 points) minus the union of the subtractive ones, whatever their order.
+// What the game makes of the two lists, clipped to the picture (MaskRects): its cost follows
+// the picture's size, not the coordinates.
 QRegion BuildMask(const TRegionList& regions, int width, int height);
 
 // Every channel: (background * (255 - Ratio) + picture * Ratio) div 255, at most 255.

@@ -102,9 +102,11 @@ LoadedSkin LoadSkin(const ResourceModule* module) {
   skin.ExtState = LoadImageBitmap(*module, skinres::kExtState);
   skin.ActionMask = LoadImageBitmap(*module, skinres::kActionMask);
 
-  const QRegion whole(0, 0, skin.NormState.width(), skin.NormState.height());
-  QRegion shape = CreateRegionFromRCData(*module, skinres::kWndMaskAdd).value_or(whole);
-  if (auto sub = CreateRegionFromRCData(*module, skinres::kWndMaskSub))
+  // Both lists are built clipped to the window, whatever their coordinates.
+  const int w = skin.NormState.width(), h = skin.NormState.height();
+  const QRegion whole(0, 0, w, h);
+  QRegion shape = CreateRegionFromRCData(*module, skinres::kWndMaskAdd, w, h).value_or(whole);
+  if (auto sub = CreateRegionFromRCData(*module, skinres::kWndMaskSub, w, h))
     shape = shape.subtracted(*sub);
   // An empty shape would make the window invisible for good.
   skin.Shape = shape.isEmpty() ? whole : shape;

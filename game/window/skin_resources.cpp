@@ -8,6 +8,8 @@
 #include "foundation/play/elements.h"
 #include "foundation/play/text_id_error.h"
 #include "platform/dib.h"
+#include "platform/mask_region.h"
+#include "platform/polygon_mask.h"
 #include "platform/resource_module.h"
 
 namespace nb {
@@ -72,39 +74,42 @@ int32_t LoadRCData(const ResourceModule& module, uint32_t resId, int32_t expecte
   return static_cast<int32_t>(data.size());
 }
 
-std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data) {
+std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data, int width, int height) {
   const size_t n = data.size() / 2;
   size_t markers = 0;
   for (size_t i = 0; i < n; ++i)
     if (Word(data, 2 * i) == -1) ++markers;
   if (markers == 0) return std::nullopt;
 
-  std::optional<QRegion> result;
-  QPolygon points;
+  std::vector<MaskPolygon> polygons;
+  MaskPolygon points;
+  size_t pointCount = 0;
   size_t i = 0;
   while (i < n) {
     const int16_t w = Word(data, 2 * i);
     if (w == -1) {
-      if (!points.isEmpty()) {
-        const QRegion polygon(points, Qt::WindingFill);
-        result = result ? result->united(polygon) : polygon;
-      }
+      if (!points.empty()) polygons.push_back(std::move(points));
       points.clear();
       ++i;
     } else {
       // A last word without its y is an incomplete point: it is dropped.
       if (i + 1 >= n) break;
-      points.append(QPoint(w, Word(data, 2 * (i + 1))));
+      points.push_back({w, Word(data, 2 * (i + 1))});
       i += 2;
+      // More than a window outline can use: the list is refused before its shape is built.
+      if (++pointCount > kMaxMaskPoints) throw TextIdError(kTextSkinData);
     }
+    if (polygons.size() > kMaxMaskPolygons) throw TextIdError(kTextSkinData);
   }
-  return result;
+  if (polygons.empty()) return std::nullopt;
+  return MaskRegion(BuildPolygonMask(&polygons, {}, width, height));
 }
 
-std::optional<QRegion> CreateRegionFromRCData(const ResourceModule& module, uint32_t resId) {
+std::optional<QRegion> CreateRegionFromRCData(const ResourceModule& module, uint32_t resId,
+                                              int width, int height) {
   std::vector<uint8_t> data;
   if (LoadRCData(module, resId, -1, data) < 1) return std::nullopt;
-  return RegionFromPolygonList(data);
+  return RegionFromPolygonList(data, width, height);
 }
 
 QPoint WrapCursor(int x, int y) {

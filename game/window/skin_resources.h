@@ -69,10 +69,13 @@ int32_t LoadRCData(const ResourceModule& module, uint32_t resId, int32_t expecte
                    std::vector<uint8_t>& data);
 
 // The polygon list of RCDATA ResId: points as pairs of little-endian int16 words, a word
-// 0xFFFF at an x position ends a polygon. The union of the closed polygons (non-zero winding),
-// or none when the block is missing or empty, holds no end marker or closes no polygon.
-std::optional<QRegion> CreateRegionFromRCData(const ResourceModule& module, uint32_t resId);
-std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data);
+// 0xFFFF at an x position ends a polygon. The union of the closed polygons (non-zero winding)
+// on a window of Width x Height, or none when the block is missing or empty, holds no end
+// marker or closes no polygon. A list of more than kMaxMaskPolygons polygons or
+// kMaxMaskPoints points raises text 513.
+std::optional<QRegion> CreateRegionFromRCData(const ResourceModule& module, uint32_t resId,
+                                              int width, int height);
+std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data, int width, int height);
 
 // (X, Y) on the 9 x 9 grid, wrapped into the next or previous row or column.
 QPoint WrapCursor(int x, int y);

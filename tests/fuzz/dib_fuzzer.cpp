@@ -1,11 +1,31 @@
 // Fuzz target: decode a packed DIB.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 
 #include "platform/dib.h"
 
+namespace {
+
+// Tiny run-length inputs would decode to 4096 x 4096 pictures and take most of the run: a
+// header that promises more pixels than this is passed over, so the fuzzer explores the
+// decoder instead of filling memory. Sizes up to 4096 stay reachable in one direction.
+constexpr int64_t kPixelBudget = 1 << 18;
+
+bool OverBudget(const uint8_t* data, size_t size) {
+  if (size < 12) return false;
+  auto i32 = [data](size_t at) {
+    return static_cast<int32_t>(static_cast<uint32_t>(data[at]) | (data[at + 1] << 8) |
+                                (data[at + 2] << 16) | (static_cast<uint32_t>(data[at + 3]) << 24));
+  };
+  return std::llabs(int64_t{i32(4)}) * std::llabs(int64_t{i32(8)}) > kPixelBudget;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (OverBudget(data, size)) return 0;
   auto img = nb::DecodeDib(std::span<const uint8_t>(data, size));
   if (!img) return 0;
   if (img->Width <= 0 || img->Height <= 0 || img->Width > nb::kMaxBitmapSide ||

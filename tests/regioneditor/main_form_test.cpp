@@ -291,6 +291,21 @@ TEST_F(MainFormTest, ProjectWithNoRegionsShowsTheWholePicture) {
   EXPECT_EQ(Bitmap().PictureMask(), QRegion(0, 0, 30, 20));
 }
 
+// Points at the ends of 16 bits: the mask is built on the picture's rows alone.
+TEST_F(MainFormTest, ProjectWithFarPointsShowsItsMaskClippedToThePicture) {
+  OpenPicture(WriteBmp("a.bmp", 30, 20));
+  AddRegion(kKindAdd, {{-30000, -30000}, {30000, -30000}, {30000, 30000}});
+  answers.push_back(File("p.rgnprj"));
+  Main().Button_StoreProjectClick();
+  OpenPicture(WriteBmp("b.bmp", 10, 10));
+  answers.push_back(File("p.rgnprj"));
+  Main().Button_LoadProjectClick();
+  // The diagonal x = y: row y keeps the columns from y on.
+  QRegion expected;
+  for (int y = 0; y < 20; ++y) expected += QRect(y, y, 30 - y, 1);
+  EXPECT_TRUE(Bitmap().PictureMask().xored(expected).isEmpty());
+}
+
 TEST_F(MainFormTest, ProjectPictureMovedIntoTheProjectFolder) {
   std::filesystem::create_directories(dir.Path() + "/old");
   std::filesystem::create_directories(dir.Path() + "/proj");
@@ -334,7 +349,13 @@ TEST_F(MainFormTest, BrokenProjectsLeaveTheEditorAsItWas) {
   r->AddPoint({1, 1});
   one.Add(std::move(r));
   const auto withBadPicture = EncodeProject(File("bad.bmp").toStdString(), one);
+  TRegionList million;
+  auto big = std::make_unique<TCoordList>(kKindAdd);
+  for (int i = 0; i < 1000000; ++i) big->AddPoint(TRegionPoint::FromInts(i % 30, i % 20));
+  million.Add(std::move(big));
+  const auto tooLarge = EncodeProject(File("a.bmp").toStdString(), million);
   const std::pair<std::string, std::string> cases[] = {
+      {std::string(tooLarge.begin(), tooLarge.end()), ProjectTooLargeText()},
       {cut, kTextProjectStructure},
       {kind, kTextProjectStructure},
       {magic, kTextNoProjectFile},

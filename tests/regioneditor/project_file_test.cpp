@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/polygon_mask.h"
 #include "regioneditor/project_file.h"
 
 namespace mw {
@@ -148,6 +149,46 @@ TEST(ProjectFile, StructureErrors) {
                                                  {"point cut", pointCut},
                                                  {"record missing", secondRecordMissing}};
   for (const auto& [name, bytes] : cases) EXPECT_EQ(ErrorOf(bytes), kTextProjectStructure) << name;
+}
+
+// Projects of Regions regions that hold Points points in all, the last region the rest.
+Bytes ProjectOfSize(size_t regions, size_t points) {
+  TRegionList list;
+  for (size_t i = 0; i < regions; ++i) {
+    auto r = std::make_unique<TCoordList>(i % 2 == 0 ? kKindAdd : kKindSub);
+    const size_t n =
+        i + 1 < regions ? points / regions : points - (regions - 1) * (points / regions);
+    for (size_t k = 0; k < n; ++k) r->AddPoint(TRegionPoint::FromInts(k, i));
+    list.Add(std::move(r));
+  }
+  return EncodeProject("a.bmp", list);
+}
+
+TEST(ProjectFile, MoreThanASkinCanUseIsRefused) {
+  using nb::kMaxMaskPoints, nb::kMaxMaskPolygons;
+  struct Case {
+    const char* what;
+    size_t regions, points;
+    bool refused;
+  } cases[] = {
+      {"the most regions", kMaxMaskPolygons, 3 * kMaxMaskPolygons, false},
+      {"one region more", kMaxMaskPolygons + 1, 3 * kMaxMaskPolygons, true},
+      {"the most points", 4, kMaxMaskPoints, false},
+      {"one point more", 4, kMaxMaskPoints + 1, true},
+      {"a million points in one region", 1, 1000000, true},
+  };
+  for (const Case& c : cases) {
+    const Bytes bytes = ProjectOfSize(c.regions, c.points);
+    if (c.refused) {
+      EXPECT_EQ(ErrorOf(bytes), ProjectTooLargeText()) << c.what;
+      continue;
+    }
+    const ProjectData back = DecodeProject(bytes);
+    EXPECT_EQ(back.Regions.size(), c.regions) << c.what;
+  }
+  EXPECT_EQ(ProjectTooLargeText(),
+            "Die angegebene Datei enthält mehr als 10000 Regionen oder mehr als 100000 Punkte. "
+            "So große Masken kann ein Skin nicht verwenden.");
 }
 
 class PicturePath : public ::testing::Test {

@@ -82,8 +82,8 @@ TEST_F(SkinContract, TheGamesShapeIsTheEditorsMask) {
   AddRegion(regions, kKindSub, {{10, 10}, {30, 10}, {20, 30}});
   auto module = Compile(regions);
   ASSERT_TRUE(module);
-  const auto add = nb::CreateRegionFromRCData(*module, nb::skinres::kWndMaskAdd);
-  const auto sub = nb::CreateRegionFromRCData(*module, nb::skinres::kWndMaskSub);
+  const auto add = nb::CreateRegionFromRCData(*module, nb::skinres::kWndMaskAdd, 100, 80);
+  const auto sub = nb::CreateRegionFromRCData(*module, nb::skinres::kWndMaskSub, 100, 80);
   ASSERT_TRUE(add && sub);
   EXPECT_EQ(*add - *sub, BuildMask(regions, 100, 80));
 }

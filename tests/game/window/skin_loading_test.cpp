@@ -12,6 +12,7 @@
 #include "foundation/texts.h"
 #include "game/window/main_skin.h"
 #include "game/window/skin_resources.h"
+#include "platform/polygon_mask.h"
 #include "tests/game/window/window_test_support.h"
 
 namespace nb {
@@ -133,6 +134,18 @@ TEST_F(SkinLoading, ALibraryBuiltFromTheBuiltInResourcesLoads) {
 
 // Each case damages one thing; the box shows the text, the built-in skin follows and
 // "LastSkinDLL" becomes empty.
+// A list of Points points in Polygons closed polygons (points on a line, so the shape is cheap).
+std::vector<uint8_t> LongPolygonList(size_t points, size_t polygons) {
+  std::vector<int> words;
+  for (size_t i = 0; i < points; ++i) {
+    words.push_back(static_cast<int>(i % 1000));
+    words.push_back(static_cast<int>(i % 1000));
+    if ((i + 1) % (points / polygons) == 0) words.push_back(-1);
+  }
+  if (words.back() != -1) words.push_back(-1);
+  return Words(words);
+}
+
 struct BrokenSkin {
   const char* what;
   int32_t text;
@@ -150,6 +163,12 @@ const BrokenSkin kBrokenSkins[] = {
     {"a negative width in RCDATA 101", 513,
      [](SkinParts& s) { s.rcdata[101][4 + 8 * 50] = 0xF0, s.rcdata[101][5 + 8 * 50] = 0xFF; }},
     {"a negative height in RCDATA 104", 513, [](SkinParts& s) { s.rcdata[104][7] = 0x80; }},
+    {"RCDATA 105 with more points than a window shape holds", 513,
+     [](SkinParts& s) { s.rcdata[105] = LongPolygonList(kMaxMaskPoints + 1, 1); }},
+    {"RCDATA 106 with more polygons than a window shape holds", 513,
+     [](SkinParts& s) {
+       s.rcdata[106] = LongPolygonList(3 * kMaxMaskPolygons + 3, kMaxMaskPolygons + 1);
+     }},
     {"bitmap 101 missing", 512, [](SkinParts& s) { s.bitmaps.erase(101); }},
     {"bitmap 102 cut short", 512, [](SkinParts& s) { s.bitmaps[102].resize(60); }},
     {"bitmap 100 wider than 4096", 512,
@@ -367,8 +386,12 @@ TEST_F(SkinLoading, ElementStatesSurviveASkinChange) {
 
 // ---- Resource routines ----
 
+constexpr int kListW = 50, kListH = 50;
+
 TEST(PolygonList, Walking) {
-  auto region = [](const std::vector<int>& w) { return RegionFromPolygonList(Words(w)); };
+  auto region = [](const std::vector<int>& w) {
+    return RegionFromPolygonList(Words(w), kListW, kListH);
+  };
   const QRegion tri(QPolygon({QPoint(0, 0), QPoint(40, 0), QPoint(0, 40)}), Qt::WindingFill);
   EXPECT_FALSE(region({}));
   EXPECT_FALSE(region({0, 0, 40, 0, 0, 40}));  // no end marker
@@ -381,7 +404,8 @@ TEST(PolygonList, Walking) {
   EXPECT_EQ(region({0, 0, 40, 0, 0, 40, -1, 5}), tri);
   // A y of 0xFFFF is the coordinate -1, not a marker.
   EXPECT_EQ(region({0, -1, 40, -1, 0, 40, -1}),
-            QRegion(QPolygon({QPoint(0, -1), QPoint(40, -1), QPoint(0, 40)}), Qt::WindingFill));
+            QRegion(QPolygon({QPoint(0, -1), QPoint(40, -1), QPoint(0, 40)}), Qt::WindingFill)
+                .intersected(QRect(0, 0, kListW, kListH)));
   // Two polygons are united.
   EXPECT_EQ(region({0, 0, 10, 0, 10, 10, 0, 10, -1, 20, 0, 30, 0, 30, 10, 20, 10, -1}),
             QRegion(0, 0, 10, 10).united(QRegion(20, 0, 10, 10)));
@@ -391,7 +415,48 @@ TEST(PolygonList, Walking) {
   // An odd byte count leaves the last byte out.
   std::vector<uint8_t> odd = Words({0, 0, 40, 0, 0, 40, -1});
   odd.push_back(0x12);
-  EXPECT_EQ(RegionFromPolygonList(odd), tri);
+  EXPECT_EQ(RegionFromPolygonList(odd, kListW, kListH), tri);
+}
+
+// Points as far out as 16 bits reach: the shape is built on the window's rows alone.
+TEST(PolygonList, FarCoordinatesAreClippedToTheWindow) {
+  const int w = 1012, h = 695;
+  // The diagonal x = y: row y keeps the columns from y on.
+  const auto shape =
+      RegionFromPolygonList(Words({-30000, -30000, 30000, -30000, 30000, 30000, -1}), w, h);
+  ASSERT_TRUE(shape);
+  QRegion expected;
+  for (int y = 0; y < h; ++y) expected += QRect(y, y, w - y, 1);
+  EXPECT_EQ(*shape, expected);
+  EXPECT_EQ(RegionFromPolygonList(
+                Words({-32768, -32768, 32767, -32768, 32767, 32767, -32768, 32767, -1}), w, h),
+            QRegion(0, 0, w, h));
+}
+
+TEST(PolygonList, MoreThanAWindowShapeHoldsIsSkinDataError) {
+  struct Case {
+    const char* what;
+    size_t points, polygons;
+    bool refused;
+  } cases[] = {
+      {"the most points", kMaxMaskPoints, 10, false},
+      {"one point more", kMaxMaskPoints + 1, 10, true},
+      {"the most polygons", kMaxMaskPolygons * 3, kMaxMaskPolygons, false},
+      {"one polygon more", (kMaxMaskPolygons + 1) * 3, kMaxMaskPolygons + 1, true},
+  };
+  for (const Case& c : cases) {
+    const auto list = LongPolygonList(c.points, c.polygons);
+    if (!c.refused) {
+      EXPECT_TRUE(RegionFromPolygonList(list, kListW, kListH)) << c.what;
+      continue;
+    }
+    try {
+      RegionFromPolygonList(list, kListW, kListH);
+      ADD_FAILURE() << c.what << ": not refused";
+    } catch (const TextIdError& e) {
+      EXPECT_EQ(e.Id(), kTextSkinData) << c.what;
+    }
+  }
 }
 
 TEST(RCData, SizesAndErrors) {
