@@ -20,6 +20,7 @@
 #include "foundation/nb_registry.h"
 #include "foundation/texts.h"
 #include "platform/atomic_file.h"
+#include "platform/file_io.h"
 #include "platform/registry_text.h"
 #include "platform/settings_store.h"
 #include "tests/support/puzzle_variety.h"
@@ -147,8 +148,9 @@ void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
       MemoryStore store;
       store.values = stored;
       benchmark::DoNotOptimize(ImportOwnSudokus(file, {}, store, engine));
-      std::string why;
-      if (!ReplaceFileAtomically(floorFile, endText, nullptr, why)) std::abort();
+      if (ReplaceFile(floorFile,
+                      [&](const ChunkSink& sink) { sink(endText.data(), endText.size()); }) != 0)
+        std::abort();
     }
     const auto t3 = Clock::now();
     imports.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
