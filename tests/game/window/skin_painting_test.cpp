@@ -281,12 +281,17 @@ TEST_F(SkinPainting, OnlyChangedLcdCellsAreRepainted) {
   skin.DrawLcdChar(6, '8');
   ASSERT_EQ(host.changed.size(), 1u);
   EXPECT_TRUE(shows(6, 8));
-  // A new skin starts with a fresh picture: every cell is drawn again.
+  // A new skin starts with a fresh picture and draws again what the display showed; then the
+  // same character costs nothing and the next one is drawn.
   skin.ApplySkin(LoadSkin(&ProgramModule()));
+  EXPECT_TRUE(shows(6, 8));
+  EXPECT_TRUE(shows(1, 11));
   host.changed.clear();
   skin.DrawLcdChar(6, '8');
+  EXPECT_TRUE(host.changed.empty());
+  skin.DrawLcdChar(6, '9');
   ASSERT_EQ(host.changed.size(), 1u);
-  EXPECT_TRUE(shows(6, 8));
+  EXPECT_TRUE(shows(6, 9));
 }
 
 TEST_F(SkinPainting, IndicatorsAreComposedOncePerChange) {
