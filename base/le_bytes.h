@@ -40,5 +40,8 @@ inline uint16_t Get16(std::span<const uint8_t> d, size_t at) {
 inline uint32_t Get32(std::span<const uint8_t> d, size_t at) {
   return Get32(d.data() + at);
 }
+inline int16_t GetI16(std::span<const uint8_t> d, size_t at) {
+  return GetI16(d.data() + at);
+}
 
 }  // namespace nb::le

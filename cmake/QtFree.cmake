@@ -1,3 +1,19 @@
+# A plain C++ library: a static library of the given sources on the project's include root. It
+# is recorded, and once every target is linked numbra_check_plain_libraries() stops the
+# configuration when one of them reaches Qt.
+function(numbra_plain_library target)
+  add_library(${target} STATIC ${ARGN})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY NUMBRA_PLAIN_LIBRARIES ${target})
+endfunction()
+
+function(numbra_check_plain_libraries)
+  get_property(targets GLOBAL PROPERTY NUMBRA_PLAIN_LIBRARIES)
+  foreach(target ${targets})
+    numbra_assert_qt_free(${target})
+  endforeach()
+endfunction()
+
 # Stops the configuration when a library meant to be plain C++ reaches Qt through what it
 # links, directly or through another library.
 function(numbra_assert_qt_free target)

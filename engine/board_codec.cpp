@@ -1,5 +1,7 @@
 #include "engine/board_codec.h"
 
+#include "base/le_bytes.h"
+
 namespace nb {
 namespace {
 
@@ -18,9 +20,7 @@ void EncodeBoardRecord(const TBoardRecord& b, uint8_t* out) {
   for (int i = 0; i < TBoardRecord::kMaxName; ++i)
     out[kBoardNameOffset + 1 + i] = i < len ? static_cast<uint8_t>(b.NameChars[i]) : 0;
   for (int i = 0; i < kCellCount; ++i) {
-    const CellMask m = b.Cells[i];
-    out[kBoardCellsOffset + 2 * i] = static_cast<uint8_t>(m & 0xFF);
-    out[kBoardCellsOffset + 2 * i + 1] = static_cast<uint8_t>(m >> 8);
+    le::Put16(out + kBoardCellsOffset + 2 * i, b.Cells[i]);
   }
   CellSet given = b.Given, marked = b.Marked;
   ClampSet(given);
@@ -44,7 +44,7 @@ TBoardRecord DecodeBoardRecord(const uint8_t* in) {
   for (int i = 0; i < b.NameLength; ++i)
     b.NameChars[i] = static_cast<char>(in[kBoardNameOffset + 1 + i]);
   for (int i = 0; i < kCellCount; ++i) {
-    const unsigned m = in[kBoardCellsOffset + 2 * i] | (in[kBoardCellsOffset + 2 * i + 1] << 8);
+    const unsigned m = le::Get16(in + kBoardCellsOffset + 2 * i);
     b.Cells[i] = static_cast<CellMask>(m & kAllCandidates);
   }
   for (int i = 0; i < 11; ++i) {

@@ -4,73 +4,11 @@
 
 #include <array>
 
+#include "platform/key_tables.h"
+
 namespace nb {
 
 namespace {
-
-// The keypad keys that carry a digit with NumLock on and a cursor key without it. Their PC scan
-// codes equal their evdev codes.
-struct KeypadDigitKey {
-  int32_t Scan;
-  int32_t DigitVk;
-  int32_t NavVk;
-  Qt::Key NavQtKey;  // Qt's key for it without NumLock
-};
-constexpr std::array<KeypadDigitKey, 11> kKeypadDigits = {{
-    {0x52, vk::kNumpad0 + 0, vk::kInsert, Qt::Key_Insert},
-    {0x4F, vk::kNumpad0 + 1, vk::kEnd, Qt::Key_End},
-    {0x50, vk::kNumpad0 + 2, vk::kDown, Qt::Key_Down},
-    {0x51, vk::kNumpad0 + 3, vk::kNext, Qt::Key_PageDown},
-    {0x4B, vk::kNumpad0 + 4, vk::kLeft, Qt::Key_Left},
-    {0x4C, vk::kNumpad0 + 5, vk::kClear, Qt::Key_Clear},
-    {0x4D, vk::kNumpad0 + 6, vk::kRight, Qt::Key_Right},
-    {0x47, vk::kNumpad0 + 7, vk::kHome, Qt::Key_Home},
-    {0x48, vk::kNumpad0 + 8, vk::kUp, Qt::Key_Up},
-    {0x49, vk::kNumpad0 + 9, vk::kPrior, Qt::Key_PageUp},
-    {0x53, vk::kDecimal, vk::kDelete, Qt::Key_Delete},
-}};
-
-// The keypad's other keys, by evdev code.
-struct KeypadOtherKey {
-  int32_t Evdev;
-  int32_t Scan;
-  int32_t Vk;
-  bool Extended;
-  uint32_t Char;
-  Qt::Key QtKey;
-};
-constexpr std::array<KeypadOtherKey, 5> kKeypadOthers = {{
-    {74, 0x4A, vk::kSubtract, false, '-', Qt::Key_Minus},
-    {78, 0x4E, vk::kAdd, false, '+', Qt::Key_Plus},
-    {55, 0x37, vk::kMultiply, false, '*', Qt::Key_Asterisk},
-    {98, 0x35, vk::kDivide, true, '/', Qt::Key_Slash},
-    {96, 0x1C, vk::kReturn, true, '\r', Qt::Key_Enter},
-}};
-
-// Keys of the extended block outside the keypad: evdev code and PC scan code.
-struct ExtendedKey {
-  int32_t Evdev;
-  int32_t Scan;
-};
-constexpr std::array<ExtendedKey, 17> kExtendedKeys = {{
-    {97, 0x1D},   // right Ctrl
-    {100, 0x38},  // right Alt
-    {102, 0x47},  // Home
-    {103, 0x48},  // Up
-    {104, 0x49},  // Page Up
-    {105, 0x4B},  // Left
-    {106, 0x4D},  // Right
-    {107, 0x4F},  // End
-    {108, 0x50},  // Down
-    {109, 0x51},  // Page Down
-    {110, 0x52},  // Insert
-    {111, 0x53},  // Delete
-    {99, 0x37},   // Print
-    {69, 0x45},   // NumLock
-    {125, 0x5B},  // left Windows key
-    {126, 0x5C},  // right Windows key
-    {127, 0x5D},  // menu key
-}};
 
 // Virtual keys of the keys that produce no character.
 struct QtKeyVk {
@@ -166,42 +104,32 @@ uint32_t CharOfQtKey(int key) {
   }
 }
 
-}  // namespace
-
-int32_t ScanCodeOfVk(int32_t v) {
-  for (const KeypadDigitKey& k : kKeypadDigits)
-    if (k.DigitVk == v || k.NavVk == v) return k.Scan;
-  for (const KeypadOtherKey& k : kKeypadOthers)
-    if (k.Vk == v) return k.Scan;
+// The virtual key of a key that produces no character, by Qt's key; 0 for the others.
+int32_t VkOfQtKey(int key) {
+  for (const QtKeyVk& k : kQtKeyVks)
+    if (k.Key == key) return k.Vk;
   return 0;
 }
 
-int32_t VkOfScanCode(int32_t scan) {
-  for (const KeypadDigitKey& k : kKeypadDigits)
-    if (k.Scan == scan) return k.NavVk;
-  for (const KeypadOtherKey& k : kKeypadOthers)
-    if (k.Scan == scan) return k.Vk;
-  return 0;
-}
-
-uint32_t FixedCharOfVk(int32_t v) {
-  if (v >= vk::kNumpad0 && v <= vk::kNumpad0 + 9)
-    return static_cast<uint32_t>('0' + v - vk::kNumpad0);
+// Qt's key for a keypad key other than the digits, when an event carries no native code.
+int QtKeyOfKeypadVk(int32_t v) {
   switch (v) {
-    case vk::kMultiply:
-      return '*';
-    case vk::kAdd:
-      return '+';
     case vk::kSubtract:
-      return '-';
+      return Qt::Key_Minus;
+    case vk::kAdd:
+      return Qt::Key_Plus;
+    case vk::kMultiply:
+      return Qt::Key_Asterisk;
     case vk::kDivide:
-      return '/';
-    case vk::kSpace:
-      return ' ';
+      return Qt::Key_Slash;
+    case vk::kReturn:
+      return Qt::Key_Enter;
     default:
       return 0;
   }
 }
+
+}  // namespace
 
 TranslatedKey TranslateKey(const QKeyEvent& e, KeyboardLayout* layout) {
   const int key = e.key();
@@ -219,9 +147,10 @@ TranslatedKey TranslateKey(const QKeyEvent& e, KeyboardLayout* layout) {
 
   // Keypad digits: the digit with NumLock on, the cursor key without.
   const KeypadDigitKey* digitKey = nullptr;
-  for (const KeypadDigitKey& k : kKeypadDigits) {
+  for (const KeypadDigitKey& k : KeypadDigitKeys()) {
+    // Qt's key for the cursor key without NumLock is the one whose virtual key it is.
     if (evdev >= 0 ? evdev == k.Scan
-                   : keypad && (key == k.NavQtKey ||
+                   : keypad && (VkOfQtKey(key) == k.NavVk ||
                                 (k.DigitVk == vk::kDecimal
                                      ? key == Qt::Key_Period || key == Qt::Key_Comma
                                      : key == Qt::Key_0 + (k.DigitVk - vk::kNumpad0)))) {
@@ -248,8 +177,8 @@ TranslatedKey TranslateKey(const QKeyEvent& e, KeyboardLayout* layout) {
     }
     return r;
   }
-  for (const KeypadOtherKey& k : kKeypadOthers) {
-    if (evdev >= 0 ? evdev == k.Evdev : keypad && key == k.QtKey) {
+  for (const KeypadOtherKey& k : KeypadOtherKeys()) {
+    if (evdev >= 0 ? evdev == k.Evdev : keypad && key == QtKeyOfKeypadVk(k.Vk)) {
       r.Vk = k.Vk;
       r.Scan = k.Scan;
       r.Extended = k.Extended;
@@ -261,22 +190,15 @@ TranslatedKey TranslateKey(const QKeyEvent& e, KeyboardLayout* layout) {
   // Every other key.
   if (evdev >= 0) {
     if (evdev <= 88) r.Scan = evdev;  // the first 88 evdev codes are the PC scan codes
-    for (const ExtendedKey& k : kExtendedKeys) {
-      if (k.Evdev == evdev) {
-        r.Scan = k.Scan;
-        r.Extended = true;
-      }
+    if (const int32_t scan = ExtendedScanOfEvdev(evdev)) {
+      r.Scan = scan;
+      r.Extended = true;
     }
   } else {
     r.Extended = !keypad && IsCursorBlockKey(key);
   }
   r.UnshiftedChar = layout && native > 8 ? info.Unshifted : CharOfQtKey(key);
-  for (const QtKeyVk& k : kQtKeyVks) {
-    if (k.Key == key) {
-      r.Vk = k.Vk;
-      break;
-    }
-  }
+  r.Vk = VkOfQtKey(key);
   if (r.Vk == 0 && key >= Qt::Key_F1 && key <= Qt::Key_F24) r.Vk = vk::kF1 + (key - Qt::Key_F1);
   if (r.Vk == 0) r.Vk = VkOfChar(r.UnshiftedChar);
   if (r.Vk == 0 && key >= Qt::Key_A && key <= Qt::Key_Z) r.Vk = vk::kA + (key - Qt::Key_A);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/le_bytes.h"
 #include "foundation/texts.h"
 
 namespace nb {
@@ -11,14 +12,6 @@ namespace {
 
 constexpr size_t kTimeOffset = 16;
 constexpr size_t kStepsOffset = 20;
-
-uint32_t ReadLe32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-void WriteLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // The code points of Windows-1252 bytes 0x80 to 0x9F; 0 where the byte is unassigned.
 constexpr char16_t kHighBlock[32] = {
@@ -87,8 +80,8 @@ std::optional<THallOfFameTable> DecodeHallOfFame(std::span<const uint8_t> block)
     const size_t len = std::min<size_t>(e[0], kHallOfFameNameMax);
     THallOfFameEntry& entry = t.Entries[static_cast<size_t>(i)];
     entry.Name.assign(reinterpret_cast<const char*>(e + 1), len);
-    entry.Time = ReadLe32(e + kTimeOffset);
-    entry.Steps = static_cast<int32_t>(ReadLe32(e + kStepsOffset));
+    entry.Time = le::Get32(e + kTimeOffset);
+    entry.Steps = static_cast<int32_t>(le::Get32(e + kStepsOffset));
   }
   return t;
 }
@@ -101,8 +94,8 @@ std::vector<uint8_t> EncodeHallOfFame(const THallOfFameTable& table) {
     const size_t len = std::min(entry.Name.size(), kHallOfFameNameMax);
     e[0] = static_cast<uint8_t>(len);
     if (len) std::memcpy(e + 1, entry.Name.data(), len);
-    WriteLe32(e + kTimeOffset, entry.Time);
-    WriteLe32(e + kStepsOffset, static_cast<uint32_t>(entry.Steps));
+    le::Put32(e + kTimeOffset, entry.Time);
+    le::Put32(e + kStepsOffset, static_cast<uint32_t>(entry.Steps));
   }
   return block;
 }

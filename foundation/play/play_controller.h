@@ -76,9 +76,9 @@ class PlayController : public MainWindowCallbacks,
   void SetAutoMode(bool on);
   uint8_t SmileyState() const { return smileyState_; }
   void SetSmileyState(uint8_t s);
-  // SmileyState := 0, then the warning level is applied again.
+  // SmileyState := kNoWarnings, then the warning level is applied again.
   void ResetSmileyState();
-  // Smiley state 1 while a warning level is active, else 0.
+  // Smiley state kWatching while a warning level is active, else kNoWarnings.
   void ApplyWarningLevel();
   uint8_t InputMode() const { return inputMode_; }
   void SetInputMode(int32_t mode) override;
@@ -157,7 +157,7 @@ class PlayController : public MainWindowCallbacks,
   uint16_t stateWord_ = 0;
   uint16_t enabledButtons_ = kAllMenuButtons;
   bool autoMode_ = false;
-  uint8_t smileyState_ = 0;
+  uint8_t smileyState_ = smiley::kNoWarnings;
   uint8_t inputMode_ = 0;
 
   int hiddenSolve_ = 0;

@@ -13,7 +13,6 @@ namespace nb {
 
 namespace {
 
-
 CellMask DigitMask(int d) {
   return static_cast<CellMask>(1u << d);
 }
@@ -46,7 +45,7 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
     return false;
   }
   // From the first attempt under a warning level on, the game counts as helped.
-  if (smileyState_ == 1) SetSmileyState(2);
+  if (smileyState_ == smiley::kWatching) SetSmileyState(smiley::kHelped);
 
   const CellMask old = g_.Board.Cells[sel];
   CellMask next = mask;

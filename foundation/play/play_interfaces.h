@@ -97,6 +97,13 @@ class PlayStatus {
 
 // Message dialog kinds and buttons, and the results the dialog returns.
 enum class DlgKind { Warning, Error, Information, Confirmation };
+// The smiley's states; each is also the frame the status window shows for it.
+namespace smiley {
+inline constexpr uint8_t kNoWarnings = 0;  // no warning level is set
+inline constexpr uint8_t kWatching = 1;    // a warning level checks the entries
+inline constexpr uint8_t kHelped = 2;      // the game took help; stays until the reset
+}  // namespace smiley
+
 namespace dlg {
 constexpr unsigned kYes = 1;
 constexpr unsigned kNo = 2;

@@ -53,7 +53,8 @@ void PlayController::ApplyState(uint16_t w) {
   // The display switches at once between the time and the dashes of no valid time.
   if (TestBit(old, StateBit::NoValidTime) != TestBit(w, StateBit::NoValidTime))
     clock_.BlinkTimerTimer();
-  if (!TestBit(old, StateBit::HelpUsed) && TestBit(w, StateBit::HelpUsed)) SetSmileyState(2);
+  if (!TestBit(old, StateBit::HelpUsed) && TestBit(w, StateBit::HelpUsed))
+    SetSmileyState(smiley::kHelped);
   UpdateEditActions();
 }
 
@@ -108,18 +109,19 @@ void PlayController::SetAutoMode(bool on) {
 
 void PlayController::SetSmileyState(uint8_t s) {
   // Bit 10 enables nothing, so it goes in without ApplyState.
-  if (smileyState_ != 2 && s == 2) stateWord_ = WithBit(stateWord_, StateBit::HelpUsed, true);
-  if (smileyState_ != 2 || s == 2) smileyState_ = s;
+  if (smileyState_ != smiley::kHelped && s == smiley::kHelped)
+    stateWord_ = WithBit(stateWord_, StateBit::HelpUsed, true);
+  if (smileyState_ != smiley::kHelped || s == smiley::kHelped) smileyState_ = s;
   status_.StateSetSmileyIcon(smileyState_);
 }
 
 void PlayController::ResetSmileyState() {
-  smileyState_ = 0;
+  smileyState_ = smiley::kNoWarnings;
   ApplyWarningLevel();
 }
 
 void PlayController::ApplyWarningLevel() {
-  SetSmileyState(view_.WarningLevel() != 0 ? 1 : 0);
+  SetSmileyState(view_.WarningLevel() != 0 ? smiley::kWatching : smiley::kNoWarnings);
 }
 
 void PlayController::SetInputMode(int32_t mode) {

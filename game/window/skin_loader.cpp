@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "base/le_bytes.h"
 #include "foundation/play/text_id_error.h"
 #include "foundation/texts.h"
 #include "game/window/skin_resources.h"
@@ -38,10 +39,6 @@ QString SkinText(const ResourceModule& module, uint32_t id) {
   return text;
 }
 
-uint32_t LittleEndian32(const std::vector<uint8_t>& d, size_t at) {
-  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
-}
-
 // The union as the skin's layout takes it: an empty rectangle adds nothing.
 TRect UnionRect(const TRect& a, const TRect& b) {
   if (a.IsEmpty()) return b.IsEmpty() ? TRect{} : b;
@@ -60,15 +57,14 @@ SkinLayout ReadLayout(const ResourceModule& module) {
       LoadRCData(module, skinres::kFieldTextRects, -1, texts) == kFieldTextRectsSize;
 
   SkinLayout layout;
-  for (size_t i = 0; i < kElementCount; ++i)
-    layout.SkinColorKeys[i] = static_cast<uint16_t>(keys[2 * i] | keys[2 * i + 1] << 8);
+  for (size_t i = 0; i < kElementCount; ++i) layout.SkinColorKeys[i] = le::Get16(keys, 2 * i);
   SmallRectsToRects(layout.ElementRects, rects, kElementCount);
   std::array<TRect, kLcdRectCount> lcdRects{};
   SmallRectsToRects(lcdRects, lcd, kLcdRectCount);
   std::copy_n(lcdRects.begin(), 12, layout.LcdLayout.Positions.begin());
   std::copy_n(lcdRects.begin() + 12, 14, layout.LcdLayout.Glyphs.begin());
   for (size_t c = 0; c < layout.LcdLayout.Colors.size(); ++c)
-    layout.LcdLayout.Colors[c] = LittleEndian32(lcd, kLcdColorsAt + 4 * c);
+    layout.LcdLayout.Colors[c] = le::Get32(lcd, kLcdColorsAt + 4 * c);
   SmallRectsToRects(layout.IndicatorRects, indicators, kIndicatorRectCount);
   if (ownTextRects)
     SmallRectsToRects(layout.FieldTextRects, texts, kCellCount);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/le_bytes.h"
 #include "foundation/play/elements.h"
 #include "foundation/play/text_id_error.h"
 #include "platform/dib.h"
@@ -14,21 +15,14 @@
 
 namespace nb {
 
-namespace {
-
-int16_t Word(std::span<const uint8_t> data, size_t at) {
-  return static_cast<int16_t>(static_cast<uint16_t>(data[at] | (data[at + 1] << 8)));
-}
-
-}  // namespace
-
 TRect SmallRectToRect(const SmallRect& p) {
   return TRect{p.X, p.Y, int32_t{p.X} + p.W, int32_t{p.Y} + p.H};
 }
 
 SmallRect SmallRectAt(std::span<const uint8_t> data, int index) {
   const size_t at = static_cast<size_t>(index) * kSmallRectSize;
-  return SmallRect{Word(data, at), Word(data, at + 2), Word(data, at + 4), Word(data, at + 6)};
+  return SmallRect{le::GetI16(data, at), le::GetI16(data, at + 2), le::GetI16(data, at + 4),
+                   le::GetI16(data, at + 6)};
 }
 
 void SmallRectsToRects(std::span<TRect> dest, std::span<const uint8_t> src, int count) {
@@ -78,7 +72,7 @@ std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data, int 
   const size_t n = data.size() / 2;
   size_t markers = 0;
   for (size_t i = 0; i < n; ++i)
-    if (Word(data, 2 * i) == -1) ++markers;
+    if (le::GetI16(data, 2 * i) == -1) ++markers;
   if (markers == 0) return std::nullopt;
 
   std::vector<MaskPolygon> polygons;
@@ -86,7 +80,7 @@ std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data, int 
   size_t pointCount = 0;
   size_t i = 0;
   while (i < n) {
-    const int16_t w = Word(data, 2 * i);
+    const int16_t w = le::GetI16(data, 2 * i);
     if (w == -1) {
       if (!points.empty()) polygons.push_back(std::move(points));
       points.clear();
@@ -94,7 +88,7 @@ std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data, int 
     } else {
       // A last word without its y is an incomplete point: it is dropped.
       if (i + 1 >= n) break;
-      points.push_back({w, Word(data, 2 * (i + 1))});
+      points.push_back({w, le::GetI16(data, 2 * (i + 1))});
       i += 2;
       // More than a window outline can use: the list is refused before its shape is built.
       if (++pointCount > kMaxMaskPoints) throw TextIdError(kTextSkinData);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/le_bytes.h"
 #include "tests/collection/bitmap/bmp_readers.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,10 +37,10 @@ const std::vector<uint32_t> kTrueColours = {
     kDefaultGiven, Rgb(1, 2, 3), Rgb(250, 100, 7), Rgb(17, 200, 99), Rgb(255, 0, 0)};
 
 uint32_t U16(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8);
+  return le::Get16(b, at);
 }
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+  return le::Get32(b, at);
 }
 
 struct Picture {
