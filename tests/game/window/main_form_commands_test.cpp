@@ -32,16 +32,7 @@ class MainFormCommands : public ::testing::Test {
   MainFormCommands() {
     testing::QtApp();
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
-    form = std::make_unique<TSudokuMainForm>(MainFormContext{settings.g,
-                                                             settings.options,
-                                                             settings.registry,
-                                                             platform,
-                                                             ProgramModule(),
-                                                             [] {},
-                                                             [] { return QSize(1280, 1024); },
-                                                             settings.Path(),
-                                                             {},
-                                                             testing::ChooseFirstSample});
+    form = std::make_unique<TSudokuMainForm>(testing::TestFormContext(settings, platform, [] {}));
     form->SetOnTerminate([] {});
   }
   ~MainFormCommands() override {

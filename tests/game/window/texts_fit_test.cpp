@@ -56,16 +56,10 @@ class GameTextsFit : public ::testing::Test {
   GameTextsFit() {
     testing::QtApp();
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
-    windows = std::make_unique<NumbraWindows>(MainFormContext{settings.g,
-                                                              settings.options,
-                                                              settings.registry,
-                                                              platform,
-                                                              ProgramModule(),
-                                                              [] {},
-                                                              [] { return QSize(1280, 1024); },
-                                                              settings.Path(),
-                                                              {},
-                                                              {}});
+    MainFormContext context = testing::TestFormContext(settings, platform, [] {});
+    // The samples dialog is opened for real and looked at, not answered.
+    context.ChooseSample = {};
+    windows = std::make_unique<NumbraWindows>(std::move(context));
     windows->MainForm().SetOnTerminate([] {});
   }
   ~GameTextsFit() override { SetErrorBoxHook(nullptr); }
