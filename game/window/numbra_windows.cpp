@@ -10,12 +10,12 @@ namespace nb {
 NumbraWindows::NumbraWindows(const MainFormContext& context)
     : mainForm_(std::make_unique<TSudokuMainForm>(context)) {
   // Creating the options window sets the engine's speed from the stored slider position.
-  optionWnd_ =
-      std::make_unique<TOptionWnd>(*mainForm_, context.Options, context.State, context.Registry);
+  optionWnd_ = std::make_unique<TOptionWnd>(mainForm_->OptionWndHost(), context.Options,
+                                            context.State, context.Registry);
   mainForm_->SetOptionWnd(optionWnd_.get());
   // The status window places itself relative to the main window, so it comes after it.
-  stateWnd_ = std::make_unique<TStateWnd>(mainForm_->Status(), *mainForm_, context.Options,
-                                          context.Registry);
+  stateWnd_ = std::make_unique<TStateWnd>(mainForm_->Status(), mainForm_->StateWndHost(),
+                                          context.Options, context.Registry);
   try {
     const ResourceModule& program = context.Program;
     endGameDlg_ = std::make_unique<TEndGameDlg>(

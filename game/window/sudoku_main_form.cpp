@@ -66,10 +66,10 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
       programDir_(context.ProgramDir),
       ownPuzzleEditor_(context.OwnPuzzleEditor
                            ? context.OwnPuzzleEditor
-                           : MakeUserDefEditorFactory(options_.GlobalShowHint, imageBkgnd_,
-                                                      engine_, registry_, program_)),
+                           : MakeUserDefEditorFactory(options_.GlobalShowHint, imageBkgnd_, engine_,
+                                                      registry_, program_)),
       chooseSample_(context.ChooseSample),
-      skin_(context.State, context.Options, *this, context.Registry, context.Program),
+      skin_(context.State, context.Options, skinHost_, context.Registry, context.Program),
       status_(context.State),
       engine_(context.State, context.Platform, nullptr) {
   ui_->setupUi(this);
@@ -156,10 +156,6 @@ void TSudokuMainForm::FormCreate() {
 
 bool TSudokuMainForm::ActionEnabled(PlayAction action) const {
   return actionEnabled_[static_cast<size_t>(action)];
-}
-
-bool TSudokuMainForm::MainClockRunning() const {
-  return controller_->Clock().ClockRunning();
 }
 
 // ---- Input ----
@@ -295,10 +291,6 @@ void TSudokuMainForm::ShowOptionsWindow() {
   optionWnd_->activateWindow();
 }
 
-QWidget* TSudokuMainForm::StatusWindow() const {
-  return status_.StateWnd();
-}
-
 void TSudokuMainForm::ShowHelpPage(const std::string& page) {
   const HelpDlgContext context{QString::fromStdString(g_.VersionString), skin_.SkinName,
                                skin_.SkinRightsNote};
@@ -387,7 +379,7 @@ void TSudokuMainForm::SetBlinkTimerEnabled(bool on) {
     blinkTimer_.stop();
 }
 
-// ---- SkinHost ----
+// ---- The hosts of the skin, the status window and the options window ----
 
 QSize TSudokuMainForm::ScreenSize() const {
   if (screenSize_) return screenSize_();
@@ -399,26 +391,22 @@ QString TSudokuMainForm::ProgramDir() const {
   return programDir_.isEmpty() ? QCoreApplication::applicationDirPath() : programDir_;
 }
 
-void TSudokuMainForm::SetWindowGeometry(const QRect& r) {
-  setFixedSize(r.size());
-  ui_->MainImage->setGeometry(0, 0, r.width(), r.height());
-  move(r.topLeft());
+void TSudokuMainForm::SkinHostAdapter::SetWindowGeometry(const QRect& r) {
+  form_.setFixedSize(r.size());
+  form_.ui_->MainImage->setGeometry(0, 0, r.width(), r.height());
+  form_.move(r.topLeft());
 }
 
-void TSudokuMainForm::SetWindowShape(const QRegion& shape) {
-  setMask(shape);
+void TSudokuMainForm::SkinHostAdapter::SetWindowShape(const QRegion& shape) {
+  form_.setMask(shape);
 }
 
-void TSudokuMainForm::ImageChanged(const QRect& r) {
-  ui_->MainImage->update(r);
+void TSudokuMainForm::SkinHostAdapter::ImageChanged(const QRect& r) {
+  form_.ui_->MainImage->update(r);
 }
 
 void TSudokuMainForm::ShowErrorBox(const std::string& text) {
   nb::ShowErrorBox(text, isVisible() ? this : nullptr);
-}
-
-void TSudokuMainForm::TerminateApplication() {
-  EndMainLoop(1);
 }
 
 void TSudokuMainForm::EndMainLoop(int exitCode) {
@@ -432,13 +420,14 @@ void TSudokuMainForm::EndMainLoop(int exitCode) {
       qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
 
-void TSudokuMainForm::AboutSkinCaptionChanged(const QString& caption) {
-  popupMenuHelpAboutSkin_->setText(caption);
+void TSudokuMainForm::SkinHostAdapter::AboutSkinCaptionChanged(const QString& caption) {
+  form_.popupMenuHelpAboutSkin_->setText(caption);
 }
 
-void TSudokuMainForm::SavePointMenuItemChanged(int n, const QString& caption, bool checked) {
+void TSudokuMainForm::SkinHostAdapter::SavePointMenuItemChanged(int n, const QString& caption,
+                                                                bool checked) {
   if (n < 0 || n >= kSavePointCount) return;
-  QAction* item = popupMenuMemorySetGetItems_[static_cast<size_t>(n)];
+  QAction* item = form_.popupMenuMemorySetGetItems_[static_cast<size_t>(n)];
   item->setText(caption);
   item->setChecked(checked);
 }

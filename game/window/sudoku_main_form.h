@@ -75,11 +75,8 @@ class TSudokuMainForm : public QWidget,
                         public PlayView,
                         public PlayDialogs,
                         public PlayTimer,
-                        public SkinHost,
-                        public StateWndOwner,
                         public CommandHost,
-                        public InputHost,
-                        public OptionWndOwner {
+                        public InputHost {
   Q_OBJECT
 
  public:
@@ -121,9 +118,11 @@ class TSudokuMainForm : public QWidget,
 
   // ---- Skin ----
   void LoadLastSkin() { skin_.LoadLastSkin(); }
-  bool LoadSkinLibrary(const std::string& name) override { return skin_.LoadSkinLibrary(name); }
   // The options window that the Options command shows.
   void SetOptionWnd(QWidget* wnd) { optionWnd_ = wnd; }
+  // What the status window and the options window are given of this window.
+  StateWndOwner& StateWndHost() { return stateWndHost_; }
+  OptionWndOwner& OptionWndHost() { return optionWndHost_; }
 
   // ---- Input ----
   void MainWinProcHookHandledWindow(const TOldWinProc& oldWinProc, QWidget* handle, TMessage& msg,
@@ -188,32 +187,7 @@ class TSudokuMainForm : public QWidget,
   void ShowOptionsWindow() override;
   void ShowHelpPage(const std::string& page) override;
   bool ChooseSample(std::string& puzzle, std::string& number) override;
-
-  // ---- SkinHost ----
-  QSize ScreenSize() const override;
-  QString ProgramDir() const override;
-  void SetWindowGeometry(const QRect& r) override;
-  void SetWindowShape(const QRegion& shape) override;
-  void ImageChanged(const QRect& r) override;
   void ShowErrorBox(const std::string& text) override;
-  void TerminateApplication() override;
-  void AboutSkinCaptionChanged(const QString& caption) override;
-  void SavePointMenuItemChanged(int n, const QString& caption, bool checked) override;
-
-  // ---- StateWndOwner ----
-  QRect MainWindowGeometry() const override { return QRect(pos(), size()); }
-  QPixmap DialogTexture() const override { return imageBkgnd_; }
-  bool MainClockRunning() const override;
-  void CloseMainWindow() override { close(); }
-
-  // ---- OptionWndOwner ----
-  std::string ReadLastSkinName() override { return skin_.ReadLastSkinName(); }
-  void ApplyWarningLevel() override { status_.ApplyWarningLevel(); }
-  void RepaintBoard() override { controller_->RepaintBoard(); }
-  QWidget* StatusWindow() const override;
-  void SystemBeep() override {
-    if (beep_) beep_();
-  }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -221,6 +195,61 @@ class TSudokuMainForm : public QWidget,
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The window's side of the skin, the status window and the options window: each forwards
+  // to the form's parts.
+  class SkinHostAdapter final : public SkinHost {
+   public:
+    explicit SkinHostAdapter(TSudokuMainForm& form) : form_(form) {}
+    QSize ScreenSize() const override { return form_.ScreenSize(); }
+    QString ProgramDir() const override { return form_.ProgramDir(); }
+    void SetWindowGeometry(const QRect& r) override;
+    void SetWindowShape(const QRegion& shape) override;
+    void ImageChanged(const QRect& r) override;
+    void ShowErrorBox(const std::string& text) override { form_.ShowErrorBox(text); }
+    void TerminateApplication() override { form_.EndMainLoop(1); }
+    void AboutSkinCaptionChanged(const QString& caption) override;
+    void SavePointMenuItemChanged(int n, const QString& caption, bool checked) override;
+
+   private:
+    TSudokuMainForm& form_;
+  };
+
+  class StateWndOwnerAdapter final : public StateWndOwner {
+   public:
+    explicit StateWndOwnerAdapter(TSudokuMainForm& form) : form_(form) {}
+    QRect MainWindowGeometry() const override { return form_.MainWindowGeometry(); }
+    QPixmap DialogTexture() const override { return form_.imageBkgnd_; }
+    bool MainClockRunning() const override { return form_.controller_->Clock().ClockRunning(); }
+    QSize ScreenSize() const override { return form_.ScreenSize(); }
+    void CloseMainWindow() override { form_.close(); }
+
+   private:
+    TSudokuMainForm& form_;
+  };
+
+  class OptionWndOwnerAdapter final : public OptionWndOwner {
+   public:
+    explicit OptionWndOwnerAdapter(TSudokuMainForm& form) : form_(form) {}
+    QRect MainWindowGeometry() const override { return form_.MainWindowGeometry(); }
+    TRect ElementRect(int32_t index) const override { return form_.ElementRect(index); }
+    QSize ScreenSize() const override { return form_.ScreenSize(); }
+    QString ProgramDir() const override { return form_.ProgramDir(); }
+    std::string ReadLastSkinName() override { return form_.skin_.ReadLastSkinName(); }
+    bool LoadSkinLibrary(const std::string& name) override {
+      return form_.skin_.LoadSkinLibrary(name);
+    }
+    void ApplyWarningLevel() override { form_.status_.ApplyWarningLevel(); }
+    void RepaintBoard() override { form_.controller_->RepaintBoard(); }
+    QWidget* StatusWindow() const override { return form_.status_.StateWnd(); }
+    void CloseMainWindow() override { form_.close(); }
+    void SystemBeep() override {
+      if (form_.beep_) form_.beep_();
+    }
+
+   private:
+    TSudokuMainForm& form_;
+  };
+
   void FormCreate();
   // The action list and the popup menus (in main_form_actions.cpp).
   void CreateActions();
@@ -240,6 +269,10 @@ class TSudokuMainForm : public QWidget,
   // Runs Work now, or after the automatic run when one is active; its errors are shown.
   void RunWhenStopped(std::function<void()> work);
   RenderOptions BoardRenderOptions() const;
+  // The screen the window is placed on and the folder of the skin libraries.
+  QSize ScreenSize() const;
+  QString ProgramDir() const;
+  QRect MainWindowGeometry() const { return QRect(pos(), size()); }
 
   std::unique_ptr<Ui::TSudokuMainForm> ui_;
   GameState& g_;
@@ -253,6 +286,9 @@ class TSudokuMainForm : public QWidget,
   OwnPuzzleEditorFactory ownPuzzleEditor_;
   std::function<bool(std::string&, std::string&)> chooseSample_;
 
+  SkinHostAdapter skinHost_{*this};
+  StateWndOwnerAdapter stateWndHost_{*this};
+  OptionWndOwnerAdapter optionWndHost_{*this};
   MainSkin skin_;
   StateRoutines status_;
   Engine engine_;
