@@ -18,17 +18,15 @@
 #include "platform/key_translator.h"
 #include "platform/qt_clipboard.h"
 #include "platform/virtual_keys.h"
-#include "tests/support/x11_display.h"
+#include "tests/support/x11_test_main.h"
 
 namespace nb {
 namespace {
 
-bool g_haveDisplay = false;
-
 class X11Platform : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!g_haveDisplay) GTEST_SKIP() << "no X server could be started";
+    if (!nb::test::HaveX11Display()) GTEST_SKIP() << "no X server could be started";
   }
 };
 
@@ -140,28 +138,5 @@ TEST_F(X11Platform, APasteAsksAClipboardOwnerThatNeverAnswersOnce) {
 }  // namespace nb
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  QByteArray display = qgetenv("NUMBRA_TEST_DISPLAY");
-  std::unique_ptr<nb::test::XvfbServer> xvfb;
-  if (display.isEmpty()) {
-    xvfb = std::make_unique<nb::test::XvfbServer>();
-    display = QByteArray::fromStdString(xvfb->Display());
-  }
-  nb::g_haveDisplay = !display.isEmpty();
-  if (nb::g_haveDisplay) {
-    qputenv("DISPLAY", display);
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  } else {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  int result = 1;
-  {
-    int qtArgc = 1;
-    char name[] = "numbra-platform-x11-test";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    result = RUN_ALL_TESTS();
-  }
-  return result;
+  return nb::test::RunX11Tests<QApplication>(argc, argv, "numbra-platform-x11-test");
 }

@@ -16,18 +16,17 @@
 #include <memory>
 
 #include "tests/regioneditor/editor_fixture.h"
-#include "tests/support/x11_display.h"
+#include "tests/support/x11_test_main.h"
 
 namespace mw::test {
 namespace {
 
-bool g_haveDisplay = false;
 constexpr const char* kKey = "\\Software\\Kelvora\\Maskwright\\1.0";
 
 class MaskwrightX11 : public EditorFixture {
  protected:
   void SetUp() override {
-    if (!g_haveDisplay) GTEST_SKIP() << "no X server could be started";
+    if (!nb::test::HaveX11Display()) GTEST_SKIP() << "no X server could be started";
     EditorFixture::SetUp();
     // The main window stays on top: out of the picture's way.
     windows.reset();
@@ -123,7 +122,7 @@ std::optional<QString> RunTool(const QString& program, const QStringList& args,
 }
 
 TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
-  if (!g_haveDisplay) GTEST_SKIP() << "no X server could be started";
+  if (!nb::test::HaveX11Display()) GTEST_SKIP() << "no X server could be started";
   if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
   QTemporaryDir config;
   const std::string storePath = (config.path() + "/Kelvora/registry.reg").toStdString();
@@ -181,28 +180,5 @@ TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
 }  // namespace mw::test
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  QByteArray display = qgetenv("NUMBRA_TEST_DISPLAY");
-  std::unique_ptr<nb::test::XvfbServer> xvfb;
-  if (display.isEmpty()) {
-    xvfb = std::make_unique<nb::test::XvfbServer>();
-    display = QByteArray::fromStdString(xvfb->Display());
-  }
-  mw::test::g_haveDisplay = !display.isEmpty();
-  if (mw::test::g_haveDisplay) {
-    qputenv("DISPLAY", display);
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  } else {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  int result = 1;
-  {
-    int qtArgc = 1;
-    char name[] = "maskwright-x11-test";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    result = RUN_ALL_TESTS();
-  }
-  return result;
+  return nb::test::RunX11Tests<QApplication>(argc, argv, "maskwright-x11-test");
 }

@@ -24,12 +24,11 @@
 
 #include "platform/settings_store.h"
 #include "regioneditor/region_mask.h"
-#include "tests/support/x11_display.h"
+#include "tests/support/x11_test_main.h"
 
 namespace mw {
 namespace {
 
-bool g_haveDisplay = false;
 constexpr const char* kEditorKey = "\\Software\\Kelvora\\Maskwright\\1.0";
 constexpr const char* kGameKey = "\\Software\\Kelvora\\Sudoku\\2.0";
 const QPoint kMain(1090, 20);  // the editor's main window, out of the picture's way
@@ -39,7 +38,7 @@ const QPoint kPanel((1280 - kPictureW) / 2, (1024 - kPictureH) / 2);
 class SkinEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!g_haveDisplay) GTEST_SKIP() << "no X server could be started";
+    if (!nb::test::HaveX11Display()) GTEST_SKIP() << "no X server could be started";
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
     env_ = QProcessEnvironment::systemEnvironment();
     env_.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
@@ -280,19 +279,5 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
 }  // namespace mw
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  QByteArray display = qgetenv("NUMBRA_TEST_DISPLAY");
-  std::unique_ptr<nb::test::XvfbServer> xvfb;
-  if (display.isEmpty()) {
-    xvfb = std::make_unique<nb::test::XvfbServer>();
-    display = QByteArray::fromStdString(xvfb->Display());
-  }
-  mw::g_haveDisplay = !display.isEmpty();
-  if (mw::g_haveDisplay) qputenv("DISPLAY", display);
-  int qtArgc = 1;
-  char name[] = "maskwright-skin-e2e-test";
-  char* qtArgv[] = {name, nullptr};
-  QCoreApplication app(qtArgc, qtArgv);
-  return RUN_ALL_TESTS();
+  return nb::test::RunX11Tests<QCoreApplication>(argc, argv, "maskwright-skin-e2e-test");
 }

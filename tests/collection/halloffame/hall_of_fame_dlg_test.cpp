@@ -134,9 +134,7 @@ class EndOfGameInWindow : public ::testing::Test {
   EndOfGameInWindow() {
     testing::QtApp();
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
-    form = std::make_unique<TSudokuMainForm>(
-        MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
-                        [] {}, [] { return QSize(1280, 1024); }, settings.Path(), {}, {}});
+    form = std::make_unique<TSudokuMainForm>(testing::TestFormContext(settings, platform));
     form->SetOnTerminate([] {});
     form->SetSolvedSound([this] { ++sounds; });
   }
@@ -239,9 +237,7 @@ TEST(StartupWindows, TheEndOfGameDialogIsCreatedHidden) {
   testing::QtApp();
   testing::TempSettings settings;
   QtEnginePlatform platform;
-  NumbraWindows windows(MainFormContext{settings.g, settings.options, settings.registry, platform,
-                                        ProgramModule(), [] {}, [] { return QSize(1280, 1024); },
-                                        settings.Path(), {}, {}});
+  NumbraWindows windows(testing::TestFormContext(settings, platform));
   TEndGameDlg* dlg = windows.EndGameDlg();
   ASSERT_TRUE(dlg);
   EXPECT_FALSE(dlg->isVisible());

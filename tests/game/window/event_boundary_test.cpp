@@ -94,16 +94,7 @@ TEST_F(EventBoundary, ASavePointOnAReadOnlyStoreShowsTheFailureAndTheGameGoesOn)
   }
   SettingsStore::SetProblemReporter([](const std::string&) {});
   QtEnginePlatform platform;
-  auto form = std::make_unique<TSudokuMainForm>(MainFormContext{settings.g,
-                                                                settings.options,
-                                                                settings.registry,
-                                                                platform,
-                                                                ProgramModule(),
-                                                                [] {},
-                                                                [] { return QSize(1280, 1024); },
-                                                                settings.Path(),
-                                                                {},
-                                                                testing::ChooseFirstSample});
+  auto form = std::make_unique<TSudokuMainForm>(testing::TestFormContext(settings, platform));
   form->SetOnTerminate([] {});
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -267,9 +267,7 @@ class HelpFromMainWindow : public ::testing::Test {
   HelpFromMainWindow() {
     testing::QtApp();
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
-    form = std::make_unique<TSudokuMainForm>(
-        MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
-                        [] {}, [] { return QSize(1280, 1024); }, settings.Path(), {}, {}});
+    form = std::make_unique<TSudokuMainForm>(testing::TestFormContext(settings, platform));
   }
   ~HelpFromMainWindow() override { SetErrorBoxHook(nullptr); }
 

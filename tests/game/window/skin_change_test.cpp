@@ -45,18 +45,7 @@ class SkinChange : public ::testing::TestWithParam<SkinChangeCase> {
   }
   ~SkinChange() override { SetErrorBoxHook(nullptr); }
 
-  MainFormContext Context() {
-    return MainFormContext{settings.g,
-                           settings.options,
-                           settings.registry,
-                           clock,
-                           ProgramModule(),
-                           [] {},
-                           [] { return QSize(1280, 1024); },
-                           settings.Path(),
-                           {},
-                           testing::ChooseFirstSample};
-  }
+  MainFormContext Context() { return testing::TestFormContext(settings, clock); }
   // What the window system was last given to show of the window.
   static QImage OnScreen(TSudokuMainForm& form) {
     QCoreApplication::processEvents();

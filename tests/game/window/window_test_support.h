@@ -65,7 +65,7 @@ class TempSettings {
 // The main window's context for a test: the temporary folder as the program's folder, a
 // 1280 x 1024 screen and built-in puzzle 1 in place of the samples dialog.
 inline MainFormContext TestFormContext(TempSettings& settings, EnginePlatform& platform,
-                                       std::function<void()> beep) {
+                                       std::function<void()> beep = {}) {
   return MainFormContext{settings.g,
                          settings.options,
                          settings.registry,

@@ -31,18 +31,16 @@
 #include "game/window/skin_resources.h"
 #include "platform/form_font.h"
 #include "tests/game/window/window_test_support.h"
-#include "tests/support/x11_display.h"
+#include "tests/support/x11_test_main.h"
 #include "ui_option_wnd.h"
 
 namespace nb {
 namespace {
 
-bool g_haveDisplay = false;
-
 class X11Window : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!g_haveDisplay) GTEST_SKIP() << "no X server could be started";
+    if (!nb::test::HaveX11Display()) GTEST_SKIP() << "no X server could be started";
   }
 };
 
@@ -52,16 +50,9 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   settings.options.ShowStateWnd = true;
   QtEnginePlatform platform;
   SetErrorBoxHook([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
-  NumbraWindows windows(MainFormContext{settings.g,
-                                        settings.options,
-                                        settings.registry,
-                                        platform,
-                                        ProgramModule(),
-                                        [] {},
-                                        {},
-                                        settings.Path(),
-                                        {},
-                                        testing::ChooseFirstSample});
+  MainFormContext context = testing::TestFormContext(settings, platform);
+  context.ScreenSize = {};  // the X server's own screen
+  NumbraWindows windows(std::move(context));
   TSudokuMainForm& form = windows.MainForm();
   form.Action_SamplesExecute();
   form.show();
@@ -128,17 +119,11 @@ TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsR
   settings.options.ShowStateWnd = true;
   QtEnginePlatform platform;
   SetErrorBoxHook([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+  MainFormContext context = testing::TestFormContext(settings, platform);
+  context.ScreenSize = {};
   // The example skin lies beside the test program.
-  NumbraWindows windows(MainFormContext{settings.g,
-                                        settings.options,
-                                        settings.registry,
-                                        platform,
-                                        ProgramModule(),
-                                        [] {},
-                                        {},
-                                        QCoreApplication::applicationDirPath(),
-                                        {},
-                                        {}});
+  context.ProgramDir = QCoreApplication::applicationDirPath();
+  NumbraWindows windows(std::move(context));
   TSudokuMainForm& form = windows.MainForm();
   TOptionWnd& options = windows.OptionWnd();
   Ui::TOptionWnd& f = options.Form();
@@ -365,29 +350,6 @@ TEST_F(X11Window, ASecondStartTellsThatTheRunningCopyDoesNotAnswer) {
 }  // namespace nb
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  QByteArray display = qgetenv("NUMBRA_TEST_DISPLAY");
-  std::unique_ptr<nb::test::XvfbServer> xvfb;
-  if (display.isEmpty()) {
-    xvfb = std::make_unique<nb::test::XvfbServer>();
-    display = QByteArray::fromStdString(xvfb->Display());
-  }
-  nb::g_haveDisplay = !display.isEmpty();
-  if (nb::g_haveDisplay) {
-    qputenv("DISPLAY", display);
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  } else {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  int result = 1;
-  {
-    int qtArgc = 1;
-    char name[] = "numbra-window-x11-test";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    nb::InstallFormFonts();
-    result = RUN_ALL_TESTS();
-  }
-  return result;
+  return nb::test::RunX11Tests<QApplication>(argc, argv, "numbra-window-x11-test",
+                                             [] { nb::InstallFormFonts(); });
 }
