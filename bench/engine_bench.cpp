@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/board.h"
 #include "engine/engine.h"
 #include "engine/headless_platform.h"
@@ -46,17 +46,12 @@ std::vector<TBoardRecord> MakeCorpus(size_t n) {
 
 const std::vector<TBoardRecord>& Corpus() {
   static const std::vector<TBoardRecord> corpus = [] {
-    if (const char* file = std::getenv("NUMBRA_BENCH_CORPUS")) {
-      std::vector<TBoardRecord> out;
-      std::ifstream in(file);
-      std::string line;
-      while (std::getline(in, line)) {
-        TBoardRecord b;
-        if (SudokuToRecord(b, line)) out.push_back(b);
-      }
-      if (!out.empty()) return out;
+    std::vector<TBoardRecord> out;
+    for (const std::string& line : bench::CorpusLines()) {
+      TBoardRecord b;
+      if (SudokuToRecord(b, line)) out.push_back(b);
     }
-    return MakeCorpus(500);
+    return out.empty() ? MakeCorpus(500) : out;
   }();
   return corpus;
 }

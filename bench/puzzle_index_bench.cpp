@@ -3,11 +3,11 @@
 // NUMBRA_BENCH_CORPUS (as `make bench` passes them), filled up with random puzzle texts.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/conv_tab.h"
 #include "engine/puzzle_index.h"
 #include "engine/puzzle_string.h"
@@ -34,12 +34,8 @@ std::string RandomPuzzle(FastRandom& rng, int32_t givens) {
 const std::vector<std::string>& Entries() {
   static const std::vector<std::string> entries = [] {
     std::vector<std::string> out;
-    if (const char* file = std::getenv("NUMBRA_BENCH_CORPUS")) {
-      std::ifstream in(file);
-      std::string line;
-      while (out.size() < kListSize && std::getline(in, line))
-        if (IsValidSudokuString(line)) out.push_back(line);
-    }
+    for (std::string& line : bench::CorpusLines())
+      if (out.size() < kListSize && IsValidSudokuString(line)) out.push_back(std::move(line));
     FastRandom rng(11);
     while (out.size() < kListSize) out.push_back(RandomPuzzle(rng, 22 + rng.Below(8)));
     return out;
