@@ -23,12 +23,7 @@
 namespace nb {
 namespace {
 
-class X11Platform : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!nb::test::HaveX11Display()) GTEST_SKIP() << "no X server could be started";
-  }
-};
+using X11Platform = test::X11Test;
 
 // X key codes (the evdev code + 8) of three keys of the main keyboard.
 constexpr uint32_t kKeyMinus = 12 + 8;       // "-" on a US keyboard, "ß" on a German one

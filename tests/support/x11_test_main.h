@@ -22,6 +22,14 @@ inline bool& HaveX11Display() {
   return have;
 }
 
+// The fixture of tests that only need the display.
+class X11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveX11Display()) GTEST_SKIP() << "no X server could be started";
+  }
+};
+
 // The whole main() of such a test program. App is QApplication or QCoreApplication, made under
 // Name once the display is chosen; Prepare runs with it in place, before the tests.
 template <class App>

@@ -37,12 +37,7 @@
 namespace nb {
 namespace {
 
-class X11Window : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!nb::test::HaveX11Display()) GTEST_SKIP() << "no X server could be started";
-  }
-};
+using X11Window = test::X11Test;
 
 TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   testing::TempSettings settings;
