@@ -21,9 +21,9 @@
 #include "foundation/nb_registry.h"
 #include "foundation/play/stored_layouts.h"
 #include "foundation/texts.h"
-#include "game/window/error_box.h"
 #include "game/window/own_puzzle_editor.h"
 #include "game/window/skin_resources.h"
+#include "platform/error_box.h"
 #include "platform/key_translator.h"
 #include "resources/text_ids.h"
 #include "ui_sudoku_main_form.h"
@@ -66,8 +66,8 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
       programDir_(context.ProgramDir),
       ownPuzzleEditor_(context.OwnPuzzleEditor
                            ? context.OwnPuzzleEditor
-                           : MakeUserDefEditorFactory(options_.GlobalShowHint, imageBkgnd_,
-                                                      engine_, registry_, program_)),
+                           : MakeUserDefEditorFactory(options_.GlobalShowHint, imageBkgnd_, engine_,
+                                                      registry_, program_)),
       chooseSample_(context.ChooseSample),
       skin_(context.State, context.Options, *this, context.Registry, context.Program),
       status_(context.State),
@@ -329,7 +329,6 @@ bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
                             options_.GlobalShowHint,
                             imageBkgnd_,
                             g_.VersionString,
-                            reg::kSamplesKey,
                             reg::kHallOfFameKey,
                             std::move(game),
                             ownPuzzleEditor_,
