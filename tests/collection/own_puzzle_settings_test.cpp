@@ -9,20 +9,16 @@
 
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
+#include "tests/support/puzzle_variety.h"
 #include "tests/support/temp_dir.h"
 
 namespace nb {
 namespace {
 
-const std::string kP1 =
-    "040007000006900400002006075790300020003000600010005034180700200004009800000400090";
-
-// A valid puzzle text that differs from kP1 by K in its last few fields.
+// Valid puzzle texts, different from each other.
 std::string Puzzle(int k) {
-  std::string s = kP1;
-  s[80] = static_cast<char>('1' + k % 9);
-  s[79] = static_cast<char>('1' + (k / 9) % 9);
-  return s;
+  static const std::vector<std::string> puzzles = test::DistinctPuzzles(10, 11);
+  return puzzles[static_cast<size_t>(k)];
 }
 
 int gReplaces = 0;
@@ -44,13 +40,15 @@ TEST(SampleValueName, NamesOwnPuzzles) {
 }
 
 TEST(BuiltInPuzzles, UntilTheFirstEmptyTextSkippingInvalidOnes) {
-  std::map<int32_t, std::string> texts = {{0, kP1}, {1, "junk"}, {2, Puzzle(1)}, {4, Puzzle(2)}};
+  std::map<int32_t, std::string> texts = {
+      {0, Puzzle(0)}, {1, "junk"}, {2, Puzzle(1)}, {4, Puzzle(2)}};
   EXPECT_EQ(BuiltInPuzzlesFrom([&](int32_t k) { return texts[k]; }),
-            (std::vector<std::string>{kP1, Puzzle(1)}));
+            (std::vector<std::string>{Puzzle(0), Puzzle(1)}));
   // The shipped table.
   const auto shipped = BuiltInPuzzles();
   ASSERT_EQ(shipped.size(), 80u);
-  EXPECT_EQ(shipped.front(), kP1);
+  EXPECT_EQ(shipped.front(),
+            "040007000006900400002006075790300020003000600010005034180700200004009800000400090");
   EXPECT_EQ(shipped.back(), LoadStr(TextId::FirstBuiltInPuzzle + 79));
 }
 
