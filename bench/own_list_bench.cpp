@@ -34,7 +34,9 @@ constexpr size_t kFileLines = 10000;
 
 class MemoryStore : public OwnPuzzleStore {
  public:
-  std::optional<std::vector<std::string>> ReadOwnPuzzles() override { return values; }
+  std::optional<StoredOwnPuzzles> ReadOwnPuzzles() override {
+    return StoredOwnPuzzles{values, static_cast<uint32_t>(values.size() + 1)};
+  }
   void AppendOwnPuzzles(uint32_t, const std::vector<std::string>& puzzles) override {
     values.insert(values.end(), puzzles.begin(), puzzles.end());
   }
@@ -45,7 +47,7 @@ class MemoryStore : public OwnPuzzleStore {
 void StoreOwnList(SettingsStore& settings, const std::vector<std::string>& puzzles) {
   SettingsStore::Transaction t(settings);
   for (size_t i = 0; i < kListSize; ++i)
-    t.WriteString(reg::kSamplesKey, SampleValueName(static_cast<uint32_t>(i + 1)), puzzles[i]);
+    t.WriteString(kSamplesKey, SampleValueName(static_cast<uint32_t>(i + 1)), puzzles[i]);
   t.Commit();
 }
 
@@ -131,7 +133,7 @@ void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
     }
     // The game's store has read its file at start-up already.
     SettingsStore settings(storeFile);
-    benchmark::DoNotOptimize(settings.KeyExists(reg::kSamplesKey));
+    benchmark::DoNotOptimize(settings.KeyExists(kSamplesKey));
     const auto t0 = Clock::now();
     {
       SettingsOwnPuzzleStore store(settings);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "bench/qt_bench_support.h"
+#include "collection/own_puzzle_settings.h"
 #include "collection/samples/samples_dlg.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kSamples = "\\Software\\Kelvora\\Sudoku\\2.0\\Samples";
 constexpr const char* kHall = "\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame";
 constexpr int kOwn = 10000;
 
@@ -42,15 +42,14 @@ struct World {
       s[77] = static_cast<char>('1' + k / 729 % 9);
       own.push_back(s);
     }
-    nb::StoreOwnSamples(*store, kSamples, own);
+    nb::StoreOwnPuzzles(*store, own);
     texture = QPixmap(64, 64);
     texture.fill(Qt::darkYellow);
   }
   ~World() { std::filesystem::remove_all(dir); }
 
   std::unique_ptr<nb::TGetSampleDlg> Make() {
-    nb::SamplesDlgContext c{*store, g,  engine, hint, texture, "2.0", kSamples,
-                            kHall,  {}, {},     {},   {},      {}};
+    nb::SamplesDlgContext c{*store, g, engine, hint, texture, "2.0", kHall, {}, {}, {}, {}, {}};
     return std::make_unique<nb::TGetSampleDlg>(std::move(c));
   }
 

@@ -24,7 +24,7 @@ set(layers
   "regioneditor:platform base"
   "tools/strtab:base"
   "tools/numbra-tool:engine base"
-  "tools/skingen:resources platform base"
+  "tools/skingen:regioneditor resources platform base"
   "tools/glyphgen:base"
   "tools/helppics:game/window game/commands collection/samples collection/editor collection/halloffame collection/print collection/bitmap collection foundation/play foundation resources engine platform base"
 )

@@ -1,5 +1,7 @@
 #include "collection/own_list.h"
 
+#include <iterator>
+
 #include "engine/engine.h"
 #include "engine/puzzle_string.h"
 #include "platform/file_io.h"
@@ -65,18 +67,16 @@ std::optional<OwnListReport> ImportOwnSudokus(const std::string& fileName,
                                               const std::vector<std::string>& builtIn,
                                               OwnPuzzleStore& store, Engine& engine) {
   const std::string text = ReadWholeFile(fileName, kMaxListFileBytes, FileErrorTexts::InOut);
-  const auto stored = store.ReadOwnPuzzles();
+  auto stored = store.ReadOwnPuzzles();
   if (!stored) return std::nullopt;
 
-  std::vector<std::string> entries;
-  entries.reserve(builtIn.size() + stored->size());
-  for (const auto* list : {&builtIn, &*stored})
-    for (const auto& s : *list)
-      if (IsValidSudokuString(s)) entries.push_back(s);
+  std::vector<std::string> entries = builtIn;
+  entries.insert(entries.end(), std::make_move_iterator(stored->Puzzles.begin()),
+                 std::make_move_iterator(stored->Puzzles.end()));
   PuzzleIndex comparison(std::move(entries));
 
   const auto added = SelectNewPuzzles(comparison, SplitListLines(text), engine);
-  if (!added.empty()) store.AppendOwnPuzzles(static_cast<uint32_t>(stored->size() + 1), added);
+  if (!added.empty()) store.AppendOwnPuzzles(stored->NextNumber, added);
   return ReportOfImport(added.size());
 }
 

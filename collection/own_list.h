@@ -15,13 +15,19 @@ namespace nb {
 
 class Engine;
 
+// The stored own puzzles: the valid ones in list order, and the number the next one is stored
+// under (the first missing one, counting the values that are no valid puzzle).
+struct StoredOwnPuzzles {
+  std::vector<std::string> Puzzles;
+  uint32_t NextNumber = 1;
+};
+
 // The own puzzles as the settings store holds them ("Sudoku 1", "Sudoku 2", ... without gaps).
 class OwnPuzzleStore {
  public:
   virtual ~OwnPuzzleStore() = default;
-  // The stored values in order up to the first missing number, valid or not; empty when the
-  // list's key does not exist, which reading does not create; nullopt when it cannot be read.
-  virtual std::optional<std::vector<std::string>> ReadOwnPuzzles() = 0;
+  // Nullopt when the list cannot be read; a stored value of the wrong type is a RegistryError.
+  virtual std::optional<StoredOwnPuzzles> ReadOwnPuzzles() = 0;
   // Stores Puzzles as numbers First, First + 1, ... in one go, creating the key.
   virtual void AppendOwnPuzzles(uint32_t first, const std::vector<std::string>& puzzles) = 0;
 };
@@ -49,9 +55,9 @@ constexpr int32_t kOnePuzzleAddedText = 1073;
 constexpr int32_t kPuzzlesAddedText = 1074;
 OwnListReport ReportOfImport(size_t added);
 
-// Reads the list file, compares with the built-in and the stored puzzles and stores the new
-// ones after the last stored number. nullopt when the store cannot be read: nothing is added
-// and nothing is to be reported. Throws FileError when the file cannot be read.
+// Reads the list file, compares with the valid built-in puzzles and the stored ones and stores
+// the new ones from the store's next number on. nullopt when the store cannot be read: nothing is
+// added and nothing is to be reported. Throws FileError when the file cannot be read.
 std::optional<OwnListReport> ImportOwnSudokus(const std::string& fileName,
                                               const std::vector<std::string>& builtIn,
                                               OwnPuzzleStore& store, Engine& engine);

@@ -6,7 +6,7 @@ namespace nb {
 
 void ExportOwnSudokus(const std::string& fileName, OwnPuzzleStore& store) {
   const auto stored = store.ReadOwnPuzzles();
-  WriteWholeFile(fileName, stored ? OwnListFileText(*stored) : std::string(),
+  WriteWholeFile(fileName, stored ? OwnListFileText(stored->Puzzles) : std::string(),
                  FileErrorTexts::InOut);
 }
 

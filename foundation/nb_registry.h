@@ -48,8 +48,7 @@ inline constexpr const char* kSaveLastGame = "SaveLastGame";
 inline constexpr size_t kSaveLastGameSize = 220;
 inline constexpr const char* kMemory = "Memory";  // default: all bytes 0
 inline constexpr size_t kMemorySize = 1872;
-// Sub-keys, opened by their full paths.
-inline constexpr const char* kSamplesKey = "\\Software\\Kelvora\\Sudoku\\2.0\\Samples";
+// Sub-keys, opened by their full paths. The own-puzzle list's "Samples" belongs to that list.
 inline constexpr const char* kHallOfFameKey = "\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame";
 inline constexpr size_t kHallOfFameValueSize = 240;
 // The parents that the delete-all command removes when nothing else is left in them.

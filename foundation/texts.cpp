@@ -164,10 +164,6 @@ std::string FormatId(int32_t id, std::initializer_list<FmtArg> args) {
   return FormatText(LoadStr(id), args);
 }
 
-std::string SampleValueName(uint32_t n) {
-  return FormatId(TextId::OwnPuzzleValueName, {static_cast<int64_t>(n)});
-}
-
 std::string FormatDuration(uint32_t ms) {
   if (ms == 0xFFFFFFFFu) return "-:--:--.-";
   uint32_t seconds = ms / 1000;

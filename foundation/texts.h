@@ -1,4 +1,4 @@
-// Texts by string number, formatted texts, the time text and the registry name of own puzzles.
+// Texts by string number, formatted texts and the time text.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,6 @@ std::string LoadStr(int32_t id);
 // Applies %s, %d, %u, %.02u, %.3d and %.1f (German decimal comma) and %% to Format.
 std::string FormatText(const std::string& format, std::initializer_list<FmtArg> args);
 std::string FormatId(int32_t id, std::initializer_list<FmtArg> args);
-// "Sudoku %u": the value name of own puzzle N.
-std::string SampleValueName(uint32_t n);
 // "%u:%.02u:%.02u.%u" to the nearest tenth, at most 9:59:59.9; all bits set gives "-:--:--.-".
 std::string FormatDuration(uint32_t ms);
 

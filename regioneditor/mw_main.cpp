@@ -12,11 +12,12 @@
 
 #include <algorithm>
 
+#include "platform/error_box.h"
 #include "platform/file_io.h"
 #include "platform/form_font.h"
+#include "platform/windows1252.h"
 #include "regioneditor/mw_bitmap.h"
 #include "regioneditor/mw_cursor.h"
-#include "regioneditor/mw_error_box.h"
 #include "regioneditor/mw_hilfe.h"
 #include "regioneditor/mw_move_rgn_dlg.h"
 #include "regioneditor/picture_file.h"
@@ -113,7 +114,7 @@ TMainForm::TMainForm(nb::SettingsStore& store, QWidget* parent)
   SetGlyph(ui_->Button_MoveMouse, "mouse_move");
 
   RegVarCollection.AutoCreateName = true;
-  Guarded(this, [this] {
+  nb::Guarded(this, [this] {
     RegVarCollection.SetAuthor("Kelvora");
     RegVarCollection.SetAppName("Maskwright");
     RegVarCollection.SetVersion("1.0");
@@ -131,7 +132,7 @@ TMainForm::TMainForm(nb::SettingsStore& store, QWidget* parent)
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
   // FormDestroy: the settings, then the regions.
-  if (Activated) Guarded(nullptr, [this] { WriteSettings(); });
+  if (Activated) nb::Guarded(nullptr, [this] { WriteSettings(); });
   CurrentRegion = nullptr;
   Regions.Clear();
 }
@@ -140,7 +141,7 @@ void TMainForm::ConnectControls() {
   Ui::TMainForm& u = *ui_;
   auto on = [this](auto* sender, auto signal, auto handler) {
     connect(sender, signal, this,
-            [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); });
+            [this, handler] { nb::Guarded(this, [this, handler] { (this->*handler)(); }); });
   };
   on(u.Button_OpenBitmap, &QPushButton::clicked, &TMainForm::Button_OpenBitmapClick);
   on(u.Button_StoreRC, &QPushButton::clicked, &TMainForm::Button_StoreRCClick);
@@ -150,7 +151,7 @@ void TMainForm::ConnectControls() {
   for (QAbstractButton* b : {static_cast<QAbstractButton*>(u.Button_AddRegion),
                              static_cast<QAbstractButton*>(u.Button_SubRegion)})
     connect(b, &QAbstractButton::clicked, this,
-            [this, b] { Guarded(this, [this, b] { Button_AddSubRegionClick(b); }); });
+            [this, b] { nb::Guarded(this, [this, b] { Button_AddSubRegionClick(b); }); });
   on(u.Button_DelRegion, &QToolButton::clicked, &TMainForm::Button_DelRegionClick);
   on(u.ListBox_Polygon->selectionModel(), &QItemSelectionModel::currentChanged,
      &TMainForm::ListBox_PolygonClick);
@@ -488,7 +489,7 @@ void TMainForm::Button_LoadProjectClick() {
   ProjectData project = DecodeProject(bytes);
   const auto found = ResolvePicturePath(project.PicturePath, name.toStdString());
   if (!found)
-    throw std::runtime_error("Die Bilddatei \"" + Cp1252ToUtf8(project.PicturePath) +
+    throw std::runtime_error("Die Bilddatei \"" + nb::Windows1252ToUtf8(project.PicturePath) +
                              "\" des Projekts wurde weder am gespeicherten Ort noch im Ordner "
                              "der Projektdatei gefunden. Das Projekt wurde nicht geladen.");
   OpenBitmapFile(QString::fromStdString(*found));
@@ -811,7 +812,7 @@ bool TMainForm::NormalMode(QWindow* receiver, const QMouseEvent& e) {
 }
 
 bool TMainForm::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Guarded(this, [this] { FormActivate(); });
+  if (e->type() == QEvent::WindowActivate) nb::Guarded(this, [this] { FormActivate(); });
   return QWidget::event(e);
 }
 
@@ -822,13 +823,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
   // At the window level each physical mouse event passes exactly once.
   if (mouse && watched->isWindowType()) {
     bool handled = false;
-    Guarded(this, [&] {
+    nb::Guarded(this, [&] {
       handled = AppMessage(static_cast<QWindow*>(watched), *static_cast<QMouseEvent*>(e));
     });
     if (handled) return true;
   }
   if (type == QEvent::MouseButtonPress && watched == ui_->Shape_Bkgnd) {
-    Guarded(this, [this] { Shape_BkgndMouseDown(); });
+    nb::Guarded(this, [this] { Shape_BkgndMouseDown(); });
     return true;
   }
   // Keyboard preview: the window sees its controls' keys first.
@@ -836,7 +837,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
       static_cast<QWidget*>(watched)->window() == this) {
     bool consumed = false;
     const int key = static_cast<QKeyEvent*>(e)->key();
-    Guarded(this, [&] { consumed = FormKeyPress(key); });
+    nb::Guarded(this, [&] { consumed = FormKeyPress(key); });
     if (consumed) return true;
   }
   return QWidget::eventFilter(watched, e);

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "regioneditor/mw_error_box.h"
+#include "platform/error_box.h"
 #include "regioneditor/mw_main.h"
 #include "ui_mw_move_rgn_dlg.h"
 
@@ -22,7 +22,7 @@ TMoveRgnDlg::TMoveRgnDlg(TMainForm& owner)
     StartPoint = owner_.CurrentRegion->GetPoint(0);
   for (QSpinBox* edit : {ui_->SpinEdit_HorzMove, ui_->SpinEdit_VertMove})
     connect(edit, &QSpinBox::valueChanged, this,
-            [this] { Guarded(this, [this] { SpinEdit_MoveChange(); }); });
+            [this] { nb::Guarded(this, [this] { SpinEdit_MoveChange(); }); });
 }
 
 TMoveRgnDlg::~TMoveRgnDlg() = default;

@@ -5,6 +5,7 @@
 
 #include "platform/file_io.h"
 #include "platform/polygon_mask.h"
+#include "platform/windows1252.h"
 
 namespace mw {
 namespace {
@@ -109,30 +110,6 @@ ProjectData DecodeProject(std::span<const uint8_t> data) {
   return result;
 }
 
-std::string Cp1252ToUtf8(const std::string& bytes) {
-  // 0x80..0x9F; 0 marks the five undefined bytes, which stay as U+0080..U+009F.
-  static const char16_t kHigh[32] = {
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-  std::string out;
-  for (unsigned char c : bytes) {
-    char32_t u = c;
-    if (c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] != 0) u = kHigh[c - 0x80];
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
-
 std::string StoredFileName(const std::string& storedPath) {
   const size_t cut = storedPath.find_last_of("/\\:");
   return cut == std::string::npos ? storedPath : storedPath.substr(cut + 1);
@@ -140,7 +117,7 @@ std::string StoredFileName(const std::string& storedPath) {
 
 std::optional<std::string> ResolvePicturePath(const std::string& storedPath,
                                               const std::string& projectFile) {
-  const std::string asAnsi = Cp1252ToUtf8(storedPath);
+  const std::string asAnsi = nb::Windows1252ToUtf8(storedPath);
   if (nb::IsRegularFile(storedPath)) return storedPath;
   if (nb::IsRegularFile(asAnsi)) return asAnsi;
   const std::filesystem::path folder = std::filesystem::path(projectFile).parent_path();

@@ -41,9 +41,6 @@ std::vector<uint8_t> EncodeProject(const std::string& picturePath, const TRegion
 // skin can use. Bytes after the last record are ignored.
 ProjectData DecodeProject(std::span<const uint8_t> data);
 
-// Windows-1252 bytes as UTF-8.
-std::string Cp1252ToUtf8(const std::string& bytes);
-
 // The file name of a stored path: the part after the last "/", "\" or ":".
 std::string StoredFileName(const std::string& storedPath);
 

@@ -1,5 +1,7 @@
 #include "regioneditor/region_script.h"
 
+#include "platform/windows1252.h"
+
 namespace mw {
 namespace {
 
@@ -42,9 +44,8 @@ std::string RegionScript(const TRegionList& regions) {
     }
   }
 
-  // "ü" is the single Windows-1252 byte 0xFC.
   static const char* const kOpening[2] = {"rc_Skin_WndMaskAdd RCDATA", "rc_Skin_WndMaskSub RCDATA"};
-  static const char* const kVerb[2] = {"hinzugef\xFCgt", "abgezogen"};
+  static const std::string kVerb[2] = {nb::Utf8ToWindows1252("hinzugefügt"), "abgezogen"};
   std::string out = RegionScriptHeader();
   int n = 0;
   for (uint8_t pass = kKindAdd; pass <= kKindSub; ++pass) {
@@ -62,7 +63,8 @@ std::string RegionScript(const TRegionList& regions) {
       ++n;
       const std::string num = std::to_string(n);
       Line(out, "/***** Region " + num + " wird " + kVerb[pass] + " *****/");
-      // windres reads the numbers of a block only when commas separate them.
+      // windres reads the numbers of a block only when commas separate them; without one a
+      // negative x would be read as a subtraction from the number before.
       for (const TRegionPoint& p : r.Points())
         Line(out, std::to_string(p.x) + "," + std::to_string(p.y) + ",");
       Line(out, "65535,");

@@ -49,10 +49,6 @@ std::optional<int> InsertHallOfFameEntry(THallOfFameTable& table, std::string_vi
 // The typed name (UTF-8) as it is stored: blanks and control characters trimmed, converted to
 // Windows-1252 with "?" for every character that code page lacks, cut to 15 bytes.
 std::string HallOfFameName(std::string_view utf8);
-// One Unicode code point in Windows-1252, or nullopt when the code page lacks it.
-std::optional<uint8_t> ToWindows1252(char32_t c);
-// Windows-1252 bytes as UTF-8; the five unassigned bytes give the code points of their value.
-std::string Windows1252ToUtf8(std::string_view bytes);
 
 // The three columns of the hall-of-fame dialog, one line per entry.
 struct HallOfFameLines {

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/puzzle_string.h"
-#include "foundation/texts.h"
 #include "platform/settings_store.h"
 
 namespace nb {
@@ -25,47 +23,6 @@ std::optional<int64_t> ParsePuzzleNumberName(std::string_view name) {
   }
   if (n > 0xFFFFFFFFll) return std::nullopt;
   return n;
-}
-
-std::vector<std::string> LoadBuiltinSamples(const std::function<std::string(int32_t)>& loadStr) {
-  std::vector<std::string> list;
-  for (int32_t id = kFirstSampleText;; ++id) {
-    std::string s = loadStr(id);
-    if (s.empty()) break;
-    if (IsValidSudokuString(s)) list.push_back(std::move(s));
-  }
-  return list;
-}
-
-std::vector<std::string> LoadOwnSamples(const SettingsStore& store, const std::string& key) {
-  std::vector<std::string> list;
-  if (!store.KeyExists(key)) return list;
-  for (uint32_t k = 1;; ++k) {
-    const std::string name = SampleValueName(k);
-    if (!store.ValueExists(key, name)) break;
-    std::optional<std::string> s;
-    try {
-      s = store.ReadString(key, name);
-    } catch (const RegistryError&) {
-      continue;  // a value of another type is no puzzle: skipped like an invalid text
-    }
-    if (s && IsValidSudokuString(*s)) list.push_back(std::move(*s));
-  }
-  return list;
-}
-
-void StoreOwnSamples(SettingsStore& store, const std::string& key,
-                     const std::vector<std::string>& own) {
-  SettingsStore::Transaction t(store);
-  if (own.empty()) {
-    t.DeleteKey(key);
-  } else {
-    t.CreateKey(key);
-    uint32_t k = 1;
-    for (const std::string& s : own) t.WriteString(key, SampleValueName(k++), s);
-    while (t.DeleteValue(key, SampleValueName(k))) ++k;
-  }
-  t.Commit();
 }
 
 int32_t RenumberAfterDelete(int32_t n, const std::vector<int32_t>& deletedAscending) {

@@ -1,7 +1,6 @@
 // The samples list without its window: the built-in and own puzzles with their selection, the
-// puzzle numbers of their variants, the own list in the settings store ("Sudoku 1", "Sudoku 2",
-// ... without gaps) and the renumbering of the current game and of the hall of fame when own
-// puzzles go away.
+// puzzle numbers of their variants and the renumbering of the current game and of the hall of
+// fame when own puzzles go away.
 #pragma once
 
 #include <cstdint>
@@ -17,28 +16,12 @@ namespace nb {
 
 class SettingsStore;
 
-// The first built-in puzzle's text number; the others follow until the first missing text.
-inline constexpr int32_t kFirstSampleText = 120;
-
 // "%d.%d.%d" of Position + 1, Direction + 1 and NumShift + 1.
 std::string SampleNumberText(int32_t position, int32_t direction, int32_t numShift);
 
 // A hall-of-fame value name as a puzzle number: ASCII digits only, no sign, blank or other
 // form; nullopt otherwise (and for numbers beyond 32 bits).
 std::optional<int64_t> ParsePuzzleNumberName(std::string_view name);
-
-// The valid puzzle texts LoadStr gives from kFirstSampleText on, until the first empty text.
-std::vector<std::string> LoadBuiltinSamples(const std::function<std::string(int32_t)>& loadStr);
-
-// The valid own puzzles of Key, read up to the first missing number; an invalid value is
-// skipped and reading goes on after it. Empty when the key does not exist.
-std::vector<std::string> LoadOwnSamples(const SettingsStore& store, const std::string& key);
-
-// Rewrites the own list in one transaction: Own as values 1..n, then the stale tail of a longer
-// earlier list deleted up to its first gap; the key is deleted when Own is empty. A failed
-// write throws RegistryError and leaves the stored list as it was.
-void StoreOwnSamples(SettingsStore& store, const std::string& key,
-                     const std::vector<std::string>& own);
 
 // The current game's puzzle number after the puzzles DeletedAscending were removed: 0 when
 // the game's own puzzle was among them, N unchanged for 0.

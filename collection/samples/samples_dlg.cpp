@@ -21,6 +21,7 @@
 #include <iterator>
 #include <utility>
 
+#include "collection/own_puzzle_settings.h"
 #include "collection/print/printing.h"
 #include "engine/conv_tab.h"
 #include "engine/engine.h"
@@ -293,13 +294,9 @@ TGetSampleDlg::TGetSampleDlg(SamplesDlgContext context, QWidget* parent)
 TGetSampleDlg::~TGetSampleDlg() = default;
 
 void TGetSampleDlg::LoadSampleList() {
-  std::vector<std::string> own;
-  try {
-    own = LoadOwnSamples(c_.Store, c_.SamplesKey);
-  } catch (const std::exception& e) {
-    if (c_.ShowError) c_.ShowError(e.what());
-  }
-  list_.Load(LoadBuiltinSamples(LoadStr), own);
+  // A read error leaves the dialog: a list shown without the stored puzzles would be stored
+  // over them when it closes.
+  list_.Load(BuiltInPuzzles(), ReadOwnPuzzles(c_.Store).Puzzles);
   model_->Reset();
   ShowSelection();
   UpdateControls();
@@ -509,7 +506,7 @@ void TGetSampleDlg::OKBtnClick() {
   stored_ = true;
   if (c_.State.RegistryWriteProtect) return;
   try {
-    StoreOwnSamples(c_.Store, c_.SamplesKey, list_.OwnEntries());
+    StoreOwnPuzzles(c_.Store, list_.OwnEntries());
   } catch (const std::exception& e) {
     if (c_.ShowError) c_.ShowError(e.what());
   }

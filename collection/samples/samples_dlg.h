@@ -68,7 +68,6 @@ struct SamplesDlgContext {
   const bool& GlobalShowHint;
   QPixmap BkgndImage;
   std::string Version;
-  std::string SamplesKey;
   std::string HallOfFameKey;
   SamplesGameAccess Game;
   OwnPuzzleEditorFactory Editor;
@@ -121,6 +120,7 @@ class TGetSampleDlg : public TOKCancelDlg, public SamplesListAccess {
   static constexpr int kColumns = 5;
   static constexpr int kClientWidth = 845;
 
+  // Throws RegistryError when the own list cannot be read; nothing is stored then.
   explicit TGetSampleDlg(SamplesDlgContext context, QWidget* parent = nullptr);
   ~TGetSampleDlg() override;
 

@@ -13,8 +13,8 @@
 #include "collection/qt_surface.h"
 #include "foundation/nb_messages.h"
 #include "foundation/texts.h"
-#include "game/window/error_box.h"
 #include "game/window/sudoku_main_form.h"
+#include "platform/error_box.h"
 #include "platform/file_io.h"
 #include "resources/text_ids.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "game/window/error_box.h"
+#include "platform/error_box.h"
 
 namespace nb {
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "game/window/error_box.h"
 #include "game/window/skin_resources.h"
+#include "platform/error_box.h"
 
 namespace nb {
 

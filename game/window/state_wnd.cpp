@@ -11,7 +11,7 @@
 
 #include "foundation/nb_registry.h"
 #include "foundation/texts.h"
-#include "game/window/error_box.h"
+#include "platform/error_box.h"
 #include "platform/form_font.h"
 #include "ui_state_wnd.h"
 

@@ -21,9 +21,9 @@
 #include "foundation/nb_registry.h"
 #include "foundation/play/stored_layouts.h"
 #include "foundation/texts.h"
-#include "game/window/error_box.h"
 #include "game/window/own_puzzle_editor.h"
 #include "game/window/skin_resources.h"
+#include "platform/error_box.h"
 #include "platform/key_translator.h"
 #include "resources/text_ids.h"
 #include "ui_sudoku_main_form.h"
@@ -321,7 +321,6 @@ bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
                             options_.GlobalShowHint,
                             imageBkgnd_,
                             g_.VersionString,
-                            reg::kSamplesKey,
                             reg::kHallOfFameKey,
                             std::move(game),
                             ownPuzzleEditor_,

@@ -121,7 +121,9 @@ TEST_F(ExportFilesTest, AnExportThatCannotBeCreatedReportsItAndKeepsTheOldFile) 
 
 class MemoryStore : public OwnPuzzleStore {
  public:
-  std::optional<std::vector<std::string>> ReadOwnPuzzles() override { return values; }
+  std::optional<StoredOwnPuzzles> ReadOwnPuzzles() override {
+    return StoredOwnPuzzles{values, static_cast<uint32_t>(values.size() + 1)};
+  }
   void AppendOwnPuzzles(uint32_t, const std::vector<std::string>& puzzles) override {
     values.insert(values.end(), puzzles.begin(), puzzles.end());
   }

@@ -55,16 +55,17 @@ TEST(ReportOfImportTest, NoneOneOrMore) {
 
 class FakeStore : public OwnPuzzleStore {
  public:
-  std::optional<std::vector<std::string>> ReadOwnPuzzles() override {
+  std::optional<StoredOwnPuzzles> ReadOwnPuzzles() override {
     if (unreadable) return std::nullopt;
-    return values;
+    return stored;
   }
   void AppendOwnPuzzles(uint32_t first, const std::vector<std::string>& puzzles) override {
-    EXPECT_EQ(first, values.size() + 1);
-    values.insert(values.end(), puzzles.begin(), puzzles.end());
+    EXPECT_EQ(first, stored.NextNumber);
+    stored.Puzzles.insert(stored.Puzzles.end(), puzzles.begin(), puzzles.end());
+    stored.NextNumber += static_cast<uint32_t>(puzzles.size());
     ++appends;
   }
-  std::vector<std::string> values;
+  StoredOwnPuzzles stored;
   bool unreadable = false;
   int appends = 0;
 };
@@ -114,20 +115,22 @@ TEST_F(OwnListImportTest, OnlyNewSolvablePuzzlesAreAddedEachOnce) {
 }
 
 TEST_F(OwnListImportTest, AnImportAfterFourStoredPuzzlesStoresTheFirstNewOneAsNumberFive) {
-  store_.values = {WithGiven(2), "not a puzzle", WithGiven(3), WithGiven(5)};
+  // Value 2 is no puzzle, so the list shows three and the next number is 5.
+  store_.stored = {{WithGiven(2), WithGiven(3), WithGiven(5)}, 5};
   const std::string file = WriteFile("\xEF\xBB\xBF" + WithGiven(3) + "\r\n" + WithGiven(6) +
                                      "\r\n" + WithGiven(7) + "\n" + WithGiven(6) + "\r\n");
   const auto report = ImportOwnSudokus(file, {test::kKnownPuzzle}, store_, engine_);
   ASSERT_TRUE(report);
   EXPECT_EQ(report->TextId, kPuzzlesAddedText);
   EXPECT_EQ(report->Count, 2u);
-  ASSERT_EQ(store_.values.size(), 6u);
-  EXPECT_EQ(store_.values[4], WithGiven(6));
-  EXPECT_EQ(store_.values[5], WithGiven(7));
+  EXPECT_EQ(store_.appends, 1);
+  ASSERT_EQ(store_.stored.Puzzles.size(), 5u);
+  EXPECT_EQ(store_.stored.Puzzles[3], WithGiven(6));
+  EXPECT_EQ(store_.stored.Puzzles[4], WithGiven(7));
 }
 
 TEST_F(OwnListImportTest, NothingNewWritesNothing) {
-  store_.values = {WithGiven(3)};
+  store_.stored = {{WithGiven(3)}, 2};
   const auto report = ImportOwnSudokus(WriteFile(WithGiven(3) + "\r\n"), {}, store_, engine_);
   ASSERT_TRUE(report);
   EXPECT_EQ(report->TextId, kNoPuzzlesAddedText);
@@ -154,7 +157,7 @@ TEST_F(OwnListImportTest, AnExportedListImportsIntoAnEmptyListAsTheSameList) {
   const std::string file = WriteFile(OwnListFileText(puzzles));
   const auto report = ImportOwnSudokus(file, {}, store_, engine_);
   ASSERT_TRUE(report);
-  EXPECT_EQ(store_.values, puzzles);
+  EXPECT_EQ(store_.stored.Puzzles, puzzles);
   EXPECT_EQ(report->Count, 200u);
 }
 

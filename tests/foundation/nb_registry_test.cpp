@@ -239,7 +239,7 @@ class UninstallTest : public NbRegistryTest {
   }
   void FillGameSettings() {
     reg_.WriteRegInteger("Velocity", 5);
-    store_.WriteString(reg::kSamplesKey, "Sudoku 1", std::string(81, '0'));
+    store_.WriteString(std::string(kSettingsKey) + "\\Samples", "Sudoku 1", std::string(81, '0'));
     store_.WriteBinary(reg::kHallOfFameKey, "1", Pattern(240));
   }
 

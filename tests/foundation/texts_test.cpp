@@ -124,12 +124,6 @@ TEST(FormatId, FillsTheTableText) {
   EXPECT_EQ(FormatId(517, {int64_t{1}}), "");
 }
 
-TEST(SampleValueName, NamesOwnPuzzles) {
-  EXPECT_EQ(SampleValueName(1), "Sudoku 1");
-  EXPECT_EQ(SampleValueName(80), "Sudoku 80");
-  EXPECT_EQ(SampleValueName(4294967295u), "Sudoku 4294967295");
-}
-
 struct DurationCase {
   uint32_t Ms;
   const char* Text;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_box.h"
 #include "platform/settings_store.h"
 #include "regioneditor/mw_bitmap.h"
 #include "regioneditor/mw_cursor.h"
-#include "regioneditor/mw_error_box.h"
 #include "regioneditor/mw_main.h"
 #include "regioneditor/mw_windows.h"
 #include "tests/support/temp_dir.h"
@@ -27,12 +27,12 @@ namespace mw::test {
 class EditorFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetErrorBoxHook([this](const QString& text) { errors.push_back(text); });
+    nb::SetErrorBoxHook([this](const QString& text) { errors.push_back(text); });
     OpenEditor();
   }
   void TearDown() override {
     windows.reset();
-    SetErrorBoxHook(nullptr);
+    nb::SetErrorBoxHook(nullptr);
   }
 
   void OpenEditor() {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/windows1252.h"
+
 namespace nb {
 namespace {
 
@@ -150,12 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "b",
                  "a?b"}));
 
-TEST(Windows1252, MapsTheHighBlockBothWays) {
-  EXPECT_EQ(ToWindows1252(U'\u20AC'), 0x80);
-  EXPECT_EQ(ToWindows1252(U'\u0178'), 0x9F);
-  EXPECT_EQ(ToWindows1252(U'\u00FF'), 0xFF);
-  EXPECT_EQ(ToWindows1252(U'\u0081'), std::nullopt);  // C1 controls are not in the code page
-  EXPECT_EQ(ToWindows1252(U'\u0100'), std::nullopt);
+// The stored name keeps every character of the code page as its one byte.
+TEST(HallOfFameName, KeepsEveryCharacterOfTheCodePage) {
   for (int b = 0x20; b < 0x100; ++b) {
     const std::string utf8 = Windows1252ToUtf8(std::string(1, static_cast<char>(b)));
     const bool unassigned = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;

@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <map>
-
-#include "foundation/texts.h"
 #include "platform/settings_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace nb {
 namespace {
 
-constexpr const char* kSamples = "\\Software\\Kelvora\\Sudoku\\2.0\\Samples";
 constexpr const char* kHall = "\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame";
 const std::string kP1 =
     "040007000006900400002006075790300020003000600010005034180700200004009800000400090";
@@ -25,8 +19,6 @@ std::string Puzzle(int k) {
   s[79] = static_cast<char>('1' + (k / 9) % 9);
   return s;
 }
-
-int gReplaces = 0;
 
 class StoreFixture : public ::testing::Test {
  protected:
@@ -54,55 +46,6 @@ TEST(SampleNumbers, CurrentGameAfterDelete) {
       {81, {82, 84}, 81}, {5, {82, 84}, 5},  {0, {82}, 0},      {90, {}, 90},
   };
   for (const Case& c : cases) EXPECT_EQ(RenumberAfterDelete(c.n, c.deleted), c.expected) << c.n;
-}
-
-TEST(BuiltinSamples, UntilFirstEmptyTextSkippingInvalid) {
-  std::map<int32_t, std::string> texts = {
-      {120, kP1}, {121, "junk"}, {122, Puzzle(1)}, {124, Puzzle(2)}};
-  const auto list = LoadBuiltinSamples([&](int32_t id) { return texts[id]; });
-  EXPECT_EQ(list, (std::vector<std::string>{kP1, Puzzle(1)}));
-  // The shipped table.
-  EXPECT_EQ(LoadBuiltinSamples(LoadStr).size(), 80u);
-}
-
-TEST_F(StoreFixture, LoadStopsAtFirstGapAndStoreKeepsValueBeyondIt) {
-  store_.WriteString(kSamples, "Sudoku 1", Puzzle(1));
-  store_.WriteString(kSamples, "Sudoku 2", "not a puzzle");
-  store_.WriteString(kSamples, "Sudoku 3", Puzzle(3));
-  store_.WriteString(kSamples, "Sudoku 5", Puzzle(5));
-  const auto own = LoadOwnSamples(store_, kSamples);
-  EXPECT_EQ(own, (std::vector<std::string>{Puzzle(1), Puzzle(3)}));
-
-  StoreOwnSamples(store_, kSamples, own);
-  EXPECT_EQ(store_.ReadString(kSamples, "Sudoku 1"), Puzzle(1));
-  EXPECT_EQ(store_.ReadString(kSamples, "Sudoku 2"), Puzzle(3));
-  // Value 3 is the stale tail; value 5 lies beyond the gap at 4 and stays.
-  EXPECT_FALSE(store_.ValueExists(kSamples, "Sudoku 3"));
-  EXPECT_EQ(store_.ReadString(kSamples, "Sudoku 5"), Puzzle(5));
-}
-
-TEST_F(StoreFixture, EmptyOwnListDeletesTheKey) {
-  store_.WriteString(kSamples, "Sudoku 1", Puzzle(1));
-  StoreOwnSamples(store_, kSamples, {});
-  EXPECT_FALSE(store_.KeyExists(kSamples));
-}
-
-TEST_F(StoreFixture, FailedStoreLeavesTheOldListWhole) {
-  std::vector<std::string> old;
-  for (int k = 0; k < 5; ++k) old.push_back(Puzzle(k));
-  StoreOwnSamples(store_, kSamples, old);
-  // The new file vanishes before it replaces the old one: the rename fails.
-  gReplaces = 0;
-  SettingsStore::SetBeforeReplaceHook([](const std::string& tmp) {
-    ++gReplaces;
-    ::unlink(tmp.c_str());
-  });
-  EXPECT_THROW(StoreOwnSamples(store_, kSamples, {Puzzle(7), Puzzle(8)}), RegistryError);
-  SettingsStore::SetBeforeReplaceHook(nullptr);
-  // One write for the whole list, and it did not happen.
-  EXPECT_EQ(gReplaces, 1);
-  SettingsStore fresh(store_.FilePath());
-  EXPECT_EQ(LoadOwnSamples(fresh, kSamples), old);
 }
 
 TEST_F(StoreFixture, HallOfFameFollowsADelete) {

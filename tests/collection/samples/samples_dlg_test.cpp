@@ -12,6 +12,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include "collection/own_puzzle_settings.h"
 #include "engine/conv_tab.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
@@ -25,7 +26,6 @@
 namespace nb {
 namespace {
 
-constexpr const char* kSamples = "\\Software\\Kelvora\\Sudoku\\2.0\\Samples";
 constexpr const char* kHall = "\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame";
 
 std::string Own(int k) {
@@ -75,7 +75,6 @@ class SamplesDlgTest : public ::testing::Test {
                         hint_,
                         bkgnd_,
                         "2.0",
-                        kSamples,
                         kHall,
                         game,
                         [this](QWidget*, SamplesListAccess& list, bool edit) {
@@ -94,7 +93,7 @@ class SamplesDlgTest : public ::testing::Test {
   }
   void StoreOwn(int count) {
     for (int k = 1; k <= count; ++k)
-      store_.WriteString(kSamples, SampleValueName(static_cast<uint32_t>(k)), Own(k));
+      store_.WriteString(kSamplesKey, SampleValueName(static_cast<uint32_t>(k)), Own(k));
   }
 
   bool app_ = (test::QtApp(), true);  // before any picture
@@ -139,7 +138,7 @@ TEST_F(SamplesDlgTest, ChoosesABuiltInPuzzleInAVariant) {
   QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
   // No own puzzles: the list's key is gone after closing.
-  EXPECT_FALSE(store_.KeyExists(kSamples));
+  EXPECT_FALSE(store_.KeyExists(kSamplesKey));
 }
 
 TEST_F(SamplesDlgTest, WithNoCurrentEntryTheInfoShowsNoGivens) {
@@ -254,7 +253,7 @@ TEST_F(SamplesDlgTest, NewAndEditedPuzzlesGoWhereTheEditorSays) {
   // Cancel stores the list too.
   QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
   EXPECT_EQ(dlg->result(), 2);
-  EXPECT_EQ(LoadOwnSamples(store_, kSamples),
+  EXPECT_EQ(ReadOwnPuzzles(store_).Puzzles,
             (std::vector<std::string>{Own(30), Own(2), Own(31), Own(32)}));
 }
 
@@ -276,7 +275,7 @@ TEST_F(SamplesDlgTest, DeleteRenumbersTheGameAndTheHallOfFame) {
   EXPECT_EQ(store_.ReadBinary(kHall, "84"), std::vector<uint8_t>(240, '6'));
   dlg->show();
   dlg->close();  // the close box stores as well
-  EXPECT_EQ(LoadOwnSamples(store_, kSamples),
+  EXPECT_EQ(ReadOwnPuzzles(store_).Puzzles,
             (std::vector<std::string>{Own(1), Own(3), Own(5), Own(6)}));
 }
 
@@ -298,13 +297,28 @@ TEST_F(SamplesDlgTest, ChangesToTheGameWaitForARunningSolver) {
   EXPECT_EQ(gameNumber_, 0);
 }
 
+TEST_F(SamplesDlgTest, AStoredValueOfTheWrongTypeIsAReadErrorAndTheListStaysAsStored) {
+  StoreOwn(3);
+  store_.WriteInteger(kSamplesKey, SampleValueName(2), 7);
+  try {
+    Make();
+    ADD_FAILURE() << "the dialog opened";
+  } catch (const RegistryError& e) {
+    EXPECT_STREQ(e.what(), "Ungültiger Datentyp für 'Sudoku 2'");
+  }
+  // No dialog was left to store the list without its own puzzles when it closed.
+  EXPECT_EQ(store_.ReadString(kSamplesKey, SampleValueName(1)), Own(1));
+  EXPECT_EQ(store_.ReadInteger(kSamplesKey, SampleValueName(2)), 7);
+  EXPECT_EQ(store_.ReadString(kSamplesKey, SampleValueName(3)), Own(3));
+}
+
 TEST_F(SamplesDlgTest, WriteProtectStoresNothing) {
   StoreOwn(2);
   g_.RegistryWriteProtect = true;
   auto dlg = Make();
   dlg->Button_ResetClick();
   dlg->accept();
-  EXPECT_EQ(LoadOwnSamples(store_, kSamples).size(), 2u);
+  EXPECT_EQ(ReadOwnPuzzles(store_).Puzzles.size(), 2u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // call reaches the error box, and the program goes on with the next event.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -11,12 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "game/window/error_box.h"
+#include "collection/own_puzzle_settings.h"
+#include "foundation/texts.h"
 #include "game/window/numbra_application.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "game/window/sudoku_main_form.h"
+#include "platform/error_box.h"
 #include "platform/settings_store.h"
+#include "resources/text_ids.h"
 #include "tests/game/window/window_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -122,6 +126,46 @@ TEST_F(EventBoundary, ASavePointOnAReadOnlyStoreShowsTheFailureAndTheGameGoesOn)
   EXPECT_EQ(settings.g.Board.Cells[0], 1u << 5);
   form.reset();
   SettingsStore::SetProblemReporter(nullptr);
+}
+
+// A stored own puzzle of another type than text is the settings' read error: the samples
+// command shows it and opens no dialog, which would store the list without it when it closed.
+TEST_F(EventBoundary, AnOwnPuzzleOfTheWrongTypeStopsTheSamplesCommandWithTheReadError) {
+  testing::TempSettings settings;
+  const std::string own = LoadStr(TextId::FirstBuiltInPuzzle + 1);
+  settings.store.WriteString(kSamplesKey, SampleValueName(1), own);
+  settings.store.WriteInteger(kSamplesKey, SampleValueName(2), 3);
+  QtEnginePlatform platform;
+  MainFormContext context = testing::TestFormContext(settings, platform, [] {});
+  context.ChooseSample = {};  // the real samples dialog
+  auto form = std::make_unique<TSudokuMainForm>(context);
+  form->SetOnTerminate([] {});
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  // Should the dialog open after all, it is closed again so that the test ends.
+  bool opened = false;
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&opened] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      opened = true;
+      w->close();
+    }
+  });
+  guard.start(10);
+
+  const QPoint samples =
+      ToQRect(form->Skin().Layout.ElementRects[element::kMenuButton + 1]).center();
+  NUMBRA_LSAN_DISABLE();  // the failure unwinds through Qt's frames, as above
+  QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, samples);
+  QCoreApplication::processEvents();
+  NUMBRA_LSAN_ENABLE();
+  guard.stop();
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Ungültiger Datentyp für 'Sudoku 2'"}));
+  EXPECT_EQ(settings.store.ReadString(kSamplesKey, SampleValueName(1)), own);
+  EXPECT_EQ(settings.store.ReadInteger(kSamplesKey, SampleValueName(2)), 3);
+  EXPECT_FALSE(settings.store.ValueExists(kSamplesKey, SampleValueName(3)));
+  form.reset();
 }
 
 }  // namespace

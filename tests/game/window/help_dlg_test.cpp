@@ -15,10 +15,10 @@
 
 #include "foundation/play/text_id_error.h"
 #include "foundation/program_module.h"
-#include "game/window/error_box.h"
 #include "game/window/help_dlg.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/sudoku_main_form.h"
+#include "platform/error_box.h"
 #include "tests/game/window/window_test_support.h"
 
 // Records the addresses the dialog hands to the desktop.

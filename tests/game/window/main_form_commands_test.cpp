@@ -15,10 +15,10 @@
 
 #include "collection/print/print_dialog.h"
 #include "foundation/texts.h"
-#include "game/window/error_box.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "game/window/sudoku_main_form.h"
+#include "platform/error_box.h"
 #include "platform/shortcut_suppressor.h"
 #include "tests/collection/print/pdf_readers.h"
 #include "tests/game/window/window_test_support.h"

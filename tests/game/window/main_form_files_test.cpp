@@ -16,11 +16,12 @@
 
 #include "base/le_bytes.h"
 #include "collection/file_dialogs.h"
+#include "collection/own_puzzle_settings.h"
 #include "foundation/texts.h"
-#include "game/window/error_box.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "game/window/sudoku_main_form.h"
+#include "platform/error_box.h"
 #include "platform/file_errors.h"
 #include "platform/message_dialog.h"
 #include "resources/text_ids.h"
@@ -327,8 +328,8 @@ TEST_F(MainFormFiles, TheOwnListIsExportedAndImportedAgain) {
   ExpectAllStepsTaken();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], FormatId(TextId::ImportAddedOne, {int64_t{1}}));
-  EXPECT_EQ(settings.store.ReadString(reg::kSamplesKey, SampleValueName(1)), kNewPuzzle);
-  EXPECT_FALSE(settings.store.ValueExists(reg::kSamplesKey, SampleValueName(2)));
+  EXPECT_EQ(settings.store.ReadString(kSamplesKey, SampleValueName(1)), kNewPuzzle);
+  EXPECT_FALSE(settings.store.ValueExists(kSamplesKey, SampleValueName(2)));
 
   form->SaveAs(Path("export.txt"), 9);
   std::ifstream in(Path("export.txt").toStdString(), std::ios::binary);
@@ -349,7 +350,7 @@ TEST_F(MainFormFiles, NothingAddedCreatesNoListKey) {
   steps.push_back(AnswerMessage(mrOk));
   form->ImportOwnSudokus(Path("leer.txt"));
   ExpectAllStepsTaken();
-  EXPECT_FALSE(settings.store.KeyExists(reg::kSamplesKey));
+  EXPECT_FALSE(settings.store.KeyExists(kSamplesKey));
 }
 
 }  // namespace

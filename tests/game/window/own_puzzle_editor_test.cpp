@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "collection/editor/user_def_dlg.h"
+#include "collection/own_puzzle_settings.h"
 #include "engine/engine.h"
 #include "engine/headless_platform.h"
 #include "foundation/nb_registry.h"
@@ -44,8 +45,8 @@ class OwnPuzzleEditorRun : public ::testing::TestWithParam<EditorRunCase> {
  protected:
   OwnPuzzleEditorRun() {
     // Own entries count from 1; their puzzle numbers follow the built-in ones.
-    settings.store.WriteString(reg::kSamplesKey, SampleValueName(1), kPuzzleA);
-    settings.store.WriteString(reg::kSamplesKey, SampleValueName(2), kPuzzleB);
+    settings.store.WriteString(kSamplesKey, SampleValueName(1), kPuzzleA);
+    settings.store.WriteString(kSamplesKey, SampleValueName(2), kPuzzleB);
     settings.store.WriteBinary(reg::kHallOfFameKey, std::to_string(kRowB + 1), kHallOfFameOfB);
     QImage texture(16, 16, QImage::Format_RGB32);
     texture.fill(Qt::darkYellow);
@@ -64,7 +65,6 @@ class OwnPuzzleEditorRun : public ::testing::TestWithParam<EditorRunCase> {
         hint,
         bkgnd,
         "2.0",
-        reg::kSamplesKey,
         reg::kHallOfFameKey,
         game,
         MakeUserDefEditorFactory(hint, bkgnd, engine, settings.registry, ProgramModule()),
@@ -137,7 +137,7 @@ TEST_P(OwnPuzzleEditorRun, ShowingADuplicateLeavesTheSelectionAlone) {
   EXPECT_EQ(printed, std::vector<std::string>{kPuzzleA});
   dlg->Action_DeleteSudoku->trigger();
   dlg->close();
-  EXPECT_EQ(LoadOwnSamples(settings.store, reg::kSamplesKey), std::vector<std::string>{kPuzzleB});
+  EXPECT_EQ(ReadOwnPuzzles(settings.store).Puzzles, std::vector<std::string>{kPuzzleB});
   EXPECT_EQ(settings.store.ReadBinary(reg::kHallOfFameKey, std::to_string(kRowA + 1)),
             kHallOfFameOfB);
   EXPECT_TRUE(errors.empty());

@@ -16,10 +16,10 @@
 
 #include "foundation/play/elements.h"
 #include "foundation/play/state_word.h"
-#include "game/window/error_box.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
+#include "platform/error_box.h"
 #include "tests/game/window/window_test_support.h"
 
 // Rectangles in failure messages as x, y, width x height.

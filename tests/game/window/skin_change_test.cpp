@@ -9,9 +9,9 @@
 #include "engine/board.h"
 #include "engine/puzzle_string.h"
 #include "foundation/texts.h"
-#include "game/window/error_box.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"
+#include "platform/error_box.h"
 #include "tests/game/window/window_test_support.h"
 #include "ui_option_wnd.h"
 

@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "foundation/nb_messages.h"
-#include "game/window/error_box.h"
 #include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
+#include "platform/error_box.h"
 #include "platform/form_font.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/support/x11_test_main.h"

@@ -1,6 +1,6 @@
-// The application's error box: an error's message with the application's title and an OK
-// button. Errors that reach the application (a skin that cannot be loaded, a failed settings
-// write) end up here.
+// The application's error box, the same in both programs: an error's message with the
+// application's title and an OK button. Every failure that reaches a program (a skin that
+// cannot be loaded, a failed settings write, a file the region editor cannot read) ends up here.
 #pragma once
 
 #include <QString>
@@ -24,8 +24,21 @@ inline void ShowErrorBox(const char* text, QWidget* parent = nullptr) {
 // nothing for the rest of the run: the player has been told that once already.
 void ShowErrorBox(const std::exception& error, QWidget* parent = nullptr);
 
+// The box's title; empty, as at start, gives the application's display name.
+void SetErrorBoxTitle(const QString& title);
+
 // While set, the hook receives the texts instead of a box being shown (tests use it).
 using ErrorBoxHook = std::function<void(const QString& text)>;
 void SetErrorBoxHook(ErrorBoxHook hook);
+
+// Runs a command; an exception becomes the error box, so none leaves an event handler.
+template <typename F>
+void Guarded(QWidget* parent, F&& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromUtf8(e.what()), parent);
+  }
+}
 
 }  // namespace nb

@@ -1,4 +1,4 @@
-#include "game/window/error_box.h"
+#include "platform/error_box.h"
 
 #include <QGuiApplication>
 
@@ -14,6 +14,11 @@ ErrorBoxHook& Hook() {
   return hook;
 }
 
+QString& Title() {
+  static QString title;
+  return title;
+}
+
 }  // namespace
 
 void ShowErrorBox(const QString& text, QWidget* parent) {
@@ -22,13 +27,17 @@ void ShowErrorBox(const QString& text, QWidget* parent) {
     return;
   }
   MessageDialog box(text, MsgDlgType::Error, mbOK, parent);
-  box.setWindowTitle(QGuiApplication::applicationDisplayName());
+  box.setWindowTitle(Title().isEmpty() ? QGuiApplication::applicationDisplayName() : Title());
   box.exec();
 }
 
 void ShowErrorBox(const std::exception& error, QWidget* parent) {
   if (auto* r = dynamic_cast<const RegistryError*>(&error); r && r->Announced()) return;
   ShowErrorBox(error.what(), parent);
+}
+
+void SetErrorBoxTitle(const QString& title) {
+  Title() = title;
 }
 
 void SetErrorBoxHook(ErrorBoxHook hook) {
