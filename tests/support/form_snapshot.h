@@ -1,5 +1,5 @@
-// A dialog's look as lines of text for a golden file: every control with its place in the
-// window, its texts, hint and font, the order the Tab key visits the controls, the actions with
+// A dialog's look as lines of text for a golden file: every control it shows with its place in
+// the window, its texts, hint and font, the order the Tab key visits the controls, the actions with
 // their shortcuts, and a digest of the pixels of each grabbed picture. How the dialog is built
 // (in code or from a form, with or without wrapper widgets) does not show; what the player sees
 // does. NUMBRA_UPDATE_GOLDEN=1 writes the golden file instead of comparing with it.
@@ -88,7 +88,6 @@ inline QString ControlLine(const QWidget& window, const QWidget* w) {
                      .arg(at.y())
                      .arg(w->width())
                      .arg(w->height());
-  if (w->isHidden()) line += QStringLiteral(" hidden");
   if (!w->isEnabled()) line += QStringLiteral(" disabled");
   line += " font=" + FontText(w->font());
   if (w->cursor().shape() != Qt::ArrowCursor)
@@ -102,11 +101,12 @@ inline QString ControlLine(const QWidget& window, const QWidget* w) {
   return line;
 }
 
-// One line per control, sorted, so that only what is seen decides the order.
+// One line per control the window shows now, sorted, so that only what is seen decides the
+// order.
 inline QString Controls(const QWidget& window) {
   QStringList lines;
   for (const QWidget* w : window.findChildren<QWidget*>())
-    if (Shown(w)) lines << ControlLine(window, w);
+    if (w->isVisibleTo(&window) && Shown(w)) lines << ControlLine(window, w);
   lines.sort();
   return lines.join('\n');
 }
@@ -143,9 +143,10 @@ inline QString Picture(const QString& name, const QImage& grab) {
       .arg(QString::fromLatin1(hash.result().toHex()));
 }
 
-// Everything the window shows at this moment except its pictures.
-inline QString Describe(const QWidget& window) {
-  return Controls(window) + '\n' + TabOrder(window) + '\n' + Actions(window);
+// Everything the window shows at this moment, and the picture of it under Name.
+inline QString Describe(QWidget& window, const QString& name) {
+  return Controls(window) + '\n' + TabOrder(window) + '\n' + Actions(window) + '\n' +
+         Picture(name, window.grab().toImage());
 }
 
 inline void ExpectGolden(const QString& path, const QString& text) {

@@ -317,11 +317,11 @@ TEST_F(SamplesDlgTest, LooksAsItsGoldenFile) {
   auto dlg = Make();
   dlg->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
-  QStringList lines{snap::Describe(*dlg), snap::Picture("first", dlg->grab().toImage())};
+  QStringList lines{snap::Describe(*dlg, "first")};
   dlg->SelectSample(80, true);
   dlg->TrackBar_Direction->setValue(2);
   dlg->TrackBar_NumShift->setValue(1);
-  lines << snap::Describe(*dlg) << snap::Picture("own", dlg->grab().toImage());
+  lines << snap::Describe(*dlg, "own");
   snap::ExpectGolden(NB_GOLDEN_DIR "/samples_dlg.txt", lines.join('\n'));
 }
 

@@ -331,19 +331,16 @@ TEST(HelpLook, EveryPageMatchesItsGoldenFile) {
     m->setPaused(true);
     m->jumpToFrame(0);
   }
-  QStringList lines{snap::Describe(dlg)};
-  const auto grab = [&](const QString& name) {
-    lines << snap::Picture(name, dlg.grab().toImage());
-  };
+  QStringList lines;
   for (int page = 0; page < THelpDlg::kPageCount; ++page) {
     dlg.PageControl->setCurrentIndex(page);
-    grab(dlg.PageControl->currentWidget()->objectName());
+    lines << snap::Describe(dlg, dlg.PageControl->currentWidget()->objectName());
   }
   for (QStackedWidget* sub : {dlg.PageControl_GUI, dlg.PageControl_Menu}) {
     dlg.PageControl->setCurrentWidget(sub->parentWidget());
     for (int i = 1; i < sub->count(); ++i) {
       sub->setCurrentIndex(i);
-      grab(sub->currentWidget()->objectName());
+      lines << snap::Describe(dlg, sub->currentWidget()->objectName());
     }
   }
   snap::ExpectGolden(NB_GOLDEN_DIR "/help_dlg.txt", lines.join('\n'));
