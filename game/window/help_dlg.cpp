@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -15,7 +14,6 @@
 #include <QUrl>
 
 #include "foundation/texts.h"
-#include "game/window/frame_controls.h"
 #include "game/window/skin_resources.h"
 #include "platform/form_font.h"
 #include "resources/text_ids.h"
@@ -148,8 +146,8 @@ void THelpDlg::FormCreate(const ResourceModule& program, const HelpDlgContext& c
   Label_AboutSkin_Copyright = ui_->Label_AboutSkin_Copyright;
   StringGrid_Shortcuts = ui_->StringGrid_Shortcuts;
 
-  // The bottom strip becomes the side bar, placed by hand like the rest of the dialog, and takes
-  // the form's side bar controls.
+  // The frame's bottom strip becomes the side bar on the right and takes the form's side bar
+  // controls.
   layout()->removeWidget(Background_Client);
   layout()->removeWidget(Panel_Bottom);
   Panel_Bottom->setMinimumSize(0, 0);
