@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -15,7 +14,6 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -29,6 +27,7 @@
 #include "foundation/nb_messages.h"
 #include "foundation/texts.h"
 #include "platform/settings_store.h"
+#include "ui_samples_dlg.h"
 
 namespace nb {
 
@@ -65,12 +64,6 @@ constexpr int32_t kConfirmDelete = 1026;
 const QColor kListColour(204, 204, 204);
 const QColor kGivenColour(255, 204, 204);
 const QColor kLabelColour(128, 0, 128);
-
-QString Hint(std::initializer_list<const char*> lines) {
-  QString text;
-  for (const char* line : lines) text += QString::fromUtf8(line) + QLatin1Char('\n');
-  return text;
-}
 
 // The 1-pixel edges of the platform's frames: light above and left, dark below and right for a
 // raised edge, the other way round for a sunken one.
@@ -124,151 +117,75 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 TGetSampleDlg::TGetSampleDlg(SamplesDlgContext context, QWidget* parent)
-    : TOKCancelDlg(context.GlobalShowHint, context.BkgndImage, parent), c_(std::move(context)) {
-  setWindowTitle(QStringLiteral("Beispiele"));
+    : TOKCancelDlg(context.GlobalShowHint, context.BkgndImage, parent),
+      ui_(std::make_unique<Ui::TGetSampleDlg>()),
+      c_(std::move(context)) {
+  ui_->setupUi(this);
+  ListBox_Sudoku = ui_->ListBox_Sudoku;
+  Panel_Modify = ui_->Panel_Modify;
+  Background_Modify = ui_->Background_Modify;
+  TrackBar_Direction = ui_->TrackBar_Direction;
+  TrackBar_NumShift = ui_->TrackBar_NumShift;
+  Label_Direction = ui_->Label_Direction;
+  Label_NumShift = ui_->Label_NumShift;
+  Button_UserDef = ui_->Button_UserDef;
+  Button_Reset = ui_->Button_Reset;
+  Button_Delete = ui_->Button_Delete;
+  Button_Edit = ui_->Button_Edit;
+  Button_Print = ui_->Button_Print;
+  Label_RNumberCaption = ui_->Label_RNumberCaption;
+  Label_RNumber = ui_->Label_RNumber;
+  Label_FieldsCaption = ui_->Label_FieldsCaption;
+  Label_Fields = ui_->Label_Fields;
+  Label_StepsCaption = ui_->Label_StepsCaption;
+  Label_Steps = ui_->Label_Steps;
+  Action_DeleteSudoku = ui_->Action_DeleteSudoku;
+  Action_EditSudoku = ui_->Action_EditSudoku;
+  Action_UserDef = ui_->Action_UserDef;
+  Action_Reset = ui_->Action_Reset;
 
+  // The form's two parts go where the frame has them: the list and the sliders onto the client
+  // background, the list commands and the info box onto the bottom strip beside OK and Cancel.
   auto* client = new QHBoxLayout(Background_Client);
   client->setContentsMargins(0, 0, 0, 0);
-  client->setSpacing(0);
-  ListBox_Sudoku = new QListView(Background_Client);
-  ListBox_Sudoku->setObjectName(QStringLiteral("ListBox_Sudoku"));
-  ListBox_Sudoku->setViewMode(QListView::ListMode);
-  ListBox_Sudoku->setFlow(QListView::TopToBottom);
-  ListBox_Sudoku->setWrapping(true);
-  ListBox_Sudoku->setResizeMode(QListView::Adjust);
-  ListBox_Sudoku->setUniformItemSizes(true);
-  ListBox_Sudoku->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListBox_Sudoku->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
-  ListBox_Sudoku->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  ListBox_Sudoku->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  ListBox_Sudoku->setSpacing(0);
-  ListBox_Sudoku->setFrameShape(QFrame::NoFrame);
+  client->addWidget(ui_->ClientArea);
+  for (QWidget* w : ui_->BottomArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    w->setParent(Background_Bottom);
+  delete ui_->BottomArea;
+  OKBtn->setGeometry(8, OKBtn->y(), 70, OKBtn->height());
+  CancelBtn->setGeometry(83, CancelBtn->y(), 70, CancelBtn->height());
+  Background_Modify->lower();
+  Background_Modify->SetBkgndImage(BkgndImage());
+
   QPalette pal = ListBox_Sudoku->palette();
   pal.setColor(QPalette::Base, kListColour);
   ListBox_Sudoku->setPalette(pal);
-  ListBox_Sudoku->setToolTip(
-      Hint({"Bitte wähle hier ein Sudoku aus und übernimm",
-            "dieses durch Klick auk OK oder Doppelklick", "auf das Sudoku ins Spielfeld."}));
   model_ = new SamplesModel(*this);
   model_->setParent(this);
   ListBox_Sudoku->setModel(model_);
   auto* delegate = new ThumbnailDelegate(*this);
   delegate->setParent(this);
   ListBox_Sudoku->setItemDelegate(delegate);
-  client->addWidget(ListBox_Sudoku, 1);
 
-  Panel_Modify = new QWidget(Background_Client);
-  Panel_Modify->setObjectName(QStringLiteral("Panel_Modify"));
-  Panel_Modify->setFixedWidth(46);
-  auto* modify = new QVBoxLayout(Panel_Modify);
-  modify->setContentsMargins(4, 8, 4, 8);
+  // 0 at the top, and the keys move the thumb the way they point.
   auto* trackBarKeys = new TrackBarKeys(this);
-  const auto slider = [&](const char* name, int max, const char* caption, QLabel*& label,
-                          const QString& hint) {
-    auto* s = new QSlider(Qt::Vertical, Panel_Modify);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(0, max);
-    // 0 at the top, and the keys move the thumb the way they point.
-    s->setInvertedAppearance(true);
+  for (QSlider* s : {TrackBar_Direction, TrackBar_NumShift}) {
     s->installEventFilter(trackBarKeys);
-    s->setTickPosition(QSlider::TicksLeft);
-    s->setTickInterval(1);
-    s->setPageStep(1);
-    s->setToolTip(hint);
-    label = new QLabel(QString::fromUtf8(caption), Panel_Modify);
-    label->setObjectName(QStringLiteral("Label_") + QString::fromLatin1(name).mid(9));
-    label->setBuddy(s);
-    label->setAlignment(Qt::AlignCenter);
-    modify->addWidget(s, 1, Qt::AlignHCenter);
-    modify->addWidget(label);
     connect(s, &QSlider::valueChanged, this, [this] { TrackBar_ModifyChange(); });
-    return s;
-  };
-  TrackBar_Direction = slider(
-      "TrackBar_Direction", 7, "&Drehen", Label_Direction,
-      Hint({"Dieser Schieberegler dreht und spiegelt", "alle Sudokus in den 8 Schritten: Normal,",
-            "90°/180°/270° gegen Uhrzeigersinn und", "alle 4 gespiegelte Varianten ."}));
-  TrackBar_NumShift = slider("TrackBar_NumShift", 8, "&Versch.", Label_NumShift,
-                             Hint({"Dieser Schieberegler verschiebt die Werte der",
-                                   "Ziffern um 0 bis +8. Ergeben sich dabei Zahlen",
-                                   "größer als 9, wird wieder bei 1 weitergezählt."}));
-  client->addWidget(Panel_Modify);
-
-  // The bottom strip: the list commands beside OK and Cancel, then the info box.
-  QWidget* strip = Background_Bottom;
-  const int y = OKBtn->y();
-  const int h = OKBtn->height();
-  const auto button = [&](const char* name, const char* caption, int x, const QString& hint) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), strip);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, 70, h);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-  };
-  OKBtn->setGeometry(8, y, 70, h);
-  CancelBtn->setGeometry(83, y, 70, h);
-  Button_UserDef = button("Button_UserDef", "&Eigenes", 170,
-                          Hint({"Öffnet ein Fenster, indem ein eigenes",
-                                "Sudoku eingegeben oder vom Programm", "berechnet werden kann."}));
-  Button_Reset = button("Button_Reset", "&Reset", 245,
-                        Hint({"Setzt die Beispiel-Liste auf die vom Programm",
-                              "bereitgestellten Sudokus zurück. Alle eigenen",
-                              "oder automatisch berechneten Sudokus", "werden gelöscht."}));
-  Button_Delete = button("Button_Delete", "&Löschen", 320,
-                         Hint({"Löscht die in der Liste markierten Sudokus.",
-                               "Die vorgegebenen Vorlagen können nicht", "gelöscht werde."}));
-  Button_Edit =
-      button("Button_Edit", "&Bearbeiten", 395,
-             Hint({"Öffnet ein Fenster, in dem eines der selbst ein-",
-                   "gegebenen oder vom Programm berechneten", "Sudokus bearbeitet werden kann."}));
-  Button_Print =
-      button("Button_Print", "&Drucken", 470,
-             Hint({"Druckt die ausgewählten Sudokus und,", "wenn gewünscht, die Auflösung."}));
-  for (int x : {160, 547}) {
-    auto* bevel = new QFrame(strip);
-    bevel->setFrameShape(QFrame::VLine);
-    bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(x, 4, 2, 33);
   }
-  auto* info = new QFrame(strip);
-  info->setObjectName(QStringLiteral("Bevel_Info"));
-  info->setFrameShape(QFrame::Panel);
-  info->setFrameShadow(QFrame::Raised);
-  info->setGeometry(557, 8, 275, 25);
+
+  // Forms know point sizes only; the info box's font is 13 pixels high.
   QFont labelFont(QStringLiteral("Arial"));
   labelFont.setBold(true);
   labelFont.setPixelSize(13);
-  const auto label = [&](const char* name, const char* text, int x, int w) {
-    auto* l = new QLabel(QString::fromUtf8(text), strip);
-    l->setObjectName(QString::fromLatin1(name));
+  for (QLabel* l : {Label_RNumberCaption, Label_RNumber, Label_FieldsCaption, Label_Fields,
+                    Label_StepsCaption, Label_Steps}) {
     l->setFont(labelFont);
     QPalette lp = l->palette();
     lp.setColor(QPalette::WindowText, kLabelColour);
     l->setPalette(lp);
-    l->setGeometry(x, 12, w, 17);
-    return l;
-  };
-  // Each caption just left of its value, all six inside the info box's frame.
-  Label_RNumberCaption = label("Label_RNumberCaption", "Sud.-Nr.:", 562, 56);
-  Label_RNumber = label("Label_RNumber", "0000.1.1", 620, 58);
-  Label_FieldsCaption = label("Label_FieldsCaption", "Felder:", 680, 45);
-  Label_Fields = label("Label_Fields", "81", 727, 18);
-  Label_StepsCaption = label("Label_StepsCaption", "Schritte:", 749, 55);
-  Label_Steps = label("Label_Steps", "000", 805, 25);
+  }
 
-  const auto action = [&](const char* name, const char* text, QKeySequence key) {
-    auto* a = new QAction(QString::fromUtf8(text), this);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) a->setShortcut(key);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(a);
-    return a;
-  };
-  Action_DeleteSudoku = action("Action_DeleteSudoku", "&Löschen", QKeySequence(Qt::Key_Delete));
-  Action_EditSudoku = action("Action_EditSudoku", "&Bearbeiten", {});
-  Action_UserDef = action("Action_UserDef", "&Eigenes Sudoku", QKeySequence(Qt::Key_Insert));
-  Action_Reset = action("Action_Reset", "&Zurücksetzen", {});
   connect(Action_DeleteSudoku, &QAction::triggered, this, [this] { Button_DeleteClick(); });
   connect(Action_EditSudoku, &QAction::triggered, this, [this] { Button_UserDefClick(true); });
   connect(Action_UserDef, &QAction::triggered, this, [this] { Button_UserDefClick(false); });

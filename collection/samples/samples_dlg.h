@@ -20,6 +20,10 @@ class QListView;
 class QPushButton;
 class QSlider;
 
+namespace Ui {
+class TGetSampleDlg;
+}
+
 namespace nb {
 
 class Engine;
@@ -145,6 +149,7 @@ class TGetSampleDlg : public TOKCancelDlg, public SamplesListAccess {
   // The components.
   QListView* ListBox_Sudoku = nullptr;
   QWidget* Panel_Modify = nullptr;
+  TBackground* Background_Modify = nullptr;
   QSlider* TrackBar_Direction = nullptr;
   QSlider* TrackBar_NumShift = nullptr;
   QLabel* Label_Direction = nullptr;
@@ -185,6 +190,7 @@ class TGetSampleDlg : public TOKCancelDlg, public SamplesListAccess {
   void SelectionChanged();
   bool Confirm(int32_t textId);
 
+  std::unique_ptr<Ui::TGetSampleDlg> ui_;
   SamplesDlgContext c_;
   SampleList list_;
   SamplesModel* model_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "foundation/nb_ok_cancel_dlg.h"
@@ -15,6 +16,10 @@ class QListWidget;
 class QMovie;
 class QStackedWidget;
 class QTableWidget;
+
+namespace Ui {
+class NB_HelpDlg;
+}
 
 namespace nb {
 
@@ -78,21 +83,12 @@ class THelpDlg : public TOKCancelDlg {
 
  private:
   void FormCreate(const ResourceModule& program, const HelpDlgContext& context);
-  QWidget* AddPage(const char* name);
-  QLabel* AddPicture(QWidget* parent, const char* name, int tag, int x, int y);
-  QLabel* AddText(QWidget* parent, const QString& html, const QRect& r);
-  void BuildInstruction();
-  void BuildRules();
-  void BuildAlgo(int n);
-  void BuildShortcuts();
-  void BuildGui();
-  void BuildMenu();
-  void BuildStateLine();
-  void BuildOnline();
-  void BuildAbout();
-  void BuildAboutSkin();
+  void FillShortcuts();
+  void ConnectSubPages();
+  void StartIcons();
   void LinkActivated(const QString& link);
 
+  std::unique_ptr<Ui::NB_HelpDlg> ui_;
   std::vector<QLabel*> menuGridPictures_;
   std::vector<QLabel*> guiPictures_;
   std::vector<QLabel*> guiNumberLabels_;

@@ -20,6 +20,7 @@
 #include "engine/puzzle_string.h"
 #include "foundation/texts.h"
 #include "platform/settings_store.h"
+#include "tests/support/form_snapshot.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -319,6 +320,23 @@ TEST_F(SamplesDlgTest, WriteProtectStoresNothing) {
   dlg->Button_ResetClick();
   dlg->accept();
   EXPECT_EQ(ReadOwnPuzzles(store_).Puzzles.size(), 2u);
+}
+
+// The dialog as the player sees it, on the first entry and on an own entry with both sliders
+// moved: the controls, their texts and places, the Tab order, the shortcuts and the pixels.
+TEST_F(SamplesDlgTest, LooksAsItsGoldenFile) {
+  namespace snap = test::form_snapshot;
+  bkgnd_ = snap::PatternTexture();
+  StoreOwn(1);
+  auto dlg = Make();
+  dlg->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+  QStringList lines{snap::Describe(*dlg, "first")};
+  dlg->SelectSample(80, true);
+  dlg->TrackBar_Direction->setValue(2);
+  dlg->TrackBar_NumShift->setValue(1);
+  lines << snap::Describe(*dlg, "own");
+  snap::ExpectGolden(NB_GOLDEN_DIR "/samples_dlg.txt", lines.join('\n'));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
+#include <QMovie>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -20,6 +21,7 @@
 #include "game/window/sudoku_main_form.h"
 #include "platform/error_box.h"
 #include "tests/game/window/window_test_support.h"
+#include "tests/support/form_snapshot.h"
 
 // Records the addresses the dialog hands to the desktop.
 class UrlCatcher : public QObject {
@@ -308,6 +310,38 @@ TEST_F(HelpFromMainWindow, HelpMenuEntriesOpenTheirPages) {
   }
   EXPECT_EQ(skinLabel, "Skin: Standard-Skin");
   EXPECT_TRUE(errors.empty());
+}
+
+// Every page and sub-page as the player sees it: the controls, their texts and places, the Tab
+// order, the shortcuts and the pixels.
+TEST(HelpLook, EveryPageMatchesItsGoldenFile) {
+  namespace snap = test::form_snapshot;
+  testing::QtApp();
+  const bool showHint = true;
+  THelpDlg dlg(showHint, snap::PatternTexture(), ProgramModule(),
+               HelpDlgContext{"2.0.0.1", "Standard-Skin", "Rechte"});
+  dlg.SelectPage("TabSheet_Instruction");
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  // The animated icons stand still on their first picture.
+  for (QMovie* m : dlg.findChildren<QMovie*>()) {
+    if (m->state() != QMovie::Running) continue;
+    m->setPaused(true);
+    m->jumpToFrame(0);
+  }
+  QStringList lines;
+  for (int page = 0; page < THelpDlg::kPageCount; ++page) {
+    dlg.PageControl->setCurrentIndex(page);
+    lines << snap::Describe(dlg, dlg.PageControl->currentWidget()->objectName());
+  }
+  for (QStackedWidget* sub : {dlg.PageControl_GUI, dlg.PageControl_Menu}) {
+    dlg.PageControl->setCurrentWidget(sub->parentWidget());
+    for (int i = 1; i < sub->count(); ++i) {
+      sub->setCurrentIndex(i);
+      lines << snap::Describe(dlg, sub->currentWidget()->objectName());
+    }
+  }
+  snap::ExpectGolden(NB_GOLDEN_DIR "/help_dlg.txt", lines.join('\n'));
 }
 
 }  // namespace
