@@ -1,6 +1,8 @@
 #include "collection/bitmap/bmp_writer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace nb {
@@ -70,7 +72,12 @@ void PutU16(uint8_t* p, uint32_t v) {
 }
 
 void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  // One store on a little-endian machine: rows of millions of pixels go through here.
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
 }
 
 std::vector<uint8_t> Headers(const BmpLayout& l, const BmpFrame& frame,
