@@ -23,6 +23,8 @@ namespace nb {
 // number 1..7, which is also the renderer's style. At 8 bits and below the painter comes
 // without the Antialiasing and TextAntialiasing hints so that every pixel is a palette colour;
 // Qt's glyphs do not follow the hint, so the drawing gives its fonts QFont::NoAntialias then.
+// It is called once per band with the painter clipped to that band, and draws the whole
+// picture the same way every time.
 using DrawBoardFn = std::function<void(QPainter& painter, int width, int height, int style)>;
 
 // Gives the memory the picture is drawn in: rows of rowBytes (or more), of which a window of
