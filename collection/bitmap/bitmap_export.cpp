@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <new>
 
 #include "collection/bitmap/bitmap_size_dlg.h"
@@ -19,48 +20,50 @@ constexpr int kLastPaletteFormat = 3;  // 8 bits
 
 constexpr int k24BitFormat = 6;
 
-// Enough rows for about 4 MiB of pixels: few passes of the drawing, little memory.
-int DefaultBandRows(int width) {
-  constexpr qsizetype kBandBytes = 4 * 1024 * 1024;
-  return static_cast<int>(std::max<qsizetype>(1, kBandBytes / (qsizetype{width} * 4)));
+// At 24 bits the picture is drawn in the file's own byte order (blue, green, red), so its rows
+// go out as they are; every other depth is encoded from RGB32.
+QImage::Format DrawingFormat(int pixelFormat) {
+  return pixelFormat == k24BitFormat ? QImage::Format_BGR888 : QImage::Format_RGB32;
 }
 
-QImage Allocate(const BitmapAllocator& allocate, int width, int rows, QImage::Format format,
-                const QString& noMemory) {
-  QImage image;
+// Enough rows for about 32 MiB of pixels: a big digit crosses few bands, and each band it
+// crosses draws it again, yet the picture takes a fraction of its size.
+int DefaultBandRows(size_t rowBytes) {
+  constexpr size_t kBandBytes = 32 * 1024 * 1024;
+  return static_cast<int>(std::max<size_t>(1, kBandBytes / rowBytes));
+}
+
+std::unique_ptr<RowWindow> Allocate(const BitmapAllocator& allocate, size_t rowBytes, int rows,
+                                    int windowRows, const QString& noMemory) {
+  std::unique_ptr<RowWindow> memory;
   try {
-    image = allocate ? allocate(width, rows) : QImage(width, rows, format);
+    memory = allocate ? allocate(rowBytes, rows, windowRows)
+                      : std::make_unique<RowWindow>(rowBytes, rows, windowRows);
   } catch (const std::bad_alloc&) {
-    image = QImage();
+    memory.reset();
   }
-  if (image.isNull() || image.width() != width || image.height() != rows)
+  if (!memory || !memory->IsValid() || memory->RowBytes() < rowBytes || memory->Rows() != rows ||
+      memory->WindowRows() < 1)
     throw BitmapExportError(noMemory);
-  const bool usable = image.format() == format ||
-                      (format == QImage::Format_RGB32 && image.format() == QImage::Format_ARGB32);
-  if (!usable) {
-    image = image.convertToFormat(format);
-    if (image.isNull()) throw BitmapExportError(noMemory);
-  }
-  return image;
+  return memory;
 }
 
-// Draws the board on white; top is the picture's row that lands on the image's first row.
-void DrawInto(QImage& image, int top, int width, int height, int pixelFormat,
+// Draws rows top .. top + rows - 1 of the board on white. The painter works on the whole
+// picture and is clipped to the band: the rasterizer sees the same picture for every band, so
+// an antialiased edge gets the same pixels as in one picture drawn at once.
+void DrawBand(const RowWindow& memory, int top, int rows, int width, int height, int pixelFormat,
               const DrawBoardFn& draw) {
-  image.fill(Qt::white);
-  QPainter painter(&image);
+  uchar* first = memory.Base() + static_cast<size_t>(top) * memory.RowBytes();
+  std::fill(first, first + static_cast<size_t>(rows) * memory.RowBytes(), uchar{0xFF});
+  QImage picture(memory.Base(), width, height, static_cast<qsizetype>(memory.RowBytes()),
+                 DrawingFormat(pixelFormat));
+  QPainter painter(&picture);
   const bool palette = pixelFormat <= kLastPaletteFormat;
   painter.setRenderHint(QPainter::Antialiasing, !palette);
   painter.setRenderHint(QPainter::TextAntialiasing, !palette);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, !palette);
-  if (top) painter.translate(0, -top);
+  painter.setClipRect(QRect(0, top, width, rows));
   draw(painter, width, height, pixelFormat);
-}
-
-// Pixels of a whole RGB32 picture or band, as the writer reads them.
-BmpPixels PixelsOf(const QImage& image) {
-  return BmpPixels{reinterpret_cast<const uint32_t*>(image.constBits()), image.width(),
-                   image.height(), static_cast<size_t>(image.bytesPerLine() / 4)};
 }
 
 }  // namespace
@@ -83,48 +86,53 @@ void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelF
           .arg(height);
 
   const BmpFrame frame{width, height, pixelsPerMetre};
-  const bool palette = pixelFormat <= kLastPaletteFormat;
-  // The picture, or the band it is drawn in, exists before the file is touched.
-  QImage image;
-  std::function<bool(const BmpByteSink&)> write;
+  const size_t pixelBytes =
+      static_cast<size_t>(QImage::toPixelFormat(DrawingFormat(pixelFormat)).bitsPerPixel() / 8);
+  const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
   try {
-    if (palette) {
-      // Drawn without antialiasing, a band moved up by whole rows shows exactly its part of the
-      // picture, so a few MiB of band stand in for the whole picture.
-      const int rows = std::min(bandRows > 0 ? bandRows : DefaultBandRows(width), height);
-      image = Allocate(allocate, width, rows, QImage::Format_RGB32, noMemory);
-      write = [&, rows](const BmpByteSink& toFile) {
-        return WriteBmpBands(
-            frame, *depth, rows,
-            [&](int32_t top, int32_t) {
-              DrawInto(image, top, width, height, pixelFormat, draw);
-              return PixelsOf(image);
+    // The memory exists before the file is touched.
+    const int rows = std::min(bandRows > 0 ? bandRows : DefaultBandRows(rowBytes), height);
+    const std::unique_ptr<RowWindow> memory = Allocate(allocate, rowBytes, height, rows, noMemory);
+    const int band = std::min(rows, memory->WindowRows());
+    bool unmapped = false;
+    auto drawBand = [&](int top, int count) -> const uint8_t* {
+      if (!memory->MoveTo(top)) {
+        unmapped = true;
+        return nullptr;
+      }
+      DrawBand(*memory, top, count, width, height, pixelFormat, draw);
+      return memory->Base() + static_cast<size_t>(top) * memory->RowBytes();
+    };
+    // Bands are drawn from the bottom, the order the file holds the rows in.
+    std::function<bool(const BmpByteSink&)> write;
+    if (pixelFormat == k24BitFormat) {
+      write = [&](const BmpByteSink& toFile) {
+        int drawnTop = height;
+        return WriteBmpEncodedRows(
+            frame, *depth,
+            [&](int32_t y) -> const uint8_t* {
+              if (y < drawnTop) {
+                const int top = std::max(0, y - band + 1);
+                if (!drawBand(top, y - top + 1)) return nullptr;
+                drawnTop = top;
+              }
+              uint8_t* line = memory->Base() + static_cast<size_t>(y) * memory->RowBytes();
+              std::fill(line + rowBytes, line + layout->RowBytes, uint8_t{0});
+              return line;
             },
             toFile);
       };
-    } else if (pixelFormat == k24BitFormat) {
-      // Antialiased edges depend on where the picture starts, so it is drawn whole; at 24 bits
-      // straight into the file's byte order (blue, green, red; rows padded to four bytes), so
-      // the picture is held once at the file's size and its rows go out as they are.
-      image = Allocate(allocate, width, height, QImage::Format_BGR888, noMemory);
-      DrawInto(image, 0, width, height, pixelFormat, draw);
-      write = [&](const BmpByteSink& toFile) {
-        const size_t pixelBytes = static_cast<size_t>(width) * 3;
-        return static_cast<uint32_t>(image.bytesPerLine()) == layout->RowBytes &&
-               WriteBmpEncodedRows(
-                   frame, *depth,
-                   [&](int32_t y) -> const uint8_t* {
-                     uchar* line = image.scanLine(y);
-                     std::fill(line + pixelBytes, line + layout->RowBytes, uchar{0});
-                     return line;
-                   },
-                   toFile);
-      };
     } else {
-      image = Allocate(allocate, width, height, QImage::Format_RGB32, noMemory);
-      DrawInto(image, 0, width, height, pixelFormat, draw);
       write = [&](const BmpByteSink& toFile) {
-        return WriteBmp(PixelsOf(image), *depth, toFile, pixelsPerMetre);
+        return WriteBmpBands(
+            frame, *depth, band,
+            [&](int32_t top, int32_t count) {
+              const uint8_t* pixels = drawBand(top, count);
+              if (!pixels) return BmpPixels{};
+              return BmpPixels{reinterpret_cast<const uint32_t*>(pixels), width, count,
+                               memory->RowBytes() / pixelBytes};
+            },
+            toFile);
       };
     }
     WriteWholeFile(
@@ -136,6 +144,7 @@ void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelF
             return !refused;
           });
           // A refused chunk is the writer's error; anything else must not leave a part.
+          if (unmapped) throw BitmapExportError(noMemory);
           if (!whole && !refused) throw BitmapExportError(tooLarge);
         },
         FileErrorTexts::OpenCreate);

@@ -1,6 +1,8 @@
 #include "collection/bitmap/bmp_writer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace nb {
@@ -70,7 +72,12 @@ void PutU16(uint8_t* p, uint32_t v) {
 }
 
 void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  // One store on a little-endian machine: rows of millions of pixels go through here.
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
 }
 
 std::vector<uint8_t> Headers(const BmpLayout& l, const BmpFrame& frame,
@@ -237,11 +244,16 @@ bool WriteBmpBands(const BmpFrame& frame, BmpDepth depth, int32_t bandRows,
     if (!pixels.Pixels || pixels.Width != frame.Width || pixels.Height < rows ||
         pixels.Stride < static_cast<size_t>(frame.Width))
       return false;
-    // Bottom-up: the band's last row comes first.
-    std::fill(encoded.begin(), encoded.end(), 0);
-    for (int32_t y = rows - 1; y >= 0; --y)
+    // Bottom-up: the band's last row comes first. Below a byte a pixel sets bits in a row of
+    // zeros; whole bytes are written over, only the padding is cleared.
+    if (layout->BitCount < 8) std::fill(encoded.begin(), encoded.end(), 0);
+    const size_t pixelBytes = static_cast<size_t>(frame.Width) * (layout->BitCount / 8);
+    for (int32_t y = rows - 1; y >= 0; --y) {
+      uint8_t* row = &encoded[static_cast<size_t>(rows - 1 - y) * rowBytes];
+      if (layout->BitCount >= 8) std::fill(row + pixelBytes, row + rowBytes, uint8_t{0});
       EncodeRow(&pixels.Pixels[static_cast<size_t>(y) * pixels.Stride], frame.Width, depth,
-                &quantizer, &encoded[static_cast<size_t>(rows - 1 - y) * rowBytes]);
+                &quantizer, row);
+    }
     if (!sink(encoded.data(), static_cast<size_t>(rows) * rowBytes)) return false;
     end = top;
   }

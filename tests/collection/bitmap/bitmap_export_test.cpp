@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QPainter>
 #include <QPushButton>
@@ -208,8 +209,12 @@ INSTANTIATE_TEST_SUITE_P(PixelFormats, BitmapExportFormatTest, ::testing::Range(
 TEST_F(BitmapExportTest, PictureWithoutMemoryIsAGermanErrorAndLeavesTheOldFile) {
   WriteOld("board.bmp");
   const BitmapAllocator noMemory[] = {
-      [](int, int) { return QImage(); },
-      [](int, int) -> QImage { throw std::bad_alloc(); },
+      [](size_t, int, int) { return std::unique_ptr<RowWindow>(); },
+      [](size_t, int, int) -> std::unique_ptr<RowWindow> { throw std::bad_alloc(); },
+      // Address space the process cannot have.
+      [](size_t, int rows, int window) {
+        return std::make_unique<RowWindow>(size_t{1} << 62, rows, window);
+      },
   };
   for (const BitmapAllocator& allocate : noMemory) {
     bool drawn = false;
@@ -320,7 +325,8 @@ TBoardRecord MixedBoard() {
 // The picture drawn whole, at once, as a reference for the bands.
 std::vector<uint8_t> DrawnWhole(int w, int h, int format, int32_t perMetre,
                                 const DrawBoardFn& draw) {
-  QImage image(w, h, QImage::Format_RGB32);
+  // At 24 bits the export draws in the file's byte order, whose blending rounds its own way.
+  QImage image(w, h, format == 6 ? QImage::Format_BGR888 : QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter p(&image);
@@ -330,15 +336,15 @@ std::vector<uint8_t> DrawnWhole(int w, int h, int format, int32_t perMetre,
     p.setRenderHint(QPainter::SmoothPixmapTransform, !palette);
     draw(p, w, h, format);
   }
+  image.convertTo(QImage::Format_RGB32);
   return EncodeBmp({reinterpret_cast<const uint32_t*>(image.constBits()), w, h,
                     static_cast<size_t>(image.bytesPerLine() / 4)},
                    *BmpDepthOfPixelFormat(format), perMetre);
 }
 
-// Every format gives byte for byte the file of the picture drawn at once in RGB32: at 8 bits
-// and below drawn in bands (a few rows, bands that cut through digits, and the default bands
-// of a few MiB, far below the whole picture), at 24 bits drawn straight in the file's layout,
-// the other depths drawn whole.
+// Every format gives byte for byte the file of the picture drawn at once (in RGB32, at 24 bits
+// in the file's byte order), drawn in bands: a few rows, bands that cut through digits and
+// their antialiased edges, and the default bands, which hold this picture whole.
 TEST_F(BitmapExportTest, EveryFormatShowsThePictureDrawnAtOnce) {
   const TBoardRecord board = MixedBoard();
   const DrawBoardFn renderer = [&board](QPainter& p, int w, int h, int style) {
@@ -351,33 +357,82 @@ TEST_F(BitmapExportTest, EveryFormatShowsThePictureDrawnAtOnce) {
     // afterwards; the reference is drawn with the cache filled, as the export is.
     DrawnWhole(kW, kH, format, 7874, renderer);
     const std::vector<uint8_t> whole = DrawnWhole(kW, kH, format, 7874, renderer);
-    const bool banded = format <= 3;
-    for (int bandRows : banded ? std::vector<int>{7, 100, 0} : std::vector<int>{0}) {
-      QSize asked;
+    for (int bandRows : {7, 100, 0}) {
+      int askedRows = 0, askedWindow = 0;
       WriteBoardBitmap(
           QPathOf("board.bmp"), kW, kH, format, renderer,
-          [&asked](int w, int rows) {
-            asked = QSize(w, rows);
+          [&](size_t rowBytes, int rows, int window) {
+            askedRows = rows;
+            askedWindow = window;
+            auto memory = std::make_unique<RowWindow>(rowBytes, rows, window);
             // Memory that is not white, so a pixel the drawing skips would show.
-            QImage image(w, rows, QImage::Format_RGB32);
-            image.fill(Qt::magenta);
-            return image;
+            if (memory->MoveTo(0))
+              std::fill_n(reinterpret_cast<uint32_t*>(memory->Base()),
+                          memory->RowBytes() / 4 * static_cast<size_t>(memory->WindowRows()),
+                          0xFFFF00FFu);
+            return memory;
           },
           7874, bandRows);
       const std::vector<uint8_t> written = ReadBytes(PathOf("board.bmp"));
       ASSERT_EQ(written.size(), whole.size());
       EXPECT_TRUE(written == whole) << "format " << format << ", band rows " << bandRows;
-      EXPECT_EQ(asked.width(), kW);
-      if (!banded) {
-        EXPECT_EQ(asked.height(), kH);
-      } else if (bandRows) {
-        EXPECT_EQ(asked.height(), bandRows);
-      } else {
-        EXPECT_LT(asked.height(), kH);
-        EXPECT_LE(4 * kW * asked.height(), 4 << 20);
-      }
+      EXPECT_EQ(askedRows, kH);
+      EXPECT_EQ(askedWindow, bandRows ? bandRows : kH);
     }
   }
+}
+
+// Pinned bytes of each depth with the program's fonts: a change made for speed must leave
+// every file as it was.
+TEST_F(BitmapExportTest, EveryDepthWritesTheBytesItAlwaysWrote) {
+  const TBoardRecord board = MixedBoard();
+  const DrawBoardFn renderer = [&board](QPainter& p, int w, int h, int style) {
+    QtPainterSurface surface(p);
+    DrawBoard(&surface, w, h, 0, 0, static_cast<uint8_t>(style), board, false);
+  };
+  struct Pinned {
+    int Format;
+    const char* Sha256;
+  };
+  const Pinned pinned[] = {
+      {1, "194b25d526d276db7dab85364e18d912471ca826429c24a0b7b5bd1038ad63eb"},
+      {2, "7bd5be9cd6414c8bb4ca2cdb9b47c4e1afc2056c75965821e85c5a3538f7fcf3"},
+      {3, "d572de43121917cd726b351f32707e97f5bad41bb39442f1edad612e0ca5e65c"},
+      {4, "262ad26bdf89a223ff74e92ea1bc2e104aadb37775ff6450d6f352a0090e63d9"},
+      {5, "af4eceda913ab68400dcf7b6451ffb6be2690b8537039e6f78748741aa29a381"},
+      {6, "b7e3a7e42e85a2e679a8b45565e1c55322a6ff8c8e6ffec0ccf70cce1ed34177"},
+      {7, "ede0f8e654f7359747153777134ae75b42517f25ba6e0901b1c3e2e574065ee5"},
+  };
+  for (const Pinned& p : pinned) {
+    for (int bandRows : {0, 13}) {
+      WriteBoardBitmap(QPathOf("board.bmp"), 360, 270, p.Format, renderer, {}, 7874, bandRows);
+      const std::vector<uint8_t> bytes = ReadBytes(PathOf("board.bmp"));
+      const QByteArray sha = QCryptographicHash::hash(
+          QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+          QCryptographicHash::Sha256);
+      EXPECT_EQ(sha.toHex().toStdString(), p.Sha256)
+          << "format " << p.Format << ", band rows " << bandRows;
+    }
+  }
+}
+
+// The largest picture asks for memory of one band of a few MiB, not for the picture.
+TEST_F(BitmapExportTest, TheLargestPictureTakesTheMemoryOfOneBand) {
+  for (int format = 1; format <= 7; ++format) {
+    size_t askedBytes = 0;
+    int askedRows = 0;
+    EXPECT_THROW(WriteBoardBitmap(QPathOf("board.bmp"), 9999, 9999, format, StandInBoard,
+                                  [&](size_t rowBytes, int rows, int window) {
+                                    askedBytes = rowBytes * static_cast<size_t>(window);
+                                    askedRows = rows;
+                                    return std::unique_ptr<RowWindow>();
+                                  }),
+                 BitmapExportError);
+    EXPECT_EQ(askedRows, 9999) << "format " << format;
+    EXPECT_GT(askedBytes, 0u) << "format " << format;
+    EXPECT_LE(askedBytes, size_t{32} << 20) << "format " << format;
+  }
+  EXPECT_TRUE(FilesIn(dir_.Path()).empty());
 }
 
 // Answers the size dialog once it runs modally.
