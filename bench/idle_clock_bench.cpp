@@ -1,8 +1,10 @@
 // The game at rest with its clock running, against its floor: a bare window of the same size
 // whose 1 Hz clock repaints a small rectangle. Each round shows one and then the other for the
 // same time in the same process and counts the processor time spent and the pixels painted;
-// the ratio of the processor times should be at most 1.5. The offscreen platform paints as
-// the screen would; what an X server adds is outside the process either way.
+// the ratio of the processor times should be at most 1.5. A second floor, ratio_to_animated,
+// also blinks twice a second and changes a small picture every 100 ms as the game's status bar
+// must: what the game spends beyond that is its own. The offscreen platform paints as the
+// screen would; what an X server adds is outside the process either way.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -90,31 +92,51 @@ Sample Measure() {
 }
 
 // The floor: a plain window of the main window's size with a clock of six digits that
-// repaints their rectangle once a second.
+// repaints their rectangle once a second. The second floor also does what the game must do
+// at rest: its clock repaints twice a second (the blinking separators) and a 22 x 22 picture
+// of three frames changes every 100 ms (the status bar's running-clock icon).
 class BareClockWindow : public QWidget {
  public:
-  BareClockWindow() {
+  explicit BareClockWindow(bool animated) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(1012, 695);
-    connect(&timer_, &QTimer::timeout, this, [this] {
+    connect(&clock_, &QTimer::timeout, this, [this] {
       ++seconds_;
       update(kDigits);
     });
-    timer_.start(1000);
+    clock_.start(animated ? 500 : 1000);
+    if (!animated) return;
+    for (int i = 0; i < 3; ++i) {
+      frames_[i] = QPixmap(kPicture.size());
+      frames_[i].fill(QColor::fromHsv(120 * i, 255, 255));
+    }
+    connect(&picture_, &QTimer::timeout, this, [this] {
+      frame_ = (frame_ + 1) % 3;
+      update(kPicture);
+    });
+    picture_.start(100);
   }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
+    if (e->rect() == kPicture) {
+      p.drawPixmap(kPicture.topLeft(), frames_[frame_]);
+      return;
+    }
     p.fillRect(e->rect(), Qt::darkGreen);
     p.setPen(Qt::yellow);
     p.drawText(kDigits, Qt::AlignCenter, QString::number(seconds_));
+    if (!frames_[0].isNull()) p.drawPixmap(kPicture.topLeft(), frames_[frame_]);
   }
 
  private:
   static constexpr QRect kDigits{QPoint(700, 40), QSize(150, 30)};
-  QTimer timer_;
+  static constexpr QRect kPicture{QPoint(577, 660), QSize(22, 22)};
+  QTimer clock_, picture_;
+  QPixmap frames_[3];
   int seconds_ = 0;
+  int frame_ = 0;
 };
 
 struct GameWorld {
@@ -138,8 +160,8 @@ struct GameWorld {
 
 void BM_IdleWithTheClockRunning(benchmark::State& state) {
   bench::QtApp();
-  std::vector<double> game, bare;
-  Sample g, b;
+  std::vector<double> game, bare, animated;
+  Sample g, b, a;
   for (auto _ : state) {
     {
       GameWorld world;
@@ -167,19 +189,28 @@ void BM_IdleWithTheClockRunning(benchmark::State& state) {
       main.Controller().Clock().SetClockRunning(false);
     }
     {
-      BareClockWindow window;
+      BareClockWindow window(false);
       window.show();
       b = Measure();
       bare.push_back(b.Cpu);
+    }
+    {
+      BareClockWindow window(true);
+      window.show();
+      a = Measure();
+      animated.push_back(a.Cpu);
     }
   }
   state.counters["game_cpu_pct"] = 100 * bench::Median(game);
   state.counters["bare_cpu_pct"] = 100 * bench::Median(bare);
   state.counters["ratio"] = bench::Median(game) / bench::Median(bare);
+  state.counters["animated_cpu_pct"] = 100 * bench::Median(animated);
+  state.counters["ratio_to_animated"] = bench::Median(game) / bench::Median(animated);
   state.counters["game_paints_per_s"] = g.Paints;
   state.counters["game_px_per_s"] = g.Pixels;
   state.counters["bare_paints_per_s"] = b.Paints;
   state.counters["bare_px_per_s"] = b.Pixels;
+  state.counters["animated_paints_per_s"] = a.Paints;
 }
 BENCHMARK(BM_IdleWithTheClockRunning)->Iterations(3)->Unit(benchmark::kSecond);
 

@@ -3,6 +3,7 @@
 # file and with one of 10,000 own puzzles (about 1 MB); the ratio should be at most 1.5. The
 # floor is a bare Qt window of the same size (bench/bare_window.cpp), timed alternately with
 # the game; the game with an empty settings file should need at most 1.5 times its time.
+# With NUMBRA_OLD naming another build's numbra, that one is timed in the same rounds too.
 # Usage: bench/startup_time.sh [build folder] [runs]
 set -euo pipefail
 build=${1:-build-bench}
@@ -69,12 +70,15 @@ median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1
 empty=()
 large=()
 floor=()
+old=()
+old_numbra=${NUMBRA_OLD:-}
 time_to_window "$work/empty" >/dev/null  # warm-up
 time_to_window "$work/empty" "$bare" >/dev/null
 for ((i = 0; i < runs; i++)); do
   floor+=("$(time_to_window "$work/empty" "$bare")")
   empty+=("$(time_to_window "$work/empty")")
   large+=("$(time_to_window "$work/large")")
+  if [ -n "$old_numbra" ]; then old+=("$(time_to_window "$work/empty" "$old_numbra")"); fi
 done
 m_empty=$(median "${empty[@]}")
 m_large=$(median "${large[@]}")
@@ -87,3 +91,10 @@ awk -v e="$m_empty" -v l="$m_large" -v f="$m_floor" -v n="$runs" -v bytes="$(sta
   printf "bare Qt window of the same size shown:       %6d ms (median of %d)\n", f, n
   printf "ratio numbra (empty settings) / bare window: %.2f (target <= 1.5)\n", e / f
 }'
+if [ -n "$old_numbra" ]; then
+  m_old=$(median "${old[@]}")
+  awk -v e="$m_empty" -v o="$m_old" -v f="$m_floor" -v n="$runs" 'BEGIN {
+    printf "other build (NUMBRA_OLD), empty settings:    %6d ms (median of %d)\n", o, n
+    printf "ratio other build / bare window: %.2f; this build / other build: %.2f\n", o / f, e / o
+  }'
+fi

@@ -3,6 +3,8 @@
 // the status window writes its position before the main window.
 #pragma once
 
+#include <QObject>
+
 #include <memory>
 
 #include "collection/halloffame/end_game_dlg.h"
@@ -12,20 +14,26 @@
 
 namespace nb {
 
-class NumbraWindows {
+class NumbraWindows : public QObject {
  public:
   explicit NumbraWindows(const MainFormContext& context);
-  ~NumbraWindows();
-  NumbraWindows(const NumbraWindows&) = delete;
-  NumbraWindows& operator=(const NumbraWindows&) = delete;
+  ~NumbraWindows() override;
 
   TSudokuMainForm& MainForm() { return *mainForm_; }
   TOptionWnd& OptionWnd() { return *optionWnd_; }
   TStateWnd& StateWnd() { return *stateWnd_; }
-  // Created with the others and never shown; none when its picture is missing.
-  TEndGameDlg* EndGameDlg() { return endGameDlg_.get(); }
+  // Made once the main window has painted, or when first asked for; never shown. None when
+  // its picture is missing.
+  TEndGameDlg* EndGameDlg();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void CreateEndGameDlg();
+
+  const ResourceModule& program_;
+  bool endGameDlgMade_ = false;
   std::unique_ptr<TSudokuMainForm> mainForm_;
   std::unique_ptr<TOptionWnd> optionWnd_;
   std::unique_ptr<TStateWnd> stateWnd_;

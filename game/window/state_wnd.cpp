@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMoveEvent>
-#include <QMovie>
 #include <QWindow>
 
 #include <algorithm>
 
 #include "foundation/nb_registry.h"
 #include "foundation/texts.h"
+#include "game/window/gif_animator.h"
 #include "platform/error_box.h"
 #include "platform/form_font.h"
 #include "ui_state_wnd.h"
@@ -31,23 +31,10 @@ QString Text(int32_t id) {
   return QString::fromStdString(LoadStr(id));
 }
 
-QMovie* AttachMovie(QLabel* label, const QString& file, QObject* owner) {
-  auto* movie = new QMovie(file, QByteArray(), owner);
-  movie->setCacheMode(QMovie::CacheAll);
-  label->setMovie(movie);
-  movie->jumpToFrame(0);
-  return movie;
-}
-
 // A stopped animation shows its first picture.
-void Animate(QMovie* movie, bool on) {
-  if (!movie) return;
-  if (on) {
-    if (movie->state() != QMovie::Running) movie->start();
-  } else {
-    movie->stop();
-    movie->jumpToFrame(0);
-  }
+void Animate(TGifAnimator* picture, bool on) {
+  picture->SetAnimating(on);
+  if (!on) picture->SetFrame(0);
 }
 
 }  // namespace
@@ -141,10 +128,10 @@ TStateWnd::TStateWnd(StateRoutines& routines, StateWndOwner& owner, OptionSettin
     child->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   const QString icons = QStringLiteral(":/numbra/icons/");
-  started_ = AttachMovie(ui_->RxGIFAnimator_Started, icons + "started.gif", this);
-  running_ = AttachMovie(ui_->RxGIFAnimator_Running, icons + "running.gif", this);
-  inputMode_ = AttachMovie(ui_->RxGIFAnimator_InputMode, icons + "inputmode.gif", this);
-  smilies_ = AttachMovie(ui_->RxGIFAnimator_Smilies, icons + "smilies.gif", this);
+  ui_->RxGIFAnimator_Started->LoadFrames(icons + "started.gif");
+  ui_->RxGIFAnimator_Running->LoadFrames(icons + "running.gif");
+  ui_->RxGIFAnimator_InputMode->LoadFrames(icons + "inputmode.gif");
+  ui_->RxGIFAnimator_Smilies->LoadFrames(icons + "smilies.gif");
 
   winProcHook_.SetOnHandledWindow(
       [this](const TOldWinProc& old, QWidget* handle, TMessage& msg, bool& handled) {
@@ -230,28 +217,28 @@ QString TStateWnd::GameNumberText() const {
 }
 
 void TStateWnd::AnimateStarted(bool on) {
-  Animate(started_, on);
+  Animate(ui_->RxGIFAnimator_Started, on);
 }
 void TStateWnd::AnimateRunning(bool on) {
-  Animate(running_, on);
+  Animate(ui_->RxGIFAnimator_Running, on);
 }
 bool TStateWnd::StartedAnimating() const {
-  return started_->state() == QMovie::Running;
+  return ui_->RxGIFAnimator_Started->Animating();
 }
 bool TStateWnd::RunningAnimating() const {
-  return running_->state() == QMovie::Running;
+  return ui_->RxGIFAnimator_Running->Animating();
 }
 void TStateWnd::SetInputModeFrame(int frame) {
-  inputMode_->jumpToFrame(frame);
+  ui_->RxGIFAnimator_InputMode->SetFrame(frame);
 }
 void TStateWnd::SetSmileyFrame(int frame) {
-  smilies_->jumpToFrame(frame);
+  ui_->RxGIFAnimator_Smilies->SetFrame(frame);
 }
 int TStateWnd::InputModeFrame() const {
-  return inputMode_->currentFrameNumber();
+  return ui_->RxGIFAnimator_InputMode->CurrentFrame();
 }
 int TStateWnd::SmileyFrame() const {
-  return smilies_->currentFrameNumber();
+  return ui_->RxGIFAnimator_Smilies->CurrentFrame();
 }
 
 void TStateWnd::StateWndFollow(int x, int y) {

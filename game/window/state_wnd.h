@@ -23,8 +23,6 @@
 #include "game/window/option_settings.h"
 #include "platform/win_proc_hook.h"
 
-class QMovie;
-
 namespace Ui {
 class TStateWnd;
 }
@@ -132,10 +130,6 @@ class TStateWnd : public QWidget {
   OptionSettings& options_;
   NbRegistry& registry_;
   TWinProcHook winProcHook_;
-  QMovie* started_ = nullptr;
-  QMovie* running_ = nullptr;
-  QMovie* inputMode_ = nullptr;
-  QMovie* smilies_ = nullptr;
   bool moving_ = false;
   bool created_ = false;
   // Hidden because the main window was minimised, to be shown when it comes back.

@@ -4,12 +4,18 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QLabel>
-#include <QMovie>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
+#include <vector>
+
 #include "foundation/texts.h"
+#include "game/window/gif_animator.h"
 #include "game/window/state_wnd.h"
 #include "tests/game/window/window_test_support.h"
 
@@ -24,10 +30,12 @@ class FakeOwner : public StateWndOwner {
   bool clockRunning = false;
   int closes = 0;
   QRect MainWindowGeometry() const override { return main; }
+  // A texture whose every pixel differs, so a tile drawn off its place shows.
   QPixmap DialogTexture() const override {
-    QPixmap p(16, 16);
-    p.fill(Qt::gray);
-    return p;
+    QImage t(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) t.setPixel(x, y, qRgb(x * 16, y * 16, 128));
+    return QPixmap::fromImage(t);
   }
   bool MainClockRunning() const override { return clockRunning; }
   QSize ScreenSize() const override { return QSize(1280, 1024); }
@@ -47,6 +55,12 @@ class StateWindow : public ::testing::Test {
   }
   static QString LabelText(TStateWnd& w, const char* name) {
     return w.findChild<QLabel*>(name)->text();
+  }
+  static TGifAnimator* Icon(TStateWnd& w, const char* name) {
+    return w.findChild<TGifAnimator*>(name);
+  }
+  static QImage Screen(TStateWnd& w) {
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   }
   std::optional<int32_t> Stored(const char* name) {
     return settings.store.ReadInteger(kSettingsKey, name);
@@ -164,13 +178,12 @@ TEST_F(StateWindow, IconsAnimateAndShowFrames) {
                                                 {"RxGIFAnimator_InputMode", 5},
                                                 {"RxGIFAnimator_Smilies", 3}};
   for (auto [name, count] : frames) {
-    QLabel* icon = w->findChild<QLabel*>(name);
-    ASSERT_TRUE(icon && icon->movie()) << name;
-    EXPECT_TRUE(icon->movie()->isValid()) << name;
-    EXPECT_EQ(icon->movie()->frameCount(), count) << name;
+    TGifAnimator* icon = Icon(*w, name);
+    ASSERT_TRUE(icon) << name;
+    EXPECT_EQ(icon->FrameCount(), count) << name;
     EXPECT_EQ(icon->geometry().size(), QSize(22, 22));
   }
-  EXPECT_EQ(w->findChild<QLabel*>("RxGIFAnimator_Started")->movie()->nextFrameDelay(), 100);
+  EXPECT_EQ(Icon(*w, "RxGIFAnimator_Started")->FrameDelay(), 100);
 
   routines.StateAnimateStarted(false);
   EXPECT_FALSE(w->StartedAnimating());
@@ -182,6 +195,77 @@ TEST_F(StateWindow, IconsAnimateAndShowFrames) {
   EXPECT_EQ(w->SmileyFrame(), 2);
   routines.StateSetSmileyIcon(0);
   EXPECT_EQ(w->SmileyFrame(), 0);
+}
+
+// Counts the paint events of one window's widgets.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  ~PaintLog() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && o->isWidgetType() &&
+        static_cast<QWidget*>(o)->window() == window_)
+      Paints.push_back({static_cast<QWidget*>(o), static_cast<QPaintEvent*>(e)->rect()});
+    return false;
+  }
+  std::vector<std::pair<QWidget*, QRect>> Paints;
+
+ private:
+  QWidget* window_;
+};
+
+TEST_F(StateWindow, AnimatedIconShowsEachGifFrameOverTheBar) {
+  settings.options.ShowStateWnd = true;
+  auto w = Create();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  TGifAnimator* icon = Icon(*w, "RxGIFAnimator_Started");
+  const QRect at(icon->mapTo(w.get(), QPoint()), icon->size());
+  icon->hide();
+  const QImage beneath = w->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
+  icon->show();
+  QImageReader gif(":/numbra/icons/started.gif");
+  for (int frame = 0; frame < icon->FrameCount(); ++frame) {
+    QImage expected = beneath;
+    QPainter(&expected).drawImage(0, 0, gif.read());
+    icon->SetFrame(frame);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Screen(*w).copy(at) == expected; }, 60000))
+        << "frame " << frame;
+  }
+}
+
+TEST_F(StateWindow, APlayingIconRepaintsItsOwnRectangleOnly) {
+  settings.options.ShowStateWnd = true;
+  auto w = Create();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  TGifAnimator* icon = Icon(*w, "RxGIFAnimator_Started");
+  routines.StateAnimateStarted(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return icon->CurrentFrame() == 1; }, 60000));
+  PaintLog log(w.get());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log.Paints.size() >= 2; }, 60000));
+  for (auto [widget, rect] : log.Paints) {
+    EXPECT_EQ(widget, icon) << widget->objectName().toStdString();
+    EXPECT_EQ(rect, icon->rect());
+  }
+}
+
+TEST_F(StateWindow, AnIconThatCannotBeSeenRunsNoTimer) {
+  owner.clockRunning = true;
+  auto w = Create();
+  TGifAnimator* icon = Icon(*w, "RxGIFAnimator_Started");
+  // The options did not show the bar.
+  EXPECT_TRUE(icon->Animating());
+  EXPECT_FALSE(icon->Ticking());
+  w->show();
+  EXPECT_TRUE(icon->Ticking());
+  routines.MainWindowMinimized(true);
+  EXPECT_FALSE(icon->Ticking());
+  routines.MainWindowMinimized(false);
+  EXPECT_TRUE(icon->Ticking());
+  routines.StateAnimateStarted(false);
+  EXPECT_FALSE(icon->Ticking());
+  EXPECT_EQ(icon->CurrentFrame(), 0);
+  // Icons set frame by frame never tick.
+  EXPECT_FALSE(Icon(*w, "RxGIFAnimator_Smilies")->Ticking());
 }
 
 TEST_F(StateWindow, Placing) {
