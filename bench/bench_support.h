@@ -2,6 +2,8 @@
 // run.
 #pragma once
 
+#include <time.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -10,6 +12,14 @@ namespace nb::bench {
 inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The calling thread's processor time in milliseconds, page faults included: on a shared
+// machine a single-threaded step measured this way does not take the other programs' turns.
+inline double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 }  // namespace nb::bench
