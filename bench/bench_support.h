@@ -2,6 +2,8 @@
 // run, and the puzzles of the corpus `make bench` hands its suites.
 #pragma once
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +27,14 @@ inline std::vector<std::string> CorpusLines() {
   std::string line;
   while (std::getline(in, line)) out.push_back(line);
   return out;
+}
+
+// The calling thread's processor time in milliseconds, page faults included: on a shared
+// machine a single-threaded step measured this way does not take the other programs' turns.
+inline double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 }  // namespace nb::bench

@@ -1,9 +1,12 @@
 // Engine benchmarks: the silent logic solve, the grid generator and the reducer's 2000 ms run.
 // NUMBRA_BENCH_CORPUS names a file of puzzles (one 81-digit line each) to solve; without it a
-// corpus is made here.
+// corpus is made here. NUMBRA_TDOKU_LIB may name a shared library of tdoku's solver (built
+// elsewhere; none comes with this project): the silent solve is then set against it.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -77,6 +80,82 @@ void BM_SilentSolve(benchmark::State& state) {
                                        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SilentSolve);
+
+// tdoku's entry point: solutions found up to limit, the last one written to solution.
+using TdokuSolve = size_t (*)(const char* puzzle, size_t limit, uint32_t configuration,
+                              char* solution, size_t* guesses);
+
+// The corpus puzzles the logic solver finishes, solved by it and by tdoku in turn, each whole
+// corpus timed in processor time; first one, then the other, alternately. The ratio should be
+// at most 1.5.
+void BM_SilentSolveAgainstTdoku(benchmark::State& state, TdokuSolve tdoku) {
+  GameState g;
+  HeadlessPlatform platform(1);
+  Engine engine(g, platform, nullptr);
+  std::vector<TBoardRecord> boards;
+  std::vector<std::string> texts;  // tdoku's form: '.' for an empty cell, read 16 bytes at a time
+  for (const TBoardRecord& b : Corpus()) {
+    TBoardRecord solved = b;
+    if (!engine.SolveBoard(solved)) continue;
+    std::string text(96, '\0');
+    for (int i = 0; i < kCellCount; ++i) text[i] = b.Given.Test(i) ? DigitChar(b.Cells[i]) : '.';
+    char solution[kCellCount];
+    size_t guesses = 0;
+    if (tdoku(text.data(), 1, 0, solution, &guesses) != 1) continue;
+    boards.push_back(b);
+    texts.push_back(std::move(text));
+  }
+  std::vector<double> ours, theirs;
+  long sink = 0;
+  const auto runOurs = [&] {
+    const double t0 = bench::ThreadCpuMs();
+    for (const TBoardRecord& b : boards) {
+      TBoardRecord work = b;
+      sink += engine.SolveBoard(work);
+    }
+    ours.push_back(bench::ThreadCpuMs() - t0);
+  };
+  const auto runTheirs = [&] {
+    const double t0 = bench::ThreadCpuMs();
+    for (const std::string& text : texts) {
+      char solution[kCellCount];
+      size_t guesses = 0;
+      sink += static_cast<long>(tdoku(text.data(), 1, 0, solution, &guesses));
+    }
+    theirs.push_back(bench::ThreadCpuMs() - t0);
+  };
+  for (auto _ : state) {
+    if (ours.size() % 2 == 0) {
+      runOurs();
+      runTheirs();
+    } else {
+      runTheirs();
+      runOurs();
+    }
+  }
+  benchmark::DoNotOptimize(sink);
+  state.counters["puzzles"] = static_cast<double>(boards.size());
+  state.counters["ours_ms"] = bench::Median(ours);
+  state.counters["tdoku_ms"] = bench::Median(theirs);
+  state.counters["ratio"] = bench::Median(ours) / bench::Median(theirs);
+}
+
+// Registered only when a tdoku library is named and holds the solver.
+const bool kTdokuRegistered = [] {
+  const char* path = std::getenv("NUMBRA_TDOKU_LIB");
+  if (!path || !*path) return false;
+  void* lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  const auto tdoku =
+      lib ? reinterpret_cast<TdokuSolve>(dlsym(lib, "TdokuSolverDpllTriadSimd")) : nullptr;
+  if (!tdoku) {
+    std::fprintf(stderr, "NUMBRA_TDOKU_LIB: %s\n", dlerror());
+    return false;
+  }
+  benchmark::RegisterBenchmark("BM_SilentSolveAgainstTdoku", BM_SilentSolveAgainstTdoku, tdoku)
+      ->Iterations(9)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 void BM_GenerateGrid(benchmark::State& state) {
   GameState g;

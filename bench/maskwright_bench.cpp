@@ -1,5 +1,6 @@
 // Region editor benchmarks at the user's scale: projects and scripts of 10,000 regions, and the
-// mask of many regions against its floor, Qt's polygon regions united pairwise.
+// mask of many regions against its floor, Qt's polygon regions united pairwise, both timed in
+// turn in every round.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "regioneditor/project_file.h"
 #include "regioneditor/region_mask.h"
 #include "regioneditor/region_script.h"
@@ -68,30 +70,57 @@ QRegion PairwiseUnion(std::vector<QRegion> parts) {
 
 // The same mask the fast known way: a Qt region per polygon, the unions merged pairwise, cut
 // and clipped to the picture.
+int PairwiseUnionMask(const TRegionList& regions) {
+  const QRect picture(0, 0, 1000, 1000);
+  std::vector<QRegion> added, subtracted;
+  for (int32_t i = 0; i < regions.Count(); ++i)
+    if (const auto polygon = CreatePolygonRegion(regions[i]))
+      (regions[i].Kind == kKindSub ? subtracted : added).push_back(*polygon);
+  const QRegion base = added.empty() ? QRegion(picture) : PairwiseUnion(std::move(added));
+  const QRegion mask = base.subtracted(PairwiseUnion(std::move(subtracted)));
+  return mask.intersected(picture).rectCount();
+}
+
 void BM_PairwiseUnionFloor(benchmark::State& state) {
   const TRegionList regions = MakeRegions(static_cast<int>(state.range(0)));
-  const QRect picture(0, 0, 1000, 1000);
-  for (auto _ : state) {
-    std::vector<QRegion> added, subtracted;
-    for (int32_t i = 0; i < regions.Count(); ++i)
-      if (const auto polygon = CreatePolygonRegion(regions[i]))
-        (regions[i].Kind == kKindSub ? subtracted : added).push_back(*polygon);
-    const QRegion base = added.empty() ? QRegion(picture) : PairwiseUnion(std::move(added));
-    const QRegion mask = base.subtracted(PairwiseUnion(std::move(subtracted)));
-    benchmark::DoNotOptimize(mask.intersected(picture).rectCount());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(PairwiseUnionMask(regions));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PairwiseUnionFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Keeps every run's time, so the mask can be set against its floor of the same run.
+// The mask against its floor, one after the other in every round, so that the machine's load
+// and its clock speed fall on both alike; processor time of this thread, page faults included.
+// The ratio should be at most 2.
+void BM_MaskAgainstTheFloor(benchmark::State& state) {
+  using nb::bench::ThreadCpuMs;
+  const TRegionList regions = MakeRegions(static_cast<int>(state.range(0)));
+  // Warm: the first build of a run pays for the cold caches, whichever it is.
+  benchmark::DoNotOptimize(BuildMask(regions, 1000, 1000).rectCount());
+  benchmark::DoNotOptimize(PairwiseUnionMask(regions));
+  std::vector<double> masks, floors;
+  for (auto _ : state) {
+    const double t0 = ThreadCpuMs();
+    benchmark::DoNotOptimize(BuildMask(regions, 1000, 1000).rectCount());
+    const double t1 = ThreadCpuMs();
+    benchmark::DoNotOptimize(PairwiseUnionMask(regions));
+    const double t2 = ThreadCpuMs();
+    masks.push_back(t1 - t0);
+    floors.push_back(t2 - t1);
+  }
+  state.counters["mask_ms"] = nb::bench::Median(masks);
+  state.counters["floor_ms"] = nb::bench::Median(floors);
+  state.counters["ratio"] = nb::bench::Median(masks) / nb::bench::Median(floors);
+}
+BENCHMARK(BM_MaskAgainstTheFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Keeps the counters of the alternated runs for the summary lines.
 class FloorReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) counters[r.benchmark_name()] = r.counters;
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
+  std::map<std::string, benchmark::UserCounters> counters;
 };
 
 }  // namespace
@@ -102,11 +131,11 @@ int main(int argc, char** argv) {
   FloorReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* n : {"1000", "10000"}) {
-    const auto mask = reporter.times.find(std::string("BM_BuildMask/") + n);
-    const auto floor = reporter.times.find(std::string("BM_PairwiseUnionFloor/") + n);
-    if (mask == reporter.times.end() || floor == reporter.times.end()) continue;
+    const auto run = reporter.counters.find(std::string("BM_MaskAgainstTheFloor/") + n);
+    if (run == reporter.counters.end()) continue;
+    auto& c = run->second;
     std::printf("mask of %s regions: %.3f ms, pairwise union %.3f ms, ratio %.2f (target <= 2)\n",
-                n, mask->second, floor->second, mask->second / floor->second);
+                n, c["mask_ms"].value, c["floor_ms"].value, c["ratio"].value);
   }
   benchmark::Shutdown();
   return 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,11 +107,38 @@ void BM_ImportOwnListIntoSettings(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportOwnListIntoSettings)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The import into the settings store against its floor, measured alternately in the same run:
-// the same import into a list held in memory (every line solved and looked up) plus one write
-// of the settings file it ends with. The ratio should be at most 1.5.
-void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
+// A fresh settings file holding the first kListSize puzzles as the own list, and a store that
+// has read it, as the game's store has at start-up.
+std::unique_ptr<SettingsStore> StoreWithOwnList(const std::string& storeFile,
+                                                const std::vector<std::string>& puzzles) {
+  std::filesystem::remove(storeFile);
+  {
+    SettingsStore writer(storeFile);
+    StoreOwnList(writer, puzzles);
+  }
+  auto settings = std::make_unique<SettingsStore>(storeFile);
+  benchmark::DoNotOptimize(settings->KeyExists(kSamplesKey));
+  return settings;
+}
+
+// Runs fn and adds its wall and processor time in milliseconds.
+template <class Fn>
+void Timed(Fn&& fn, std::vector<double>& wall, std::vector<double>& cpu) {
   using Clock = std::chrono::steady_clock;
+  const double c0 = bench::ThreadCpuMs();
+  const auto t0 = Clock::now();
+  fn();
+  const auto t1 = Clock::now();
+  cpu.push_back(bench::ThreadCpuMs() - c0);
+  wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+}
+
+// The import into the settings store against its floor, measured in the same run, in turn
+// first and second: the same import into a list held in memory (every line solved and looked
+// up) plus one write of the settings file it ends with. The ratio should be at most 1.5. On a
+// loaded machine the processor time of the two (cpu_ratio; the waits for the disk left out of
+// both) is the steadier figure.
+void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
   const auto puzzles = test::DistinctPuzzles(kListSize + kFileLines, 20240601);
   const std::vector<std::string> stored(puzzles.begin(), puzzles.begin() + kListSize);
   const std::vector<std::string> lines(puzzles.begin() + kListSize, puzzles.end());
@@ -124,46 +152,45 @@ void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
   GameState g;
   HeadlessPlatform platform(1);
   Engine engine(g, platform, nullptr);
-  std::vector<double> imports, floors;
+  // One import untimed: the settings file it ends with is what the floor writes.
+  std::string endText;
+  {
+    auto settings = StoreWithOwnList(storeFile, puzzles);
+    SettingsOwnPuzzleStore store(*settings);
+    benchmark::DoNotOptimize(ImportOwnSudokus(file, {}, store, engine));
+    std::ifstream in(storeFile, std::ios::binary);
+    endText.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<double> imports, floors, importsCpu, floorsCpu;
   for (auto _ : state) {
-    std::filesystem::remove(storeFile);
-    {
-      SettingsStore settings(storeFile);
-      StoreOwnList(settings, puzzles);
-    }
-    // The game's store has read its file at start-up already.
-    SettingsStore settings(storeFile);
-    benchmark::DoNotOptimize(settings.KeyExists(kSamplesKey));
-    const auto t0 = Clock::now();
-    {
-      SettingsOwnPuzzleStore store(settings);
+    auto settings = StoreWithOwnList(storeFile, puzzles);
+    const auto import = [&] {
+      SettingsOwnPuzzleStore store(*settings);
       benchmark::DoNotOptimize(ImportOwnSudokus(file, {}, store, engine));
-    }
-    const auto t1 = Clock::now();
-    std::string endText;
-    {
-      std::ifstream in(storeFile, std::ios::binary);
-      endText.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    const auto t2 = Clock::now();
-    {
+    };
+    const auto floor = [&] {
       MemoryStore store;
       store.values = stored;
       benchmark::DoNotOptimize(ImportOwnSudokus(file, {}, store, engine));
       if (ReplaceFile(floorFile,
                       [&](const ChunkSink& sink) { sink(endText.data(), endText.size()); }) != 0)
         std::abort();
+    };
+    if (imports.size() % 2 == 0) {
+      Timed(import, imports, importsCpu);
+      Timed(floor, floors, floorsCpu);
+    } else {
+      Timed(floor, floors, floorsCpu);
+      Timed(import, imports, importsCpu);
     }
-    const auto t3 = Clock::now();
-    imports.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    floors.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
   }
   state.counters["import_ms"] = bench::Median(imports);
   state.counters["floor_ms"] = bench::Median(floors);
   state.counters["ratio"] = bench::Median(imports) / bench::Median(floors);
+  state.counters["cpu_ratio"] = bench::Median(importsCpu) / bench::Median(floorsCpu);
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ImportIntoSettingsAgainstTheFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportIntoSettingsAgainstTheFloor)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 #  1. a corpus of 10,000 generated puzzles, solved whole process against whole process by
 #     `numbra-tool solve` and by Debian's `qqwing --solve` (the ratio should be at most 0.25);
 #  2. the engine's Google Benchmark suite (silent solve, grid generation, reducer runs of 2000 ms,
-#     the duplicate search against the 10,000 corpus puzzles as a list);
+#     the duplicate search against the 10,000 corpus puzzles as a list; with NUMBRA_TDOKU_LIB
+#     naming a shared library of tdoku's solver, the silent solve against it);
 #  3. the settings store's suite (10,000 own puzzles) and the game's start-up with a 1 MB
 #     settings file against an empty one;
 #  4. the own-list import of 10,000 lines;

@@ -91,15 +91,37 @@ int32_t FirstRow(int32_t from, int32_t to, Pred pred) {
 // One pass over the picture's rows. An edge left of the picture only shifts its polygon's
 // winding number for the whole row, and one right of it changes nothing there, so only the
 // rows on which an edge crosses the picture cost anything per row.
+// One builder serves mask after mask and keeps its buffers: fresh pages for them cost more
+// than the sweep itself.
 class MaskBuilder {
  public:
-  MaskBuilder(int32_t width, int32_t height, bool addWhole)
-      : width_(width), height_(height), addWhole_(addWhole) {}
-
-  // One edge a point at the most.
-  void Reserve(size_t points) {
+  // Starts a new mask; one edge a point at the most.
+  void Reset(int32_t width, int32_t height, bool addWhole, size_t points) {
+    width_ = width;
+    height_ = height;
+    addWhole_ = addWhole;
+    subtracted_.clear();
+    edges_.clear();
+    leftChanges_.clear();
+    insideRuns_.clear();
+    active_.clear();
+    rects_.clear();
+    leftAdded_ = leftSubtracted_ = 0;
+    bandTop_ = bandBottom_ = 0;
+    bandOpen_ = false;
     edges_.reserve(points);
     insideRuns_.reserve(points);
+  }
+
+  // Gives the buffers back once a mask of a large project has made them large.
+  void ReleaseIfLarge() {
+    const size_t bytes =
+        edges_.capacity() * sizeof(Edge) + insideRuns_.capacity() * sizeof(InsideRun) * 2 +
+        (leftChanges_.capacity() + crossings_.capacity() + sortedSteps_.capacity()) *
+            sizeof(WindingStep) +
+        active_.capacity() * sizeof(EdgeStepper) + keyStart_.capacity() * sizeof(size_t) +
+        rects_.capacity() * sizeof(MaskRect);
+    if (bytes > kKeptBytes) *this = MaskBuilder();
   }
 
   void AddPolygon(const MaskPolygon& polygon, bool subtracted) {
@@ -117,8 +139,8 @@ class MaskBuilder {
     const auto rows = static_cast<size_t>(height_);
     CountingSort(leftChanges_, sortedSteps_, keyStart_, rows,
                  [](const WindingStep& c) { return c.At; });
-    std::vector<InsideRun> scratch;
-    CountingSort(insideRuns_, scratch, keyStart_, rows, [](const InsideRun& r) { return r.From; });
+    CountingSort(insideRuns_, runScratch_, keyStart_, rows,
+                 [](const InsideRun& r) { return r.From; });
     leftWinding_.assign(subtracted_.size(), 0);
     winding_.assign(subtracted_.size(), 0);
     size_t nextChange = 0, nextRun = 0;
@@ -136,7 +158,7 @@ class MaskBuilder {
       AddRow(y);
     }
     CloseBand();
-    return std::move(rects_);
+    return rects_;  // a copy of its size: the buffer stays for the next mask
   }
 
  private:
@@ -263,12 +285,14 @@ class MaskBuilder {
     bandOpen_ = false;
   }
 
-  const int32_t width_, height_;
-  const bool addWhole_;
+  static constexpr size_t kKeptBytes = 8u << 20;
+
+  int32_t width_ = 0, height_ = 0;
+  bool addWhole_ = false;
   std::vector<uint8_t> subtracted_;
   std::vector<Edge> edges_;
   std::vector<WindingStep> leftChanges_;
-  std::vector<InsideRun> insideRuns_;
+  std::vector<InsideRun> insideRuns_, runScratch_;
   std::vector<EdgeStepper> active_;
   // By polygon: the winding number left of the picture, and that of the row being swept.
   std::vector<int32_t> leftWinding_, winding_;
@@ -287,16 +311,18 @@ std::vector<MaskRect> BuildPolygonMask(const std::vector<MaskPolygon>* added,
                                        const std::vector<MaskPolygon>& subtracted, int32_t width,
                                        int32_t height) {
   if (width <= 0 || height <= 0) return {};
-  MaskBuilder builder(width, height, added == nullptr);
+  thread_local MaskBuilder builder;
   size_t points = 0;
   for (const MaskPolygon& p : subtracted) points += p.size();
   if (added)
     for (const MaskPolygon& p : *added) points += p.size();
-  builder.Reserve(points);
+  builder.Reset(width, height, added == nullptr, points);
   if (added)
     for (const MaskPolygon& p : *added) builder.AddPolygon(p, false);
   for (const MaskPolygon& p : subtracted) builder.AddPolygon(p, true);
-  return builder.Run();
+  std::vector<MaskRect> rects = builder.Run();
+  builder.ReleaseIfLarge();
+  return rects;
 }
 
 }  // namespace nb

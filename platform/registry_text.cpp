@@ -1,6 +1,7 @@
 #include "platform/registry_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -452,10 +453,26 @@ RegParseResult ParseRegistryText(std::string_view text, RegTree& tree) {
 
 namespace {
 
+// The bytes a quoted text writes as an escape.
+constexpr auto kNeedsEscape = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {'\\', '"', '\n', '\r', '\0'}) t[c] = true;
+  return t;
+}();
+bool NeedsEscape(char c) {
+  return kNeedsEscape[static_cast<unsigned char>(c)];
+}
+
 void AppendEscaped(std::string& out, std::string_view s) {
   out += '"';
-  for (char c : s) {
-    switch (c) {
+  // Most texts need no escape at all: they go in as runs, not byte by byte.
+  size_t i = 0;
+  while (true) {
+    size_t j = i;
+    while (j < s.size() && !NeedsEscape(s[j])) ++j;
+    out.append(s.substr(i, j - i));
+    if (j == s.size()) break;
+    switch (s[j]) {
       case '\\':
         out += "\\\\";
         break;
@@ -468,12 +485,10 @@ void AppendEscaped(std::string& out, std::string_view s) {
       case '\r':
         out += "\\r";
         break;
-      case '\0':
+      default:  // '\0'
         out += "\\0";
-        break;
-      default:
-        out += c;
     }
+    i = j + 1;
   }
   out += '"';
 }

@@ -80,11 +80,6 @@ std::string ParseErrorText(const RegParseResult& r) {
 
 // ---- Reads shared by the store and its transactions ------------------------------------------
 
-const RegValue* FindValue(const RegTree& t, const std::string& key, const std::string& name) {
-  RegTree::KeyId k = t.Find(key);
-  return k == RegTree::kNoKey ? nullptr : t.FindValue(k, name);
-}
-
 std::optional<int32_t> IntegerOf(const RegValue* v, const std::string& name) {
   if (!v) return std::nullopt;
   switch (v->Type) {
@@ -149,6 +144,7 @@ struct SettingsStore::Snapshot {
   std::string Text;                      // the file's bytes the tree was parsed from
   std::optional<FileIdentity> Identity;  // nullopt: there was no file
   bool Parsed = true;                    // False: the file could not be read; Tree is empty
+  uint64_t Version = 0;                  // see lastVersion_
   // The key of the last lookup: a list is read value by value under one key.
   std::string LastKeyPath;
   RegTree::KeyId LastKey = RegTree::kNoKey;
@@ -161,6 +157,20 @@ struct SettingsStore::Snapshot {
     return LastKey == RegTree::kNoKey ? nullptr : Tree.FindValue(LastKey, name);
   }
 };
+
+RegTree::KeyId SettingsStore::KeyCache::Find(const RegTree& tree, const std::string& path) {
+  if (Id != RegTree::kNoKey && path == Path) return Id;
+  const RegTree::KeyId k = tree.Find(path);
+  if (k != RegTree::kNoKey) Path = path, Id = k;
+  return k;
+}
+
+RegTree::KeyId SettingsStore::KeyCache::Create(RegTree& tree, const std::string& path) {
+  if (Id != RegTree::kNoKey && path == Path) return Id;
+  const RegTree::KeyId k = tree.Create(path);
+  if (k != RegTree::kNoKey) Path = path, Id = k;
+  return k;
+}
 
 const RegValue* SettingsStore::Lookup(const std::string& key, const std::string& name) const {
   Current();
@@ -248,6 +258,7 @@ const RegTree& SettingsStore::Current() const {
     fresh->Identity = now;
     ReportProblem(UnreadableFileMessage(path_, error));
   }
+  fresh->Version = ++lastVersion_;
   snap_ = std::move(fresh);
   return snap_->Tree;
 }
@@ -308,12 +319,14 @@ SettingsStore::Edit SettingsStore::Modify(const std::function<Edit(RegTree&)>& e
       fresh->Identity = id;
       fresh->Text = std::move(text);
     }
+    fresh->Version = ++lastVersion_;
     snap_ = std::move(fresh);
   }
 
   snap_->LastKeyPath.clear();  // the edit may remove or add the key
   const Edit e = edit(snap_->Tree);
   if (e != Edit::Changed) return e;
+  snap_->Version = ++lastVersion_;
   std::string out;
   bool ok = WriteRegistryText(snap_->Tree, out, kMaxFileSize);
   // An edit that ends where the file already is (the same list stored again) costs no write.
@@ -466,63 +479,82 @@ bool SettingsStore::DeleteKeyIfEmpty(const std::string& key) {
 // ---- Transaction ----------------------------------------------------------------------------
 
 SettingsStore::Transaction::Transaction(SettingsStore& store)
-    : store_(store), work_(store.Current()) {}
+    : store_(store), work_(store.Current()), baseVersion_(store.snap_->Version) {}
+
+RegTree& SettingsStore::Transaction::Work() const {
+  if (stale_) {
+    work_ = store_.Current();
+    baseVersion_ = store_.snap_->Version;
+    keys_.Clear();
+    stale_ = false;
+  }
+  return work_;
+}
+
+const RegValue* SettingsStore::Transaction::Find(const std::string& key,
+                                                 const std::string& name) const {
+  const RegTree& t = Work();
+  const RegTree::KeyId k = keys_.Find(t, key);
+  return k == RegTree::kNoKey ? nullptr : t.FindValue(k, name);
+}
 
 bool SettingsStore::Transaction::KeyExists(const std::string& key) const {
-  return work_.Find(key) != RegTree::kNoKey;
+  return keys_.Find(Work(), key) != RegTree::kNoKey;
 }
 
 bool SettingsStore::Transaction::ValueExists(const std::string& key,
                                              const std::string& name) const {
-  return FindValue(work_, key, name) != nullptr;
+  return Find(key, name) != nullptr;
 }
 
 std::optional<RegValueType> SettingsStore::Transaction::ValueType(const std::string& key,
                                                                   const std::string& name) const {
-  const RegValue* v = FindValue(work_, key, name);
+  const RegValue* v = Find(key, name);
   if (!v) return std::nullopt;
   return v->Type;
 }
 
 std::optional<int32_t> SettingsStore::Transaction::ReadInteger(const std::string& key,
                                                                const std::string& name) const {
-  return IntegerOf(FindValue(work_, key, name), name);
+  return IntegerOf(Find(key, name), name);
 }
 
 std::optional<std::string> SettingsStore::Transaction::ReadString(const std::string& key,
                                                                   const std::string& name) const {
-  return StringOf(FindValue(work_, key, name), name);
+  return StringOf(Find(key, name), name);
 }
 
 std::optional<std::vector<uint8_t>> SettingsStore::Transaction::ReadBinary(
     const std::string& key, const std::string& name) const {
-  return BinaryOf(FindValue(work_, key, name), name);
+  return BinaryOf(Find(key, name), name);
 }
 
 std::vector<std::string> SettingsStore::Transaction::SubKeyNames(const std::string& key) const {
-  return SubKeyNamesOf(work_, key);
+  return SubKeyNamesOf(Work(), key);
 }
 
 std::vector<std::string> SettingsStore::Transaction::ValueNames(const std::string& key) const {
-  return ValueNamesOf(work_, key);
+  return ValueNamesOf(Work(), key);
 }
 
-bool SettingsStore::Transaction::Apply(RegTree& t, const Op& op) {
+bool SettingsStore::Transaction::Apply(RegTree& t, const Op& op, KeyCache& keys) {
   RegTree::KeyId k;
   switch (op.Kind) {
     case OpKind::Set:
-      k = t.Create(op.Key);
+      k = keys.Create(t, op.Key);
       if (k == RegTree::kNoKey) return false;
       t.SetValue(k, op.Name, op.Value);
       return true;
     case OpKind::DeleteValue:
-      k = t.Find(op.Key);
+      k = keys.Find(t, op.Key);
       return k != RegTree::kNoKey && t.DeleteValue(k, op.Name);
     case OpKind::CreateKey:
-      return t.Create(op.Key) != RegTree::kNoKey;
+      return keys.Create(t, op.Key) != RegTree::kNoKey;
     case OpKind::DeleteKey:
+      keys.Clear();
       return RemovableKey(t, op.Key, k) && t.RemoveKey(k);
     case OpKind::DeleteKeyIfEmpty:
+      keys.Clear();
       return RemovableKey(t, op.Key, k) && IsEmptyKey(t, k) && t.RemoveKey(k);
   }
   return false;
@@ -530,7 +562,7 @@ bool SettingsStore::Transaction::Apply(RegTree& t, const Op& op) {
 
 // Applies the edit to the transaction's tree and keeps it for Commit when it did something.
 bool SettingsStore::Transaction::Record(Op op) {
-  if (!Apply(work_, op)) return false;
+  if (!Apply(Work(), op, keys_)) return false;
   ops_.push_back(std::move(op));
   return true;
 }
@@ -551,7 +583,7 @@ void SettingsStore::Transaction::WriteBinary(const std::string& key, const std::
 }
 
 bool SettingsStore::Transaction::CreateKey(const std::string& key) {
-  if (work_.Find(key) != RegTree::kNoKey) return true;
+  if (KeyExists(key)) return true;
   return Record(Op{OpKind::CreateKey, key, {}, {}});
 }
 
@@ -567,6 +599,18 @@ bool SettingsStore::Transaction::DeleteKeyIfEmpty(const std::string& key) {
   return Record(Op{OpKind::DeleteKeyIfEmpty, key, {}, {}});
 }
 
+void SettingsStore::Transaction::ThrowCommitFailed(const std::vector<Op>& ops,
+                                                   const std::string& why, bool announced) {
+  // Named after the first value the transaction wrote, or else the first key it changed.
+  std::string name = ops.front().Kind == OpKind::Set ? ops.front().Name : ops.front().Key;
+  for (const Op& op : ops)
+    if (op.Kind == OpKind::Set) {
+      name = op.Name;
+      break;
+    }
+  ThrowSetData(name, why, announced);
+}
+
 void SettingsStore::Transaction::Commit() {
   if (ops_.empty()) return;
   std::vector<Op> ops = std::move(ops_);
@@ -575,22 +619,25 @@ void SettingsStore::Transaction::Commit() {
   bool announced = false;
   Edit e = store_.Modify(
       [&](RegTree& t) {
+        const Snapshot* snap = store_.snap_.get();
+        if (snap && &t == &snap->Tree && snap->Version == baseVersion_ && !stale_) {
+          // The store's tree is still the one the edits started from: ours is the result.
+          std::swap(t, work_);
+          stale_ = true;
+          return Edit::Changed;
+        }
+        KeyCache keys;
         bool changed = false;
-        for (const Op& op : ops) changed = Apply(t, op) || changed;
+        for (const Op& op : ops) changed = Apply(t, op, keys) || changed;
         return changed ? Edit::Changed : Edit::Unchanged;
       },
       why, announced);
+  // From here on the reads show the store's tree, whichever way the edits reached it.
+  stale_ = true;
   if (e == Edit::Failed) {
-    // The tree goes back to the file's state, so later reads show what is stored.
-    work_ = store_.Current();
-    // Named after the first value the transaction wrote, or else the first key it changed.
-    std::string name = ops.front().Kind == OpKind::Set ? ops.front().Name : ops.front().Key;
-    for (const Op& op : ops)
-      if (op.Kind == OpKind::Set) {
-        name = op.Name;
-        break;
-      }
-    ThrowSetData(name, why, announced);
+    // The store has gone back to the file's state, so later reads show what is stored.
+    Work();
+    ThrowCommitFailed(ops, why, announced);
   }
 }
 

@@ -96,6 +96,15 @@ class SettingsStore {
 
  private:
   struct Snapshot;
+  // The key of the last lookup by its path as written: a list is read and written value by
+  // value under one key. Only found keys are kept, and a key stays found until one is removed.
+  struct KeyCache {
+    std::string Path;
+    RegTree::KeyId Id = RegTree::kNoKey;
+    RegTree::KeyId Find(const RegTree& tree, const std::string& path);
+    RegTree::KeyId Create(RegTree& tree, const std::string& path);
+    void Clear() { Id = RegTree::kNoKey; }
+  };
   enum class Edit { Failed, Unchanged, Changed };
   // The parsed file, parsed again first when the file is no longer the one it came from.
   const RegTree& Current() const;
@@ -112,14 +121,18 @@ class SettingsStore {
 
   std::string path_;
   mutable std::unique_ptr<Snapshot> snap_;
+  // Numbers the states of the parsed tree: a new parse and every edit get the next one.
+  mutable uint64_t lastVersion_ = 0;
   mutable bool readOnly_ = false;
   mutable bool reported_ = false;
 };
 
 // Many edits under one lock with one write and one sync. Reads inside see the transaction's
 // own edits; the store's file changes only at Commit, and a transaction destroyed without
-// Commit changes nothing. If another program changed the file meanwhile, Commit applies the
-// edits to its new content, as the single writes do.
+// Commit changes nothing. If the file changed meanwhile (another program, or a single write of
+// the same store), Commit applies the edits to its new content, as the single writes do;
+// otherwise the transaction's tree becomes the store's as it is. After Commit the reads show
+// what the store holds.
 class SettingsStore::Transaction {
  public:
   explicit Transaction(SettingsStore& store);
@@ -158,11 +171,21 @@ class SettingsStore::Transaction {
     std::string Name;
     RegValue Value;
   };
-  static bool Apply(RegTree& tree, const Op& op);
+  static bool Apply(RegTree& tree, const Op& op, KeyCache& keys);
   bool Record(Op op);
+  // The transaction's tree; after a commit first the store's tree again.
+  RegTree& Work() const;
+  const RegValue* Find(const std::string& key, const std::string& name) const;
+  [[noreturn]] static void ThrowCommitFailed(const std::vector<Op>& ops, const std::string& why,
+                                             bool announced);
 
   SettingsStore& store_;
-  RegTree work_;
+  mutable RegTree work_;
+  // The version of the store's tree that work_ started from.
+  mutable uint64_t baseVersion_ = 0;
+  // work_ is to be taken from the store again before its next use.
+  mutable bool stale_ = false;
+  mutable KeyCache keys_;
   std::vector<Op> ops_;
 };
 

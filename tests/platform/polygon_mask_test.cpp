@@ -164,5 +164,40 @@ TEST(PolygonMask, FarCoordinatesFollowTheSameRule) {
   EXPECT_TRUE(BuildPolygonMask(nullptr, plane, w, h).empty());
 }
 
+// One mask after another, of other pictures and lists, in either order: nothing of the mask
+// before shows in the next.
+TEST(PolygonMask, EachMaskAloneWhateverCameBefore) {
+  struct Case {
+    const char* What;
+    int W, H;
+    bool Whole;  // the whole picture with the list cut out of it
+    std::vector<MaskPolygon> List;
+  };
+  const std::vector<Case> cases = {
+      {"edges left of a wide picture",
+       300,
+       20,
+       false,
+       {Poly({{-50, -5}, {120, -5}, {120, 25}, {-50, 25}}), Poly({{-40, 2}, {-20, 2}, {-30, 18}})}},
+      {"a cut of a tall picture", 30, 200, true, {Poly({{5, 10}, {25, 10}, {15, 190}})}},
+      {"many polygons on a small picture",
+       12,
+       9,
+       false,
+       {Poly({{0, 0}, {6, 0}, {6, 9}}), Poly({{3, 2}, {12, 2}, {12, 7}, {3, 7}}),
+        Poly({{-3, 4}, {20, 4}, {8, 8}})}},
+      {"nothing on a large picture", 1000, 1000, false, {}},
+      {"a triangle reaching past the right", kW, kH, false, {Poly({{20, 5}, {400, 40}, {20, 75}})}},
+  };
+  const auto check = [&](const Case& c) {
+    const std::vector<MaskPolygon> none;
+    const auto* added = c.Whole ? nullptr : &c.List;
+    const auto& sub = c.Whole ? c.List : none;
+    EXPECT_TRUE(SameArea(Built(added, sub, c.W, c.H), Reference(added, sub, c.W, c.H))) << c.What;
+  };
+  for (const Case& c : cases) check(c);
+  for (auto c = cases.rbegin(); c != cases.rend(); ++c) check(*c);
+}
+
 }  // namespace
 }  // namespace nb

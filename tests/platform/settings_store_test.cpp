@@ -499,6 +499,69 @@ TEST_F(SettingsStoreTest, ATransactionKeepsWhatAnotherProgramWroteMeanwhile) {
   EXPECT_TRUE(fresh.KeyExists("\\Software\\Empty"));
 }
 
+// Whatever happened to the file between a transaction's start and its commit, the file ends as
+// if the transaction's edits had been made one by one after it, and the transaction then reads
+// what the store holds, also for a second batch.
+TEST_F(SettingsStoreTest, ACommitEndsAsTheSameEditsMadeOneByOneAfterWhatCameBetween) {
+  const std::string samples = std::string(kKey) + "\\Samples";
+  const std::string refPath = dir_.Path() + "/reference/registry.reg";
+  struct Case {
+    const char* What;
+    // Run on the transaction's store and on another store of the same file.
+    std::function<void(SettingsStore& same, SettingsStore& other)> Between;
+  };
+  const Case cases[] = {
+      {"nothing", [](SettingsStore&, SettingsStore&) {}},
+      {"a read", [](SettingsStore& same, SettingsStore&) { (void)same.ReadInteger(kKey, "A"); }},
+      {"a write of the same store",
+       [](SettingsStore& same, SettingsStore&) { same.WriteInteger(kKey, "Between", 7); }},
+      {"the same store deleting the list",
+       [&](SettingsStore& same, SettingsStore&) { same.DeleteKey(samples); }},
+      {"a write of another store",
+       [](SettingsStore&, SettingsStore& other) { other.WriteInteger(kKey, "Between", 7); }},
+      {"the same value written by the same store",
+       [&](SettingsStore& same, SettingsStore&) { same.WriteString(samples, "Sudoku 1", "old"); }},
+  };
+  const auto setUp = [&](SettingsStore& s) {
+    s.DeleteKey("\\Software");
+    s.WriteInteger(kKey, "A", 1);
+    s.WriteString(samples, "Sudoku 1", "old");
+    s.WriteString(samples, "Sudoku 3", "old 3");
+  };
+  const auto edit = [&](auto& target) {
+    for (int i = 1; i <= 20; ++i)
+      target.WriteString(samples, "Sudoku " + std::to_string(i), "p" + std::to_string(i));
+    target.DeleteValue(samples, "Sudoku 3");
+    target.WriteInteger(kKey, "A", 9);
+  };
+  for (const Case& c : cases) {
+    SettingsStore mine(path_), other(path_), reference(refPath), referenceOther(refPath);
+    setUp(mine);
+    setUp(reference);
+    {
+      SettingsStore::Transaction t(mine);
+      edit(t);
+      c.Between(mine, other);
+      t.Commit();
+      c.Between(reference, referenceOther);
+      edit(reference);
+      EXPECT_EQ(ReadFile(path_), ReadFile(refPath)) << c.What;
+
+      SettingsStore fresh(path_);
+      EXPECT_EQ(t.ReadString(samples, "Sudoku 1"), "p1") << c.What;
+      EXPECT_FALSE(t.ValueExists(samples, "Sudoku 3")) << c.What;
+      EXPECT_EQ(t.ReadInteger(kKey, "Between"), fresh.ReadInteger(kKey, "Between")) << c.What;
+      EXPECT_EQ(t.ValueNames(samples), fresh.ValueNames(samples)) << c.What;
+
+      t.WriteInteger(kKey, "After", 2);
+      t.Commit();
+      reference.WriteInteger(kKey, "After", 2);
+    }
+    EXPECT_EQ(ReadFile(path_), ReadFile(refPath)) << c.What;
+    EXPECT_EQ(mine.ReadInteger(kKey, "A"), 9) << c.What;
+  }
+}
+
 TEST_F(SettingsStoreTest, AnAbandonedTransactionChangesNothing) {
   SettingsStore s(path_);
   s.WriteInteger(kKey, "A", 1);
