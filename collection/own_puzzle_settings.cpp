@@ -30,8 +30,8 @@ void SettingsOwnPuzzleStore::AppendOwnPuzzles(uint32_t first,
 
 std::vector<std::string> BuiltInPuzzles() {
   std::vector<std::string> puzzles;
-  for (int32_t id = TextId::FirstBuiltInPuzzle;; ++id) {
-    std::string s = LoadStr(id);
+  for (int32_t i = 0;; ++i) {
+    std::string s = LoadStr(TextIdAt(TextId::FirstBuiltInPuzzle, i));
     if (s.empty()) break;
     puzzles.push_back(std::move(s));
   }

@@ -27,10 +27,10 @@ std::optional<int64_t> ParsePuzzleNumberName(std::string_view name) {
   return n;
 }
 
-std::vector<std::string> LoadBuiltinSamples(const std::function<std::string(int32_t)>& loadStr) {
+std::vector<std::string> LoadBuiltinSamples(const std::function<std::string(TextId)>& loadStr) {
   std::vector<std::string> list;
-  for (int32_t id = kFirstSampleText;; ++id) {
-    std::string s = loadStr(id);
+  for (int32_t i = 0;; ++i) {
+    std::string s = loadStr(TextIdAt(TextId::FirstBuiltInPuzzle, i));
     if (s.empty()) break;
     if (IsValidSudokuString(s)) list.push_back(std::move(s));
   }

@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "engine/puzzle_index.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
 class SettingsStore;
-
-// The first built-in puzzle's text number; the others follow until the first missing text.
-inline constexpr int32_t kFirstSampleText = 120;
 
 // "%d.%d.%d" of Position + 1, Direction + 1 and NumShift + 1.
 std::string SampleNumberText(int32_t position, int32_t direction, int32_t numShift);
@@ -27,8 +25,9 @@ std::string SampleNumberText(int32_t position, int32_t direction, int32_t numShi
 // form; nullopt otherwise (and for numbers beyond 32 bits).
 std::optional<int64_t> ParsePuzzleNumberName(std::string_view name);
 
-// The valid puzzle texts LoadStr gives from kFirstSampleText on, until the first empty text.
-std::vector<std::string> LoadBuiltinSamples(const std::function<std::string(int32_t)>& loadStr);
+// The valid puzzle texts LoadStr gives from TextId::FirstBuiltInPuzzle on, until the first
+// empty text.
+std::vector<std::string> LoadBuiltinSamples(const std::function<std::string(TextId)>& loadStr);
 
 // The valid own puzzles of Key, read up to the first missing number; an invalid value is
 // skipped and reading goes on after it. Empty when the key does not exist.

@@ -283,8 +283,8 @@ void TSudokuMainForm::CreateClearMemMenu() {
       AddMenu(m, "PopupMenu_Memory_SetGet", QStringLiteral("Speicherpunkt setzen/abr&ufen"));
   playActions_[PlayAction::PopupMenu_Memory_SetGet] = popupMenuMemorySetGet_->menuAction();
   for (int n = 0; n < kSavePointCount; ++n) {
-    QAction* i =
-        popupMenuMemorySetGet_->addAction(QString::fromStdString(FormatId(1077, {int64_t{n + 1}})));
+    QAction* i = popupMenuMemorySetGet_->addAction(
+        QString::fromStdString(FormatId(TextId::StoreSavePointMenu, {int64_t{n + 1}})));
     i->setObjectName(QStringLiteral("PopupMenu_Memory_SetGet_%1").arg(n + 1));
     i->setCheckable(true);
     i->setData(n + 1);

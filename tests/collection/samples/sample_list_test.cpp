@@ -58,8 +58,9 @@ TEST(SampleNumbers, CurrentGameAfterDelete) {
 
 TEST(BuiltinSamples, UntilFirstEmptyTextSkippingInvalid) {
   std::map<int32_t, std::string> texts = {
-      {120, kP1}, {121, "junk"}, {122, Puzzle(1)}, {124, Puzzle(2)}};
-  const auto list = LoadBuiltinSamples([&](int32_t id) { return texts[id]; });
+      {0, kP1}, {1, "junk"}, {2, Puzzle(1)}, {4, Puzzle(2)}};  // by place after the first
+  const auto list = LoadBuiltinSamples(
+      [&](TextId id) { return texts[TextNumber(id) - TextNumber(TextId::FirstBuiltInPuzzle)]; });
   EXPECT_EQ(list, (std::vector<std::string>{kP1, Puzzle(1)}));
   // The shipped table.
   EXPECT_EQ(LoadBuiltinSamples(LoadStr).size(), 80u);

@@ -286,7 +286,7 @@ class NumbraOnX : public ::testing::Test {
 };
 
 TEST_F(NumbraOnX, APlayedGameIsStoredByteForByteAndSurvivesARestart) {
-  const std::string puzzle = LoadStr(120);
+  const std::string puzzle = LoadStr(TextId::FirstBuiltInPuzzle);
   ASSERT_EQ(puzzle.substr(0, 6), "040007");  // fields 0, 2 and 3 are open
   QElapsedTimer played;
   played.start();
@@ -372,7 +372,7 @@ TEST_F(NumbraOnX, ASecondCopyEndsAtOnceAndWritesNothing) {
 }
 
 TEST_F(NumbraOnX, AnAutomaticRunPausesBetweenStepsAndStartStopsIt) {
-  const std::string puzzle = LoadStr(120);
+  const std::string puzzle = LoadStr(TextId::FirstBuiltInPuzzle);
   QProcess numbra;
   Start(numbra);
   ChooseFirstSample();

@@ -20,6 +20,7 @@
 #include "game/window/qt_engine_platform.h"
 #include "game/window/sudoku_main_form.h"
 #include "tests/game/window/window_test_support.h"
+#include "tests/support/text_id_print.h"
 
 // Records the addresses the dialog hands to the desktop.
 class UrlCatcher : public QObject {
@@ -160,7 +161,7 @@ TEST(HelpPictures, MissingBitmapRaisesTheSkinBitmapError) {
     THelpDlg dlg(showHint, QPixmap(8, 8), program, HelpDlgContext{});
     ADD_FAILURE() << "the dialog was created";
   } catch (const TextIdError& e) {
-    EXPECT_EQ(e.Id(), 512);
+    EXPECT_EQ(e.Id(), TextId::SkinBitmapError);
   }
   EXPECT_EQ(QApplication::topLevelWidgets().count(), before);
 }
