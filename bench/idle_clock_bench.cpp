@@ -176,7 +176,7 @@ void BM_IdleWithTheClockRunning(benchmark::State& state) {
                           QString::fromStdString(world.dir.string()),
                           {},
                           [](std::string& puzzle, std::string& number) {
-                            puzzle = LoadStr(120);
+                            puzzle = LoadStr(TextId::FirstBuiltInPuzzle);
                             number = "1.1.1";
                             return true;
                           }});

@@ -34,7 +34,7 @@ struct World {
     std::filesystem::create_directories(dir);
     store = std::make_unique<nb::SettingsStore>((dir / "registry.reg").string());
     std::vector<std::string> own;
-    std::string s = nb::LoadStr(120);
+    std::string s = nb::LoadStr(nb::TextId::FirstBuiltInPuzzle);
     for (int k = 0; k < kOwn; ++k) {
       s[80] = static_cast<char>('1' + k % 9);
       s[79] = static_cast<char>('1' + k / 9 % 9);

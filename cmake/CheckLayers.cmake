@@ -7,9 +7,9 @@ cmake_minimum_required(VERSION 3.25)
 # listed above it, so the layers cannot form a loop. Subfolders are layers of their own.
 set(layers
   "base:"
-  "engine:base"
   "platform:base"
   "resources:platform base"
+  "engine:resources base"
   "foundation:resources engine platform base"
   "foundation/play:foundation resources engine platform base"
   "collection:foundation/play foundation resources engine platform base"

@@ -1,7 +1,12 @@
+# A library's name says its side: one that links Qt ends in _qt, every other one is plain C++.
+#
 # A plain C++ library: a static library of the given sources on the project's include root. It
 # is recorded, and once every target is linked numbra_check_plain_libraries() stops the
 # configuration when one of them reaches Qt.
 function(numbra_plain_library target)
+  if(target MATCHES "_qt$")
+    message(FATAL_ERROR "${target}: a plain C++ library's name does not end in _qt")
+  endif()
   add_library(${target} STATIC ${ARGN})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY NUMBRA_PLAIN_LIBRARIES ${target})
@@ -11,6 +16,23 @@ function(numbra_check_plain_libraries)
   get_property(targets GLOBAL PROPERTY NUMBRA_PLAIN_LIBRARIES)
   foreach(target ${targets})
     numbra_assert_qt_free(${target})
+  endforeach()
+  numbra_check_library_names(${PROJECT_SOURCE_DIR})
+endfunction()
+
+# Every library of Dir and the folders below it whose name does not end in _qt links no Qt. The
+# resource objects Qt adds to a library are named after it.
+function(numbra_check_library_names dir)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    numbra_check_library_names(${sub})
+  endforeach()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "_LIBRARY$" AND NOT target MATCHES "_qt(_resources_[0-9]+)?$")
+      numbra_assert_qt_free(${target})
+    endif()
   endforeach()
 endfunction()
 

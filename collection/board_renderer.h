@@ -63,7 +63,7 @@ constexpr int32_t kTitleGapPercent = 10;
 
 struct RenderOptions {
   bool ShowInvNumBlock = false;  // candidates laid out like a numeric keypad, 7 8 9 on top
-  // Text 1066 of the string table, which the game passes; its %s becomes the board's name.
+  // TextId::RenderedBoardHeading, which the game passes; its %s becomes the board's name.
   std::string TitleFormat = "Sudoku Nr. %s";
 };
 

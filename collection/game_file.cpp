@@ -125,7 +125,7 @@ GameFile ReadGameFile(const std::string& path) {
   const auto fileSize = static_cast<uint64_t>(info.st_size);
   if (err == 0 && needed > bytes.size() && fileSize >= needed) {
     // A history the file holds whole but that is larger than any game's is refused before it
-    // is allocated; a file shorter than its history is a damaged history (error 531).
+    // is allocated; a file shorter than its history is a damaged history (FileReadError).
     if (needed > kMaxGameFileBytes)
       err = EFBIG;
     else

@@ -36,8 +36,9 @@ struct GameFile {
 std::vector<uint8_t> EncodeGameFile(GameFileKind kind, const TGameRecord& record,
                                     const TUndoList& history);
 
-// Checks all of Bytes and returns the game. Throws TextIdError: 529 for a wrong header, 530 for
-// a short or damaged record, 535 for a record of another version, 531 for a damaged history.
+// Checks all of Bytes and returns the game. Throws TextIdError: BadFileHeader for a wrong
+// header, BadFileStructure for a short or damaged record, OldRecordVersion for a record of
+// another version, FileReadError for a damaged history.
 // Bytes behind what the file holds are ignored.
 GameFile ParseGameFile(std::span<const uint8_t> bytes);
 

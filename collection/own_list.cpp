@@ -59,8 +59,8 @@ std::vector<std::string> SelectNewPuzzles(PuzzleIndex& comparison,
 
 OwnListReport ReportOfImport(size_t added) {
   const auto count = static_cast<uint32_t>(added);
-  if (added == 0) return {kNoPuzzlesAddedText, count};
-  return {added == 1 ? kOnePuzzleAddedText : kPuzzlesAddedText, count};
+  if (added == 0) return {TextId::ImportAddedNone, count};
+  return {added == 1 ? TextId::ImportAddedOne : TextId::ImportAddedMany, count};
 }
 
 std::optional<OwnListReport> ImportOwnSudokus(const std::string& fileName,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/puzzle_index.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -45,14 +46,11 @@ std::vector<std::string> SplitListLines(std::string_view text);
 std::vector<std::string> SelectNewPuzzles(PuzzleIndex& comparison,
                                           const std::vector<std::string>& lines, Engine& engine);
 
-// The report after an import: text 1072 for none, 1073 for one, 1074 for more, with Count.
+// The report after an import: its text for none, for one or for more, with Count.
 struct OwnListReport {
-  int32_t TextId;
+  TextId Text;
   uint32_t Count;
 };
-constexpr int32_t kNoPuzzlesAddedText = 1072;
-constexpr int32_t kOnePuzzleAddedText = 1073;
-constexpr int32_t kPuzzlesAddedText = 1074;
 OwnListReport ReportOfImport(size_t added);
 
 // Reads the list file, compares with the valid built-in puzzles and the stored ones and stores

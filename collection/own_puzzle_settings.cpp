@@ -41,7 +41,7 @@ std::vector<std::string> BuiltInPuzzlesFrom(
 }
 
 std::vector<std::string> BuiltInPuzzles() {
-  return BuiltInPuzzlesFrom([](int32_t k) { return LoadStr(TextId::FirstBuiltInPuzzle + k); });
+  return BuiltInPuzzlesFrom([](int32_t k) { return LoadStr(TextIdAt(TextId::FirstBuiltInPuzzle, k)); });
 }
 
 StoredOwnPuzzles ReadOwnPuzzles(const SettingsStore& store) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/types.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -53,7 +54,7 @@ class MainWindowCallbacks {
   virtual void SelectCell(int32_t index) = 0;
   virtual void AfterCellChange(int32_t before, int32_t after) = 0;
   virtual void RepaintField(int32_t index) = 0;
-  virtual void StateShowLastActionId(int32_t id) = 0;
+  virtual void StateShowLastActionId(TextId id) = 0;
   virtual void ApplyCells(const std::array<CellMask, kCellCount>& cells, int32_t cursor,
                           bool forceAll) = 0;
   virtual void SetInputMode(int32_t mode) = 0;
@@ -64,7 +65,7 @@ class MainWindowCallbacks {
 class ReducerProgress {
  public:
   virtual ~ReducerProgress() = default;
-  // Shows text 1046 formatted with the two numbers.
+  // Shows TextId::ReducerProgress formatted with the two numbers.
   virtual void ShowBest(int32_t givens, int32_t steps) = 0;
 };
 

@@ -8,8 +8,8 @@
 namespace nb {
 namespace {
 
-constexpr int32_t kStatusBenachbarte = 1061;
-constexpr int32_t kStatusFill[3] = {1043, 1044, 1045};  // by FillMode
+constexpr TextId kStatusFill[3] = {TextId::FillEmptyFields, TextId::FillPossibleFields,
+                                   TextId::FillSelectedField};  // by FillMode
 
 template <typename Tech>
 bool Drive(ShownRun& run, TechniqueScope scope) {
@@ -94,7 +94,7 @@ bool BenachbarteSpaltenZeilenDesBlocks(ShownRun& run) {
     const std::array<CellMask, kCellCount> snapshot = run.Cells();
     TUnitInfo info;
     BuildUnitInfo(run.Board(), info);
-    run.ShowText(kStatusBenachbarte);
+    run.ShowText(TextId::NeighbourColumnsRowsOfBlock);
     uint16_t rowBand[9], colBand[9];
     for (int k = 0; k < 9; ++k) {
       rowBand[k] = info[RowUnit(OtherOf3(k, 1))].Digits & info[RowUnit(OtherOf3(k, 2))].Digits;

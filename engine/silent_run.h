@@ -9,6 +9,7 @@
 #include "engine/cell_bits.h"
 #include "engine/run_control.h"
 #include "engine/step_units.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -121,7 +122,7 @@ class SilentRun {
     summary_.fresh = CellBits{};
     summary_.allFresh = false;
   }
-  void ShowText(int32_t) {}
+  void ShowText(TextId) {}
   // A pass may make its changes cell by cell instead of unit by unit when the result is the
   // same: nothing is shown, and the pass cannot reach the step limit on its way (one pass
   // changes each cell by at most nine step units).

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/board.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -25,7 +26,7 @@ constexpr int OtherOf3(int k, int n) {
 // A digit held as a single digit in a unit is removed from the candidates of the unit's other
 // cells.
 struct AutoCleanTech {
-  static constexpr int32_t kText[3] = {1040, 1041, 1042};
+  static constexpr TextId kText[3] = {TextId::CleanRow, TextId::CleanColumn, TextId::CleanBlock};
   TUnitInfo info;
   template <class Run>
   void Prepare(Run& run) {
@@ -49,7 +50,8 @@ struct AutoCleanTech {
 
 // A digit that has only one possible cell in a unit is placed there.
 struct SeekUniqueTech {
-  static constexpr int32_t kText[3] = {1037, 1038, 1039};
+  static constexpr TextId kText[3] = {TextId::SingleIn9GroupOfRow, TextId::SingleIn9GroupOfColumn,
+                                      TextId::SingleIn9GroupOfBlock};
   uint16_t flags[kUnitCount];
   template <class Run>
   void Prepare(Run& run) {
@@ -111,7 +113,9 @@ struct SeekUniqueTech {
 // A digit confined to the part of a line inside one block is removed from the rest of the
 // other unit.
 struct SeekUnmistakableTech {
-  static constexpr int32_t kText[3] = {1034, 1035, 1036};
+  static constexpr TextId kText[3] = {TextId::UniqueIn3x3GroupOfRow,
+                                      TextId::UniqueIn3x3GroupOfColumn,
+                                      TextId::UniqueIn3x3GroupOfBlock};
   // Digits confined to the part of a line inside one block, with at least two cells there:
   // row r within block stack k, column c within band k, and per block its columns and rows.
   uint16_t rowQ[9][3];
@@ -238,7 +242,8 @@ struct SeekUnmistakableTech {
 // n cells of a unit with the same mask of n candidates: those candidates are removed from
 // the unit's other cells.
 struct SameNumSetTech {
-  static constexpr int32_t kText[3] = {1031, 1032, 1033};
+  static constexpr TextId kText[3] = {TextId::SameDigitsInRow, TextId::SameDigitsInColumn,
+                                      TextId::SameDigitsInBlock};
   template <class Run>
   void Prepare(Run&) {}
   template <class Run>

@@ -52,7 +52,7 @@ class ShownRun {
   // A cleaning pass starts; only a silent run keeps books on it.
   void BeginCleanPass() {}
   // Shows status text Id while changes are shown.
-  void ShowText(int32_t id) {
+  void ShowText(TextId id) {
     if (Showing()) window_->StateShowLastActionId(id);
   }
 

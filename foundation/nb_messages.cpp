@@ -9,11 +9,11 @@ int MessageDlgShort(const std::string& text, MsgDlgType kind, MsgDlgButtons butt
   return ShowMessageDialog(QString::fromStdString(text), kind, buttons, parent);
 }
 
-int MessageDlgId(int32_t id, MsgDlgType kind, MsgDlgButtons buttons, QWidget* parent) {
+int MessageDlgId(TextId id, MsgDlgType kind, MsgDlgButtons buttons, QWidget* parent) {
   return MessageDlgShort(LoadStr(id), kind, buttons, parent);
 }
 
-int MessageDlgFmtId(int32_t id, std::initializer_list<FmtArg> args, MsgDlgType kind,
+int MessageDlgFmtId(TextId id, std::initializer_list<FmtArg> args, MsgDlgType kind,
                     MsgDlgButtons buttons, QWidget* parent) {
   return MessageDlgShort(FormatId(id, args), kind, buttons, parent);
 }

@@ -15,8 +15,8 @@ namespace nb {
 // Each shows a modal message dialog and returns the result of the button pressed (mrYes, ...).
 int MessageDlgShort(const std::string& text, MsgDlgType kind, MsgDlgButtons buttons,
                     QWidget* parent = nullptr);
-int MessageDlgId(int32_t id, MsgDlgType kind, MsgDlgButtons buttons, QWidget* parent = nullptr);
-int MessageDlgFmtId(int32_t id, std::initializer_list<FmtArg> args, MsgDlgType kind,
+int MessageDlgId(TextId id, MsgDlgType kind, MsgDlgButtons buttons, QWidget* parent = nullptr);
+int MessageDlgFmtId(TextId id, std::initializer_list<FmtArg> args, MsgDlgType kind,
                     MsgDlgButtons buttons, QWidget* parent = nullptr);
 
 }  // namespace nb

@@ -9,6 +9,7 @@
 
 #include "engine/game_state.h"
 #include "platform/settings_store.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -140,10 +141,10 @@ bool DeleteKeyIfEmpty(SettingsStore& store, const std::string& key);
 
 // What the delete-all command needs of the main window.
 struct UninstallCallbacks {
-  std::function<bool(int32_t textId)> ConfirmYesNo;  // True when the player answers Yes
-  std::function<void()> EndAutoMode;                 // SetAutoMode(False)
-  std::function<void()> StopClock;                   // SetClockRunning(False)
-  std::function<void()> CloseMainWindow;             // ends the program
+  std::function<bool(TextId text)> ConfirmYesNo;  // True when the player answers Yes
+  std::function<void()> EndAutoMode;              // SetAutoMode(False)
+  std::function<void()> StopClock;                // SetClockRunning(False)
+  std::function<void()> CloseMainWindow;          // ends the program
 };
 
 // Deletes all settings after confirmation and closes the main window; every write after it

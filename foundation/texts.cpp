@@ -69,9 +69,10 @@ int64_t AsInteger(const FmtArg& a) {
 
 }  // namespace
 
-std::string LoadStr(int32_t id) {
-  if (id < 0 || id > 0xFFFF) return {};
-  return ProgramString(static_cast<uint32_t>(id)).value_or(std::string());
+std::string LoadStr(TextId id) {
+  const int32_t n = TextNumber(id);
+  if (n < 0 || n > 0xFFFF) return {};
+  return ProgramString(static_cast<uint32_t>(n)).value_or(std::string());
 }
 
 // Directives: %[-][width][.precision](d|u|s|f) and %%. A directive without an argument left
@@ -160,7 +161,7 @@ std::string FormatText(const std::string& format, std::initializer_list<FmtArg> 
   return out;
 }
 
-std::string FormatId(int32_t id, std::initializer_list<FmtArg> args) {
+std::string FormatId(TextId id, std::initializer_list<FmtArg> args) {
   return FormatText(LoadStr(id), args);
 }
 

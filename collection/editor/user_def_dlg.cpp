@@ -37,7 +37,7 @@ constexpr int kGridMargin = 8;
 const QColor kCursorColor(255, 0, 0);
 const QColor kGivenColor(255, 204, 204);
 
-QString Str(int32_t id) {
+QString Str(TextId id) {
   return QString::fromStdString(LoadStr(id));
 }
 

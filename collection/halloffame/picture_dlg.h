@@ -15,7 +15,8 @@ namespace nb {
 
 class TRxSwitch;
 
-// The program's bitmap of a number; throws the error of a missing bitmap (text 512).
+// The program's bitmap of a number; throws the error of a missing bitmap
+// (TextId::SkinBitmapError).
 using PictureLoader = std::function<QImage(uint32_t resId)>;
 
 class TPictureDlg : public QDialog {

@@ -24,7 +24,7 @@ enum class DlgControlKind {
 };
 
 struct DlgControl {
-  int Id;  // -1 for controls the program never addresses
+  int Id;  // print_id::kStatic for controls the program never addresses
   DlgControlKind Kind;
   const char* Caption;  // UTF-8; "&&" shows a single ampersand
   int X, Y, Width, Height;

@@ -19,19 +19,12 @@ namespace nb {
 
 namespace {
 
-constexpr int kPrinterGroupId = 1075;
-constexpr int kPropertiesId = 1025;
-constexpr int kStatusId = 1099;
-constexpr int kTypeId = 1098;
-constexpr int kLocationId = 1101;
-constexpr int kCommentId = 1100;
-constexpr int kPrintToFileId = 1040;
-constexpr int kCopiesId = 1154;
 constexpr int kMaxCopies = 9999;
 constexpr uint32_t kClicked = 0;  // the notification code of a click
 
 // Each label with an accelerator hands the focus to the control after it.
-constexpr std::pair<int, int> kBuddies[] = {{1093, print_id::kPrinterName}, {1092, kCopiesId}};
+constexpr std::pair<int, int> kBuddies[] = {{print_id::kPrinterNameLabel, print_id::kPrinterName},
+                                            {print_id::kCopiesLabel, print_id::kCopies}};
 
 QString Caption(const char* utf8) {
   return QString::fromUtf8(utf8);
@@ -55,7 +48,7 @@ TPrintDialog::TPrintDialog(const DlgTemplate& t, TPrintOptions& options, QWidget
     // A drop-down list's template height includes its open list.
     if (c.Kind == DlgControlKind::DropDownList) w->resize(w->width(), w->sizeHint().height());
     w->setProperty("dlgId", c.Id);
-    if (c.Id != -1) {
+    if (c.Id != print_id::kStatic) {
       w->setObjectName(QStringLiteral("DlgItem%1").arg(c.Id));
       items_[c.Id] = w;
     }
@@ -106,9 +99,9 @@ QWidget* TPrintDialog::CreateControl(const DlgControl& c) {
       auto* b = new QPushButton(caption, this);
       b->setAutoDefault(false);
       b->setDefault(c.Kind == DlgControlKind::DefButton);
-      if (c.Id == 1) connect(b, &QPushButton::clicked, this, &QDialog::accept);
-      if (c.Id == 2) connect(b, &QPushButton::clicked, this, &QDialog::reject);
-      if (c.Id == kPropertiesId)
+      if (c.Id == print_id::kOk) connect(b, &QPushButton::clicked, this, &QDialog::accept);
+      if (c.Id == print_id::kCancel) connect(b, &QPushButton::clicked, this, &QDialog::reject);
+      if (c.Id == print_id::kProperties)
         connect(b, &QPushButton::clicked, this, [this] { ShowProperties(); });
       return b;
     }
@@ -148,8 +141,9 @@ void TPrintDialog::Hook(uint32_t msg, uint32_t wParam) {
 void TPrintDialog::PrinterChanged() {
   const QPrinterInfo info = QPrinterInfo::printerInfo(printer_->currentText());
   auto label = [this](int id) { return qobject_cast<QLabel*>(DlgItem(id)); };
-  ShowPrinterDetails(info, label(kStatusId), label(kTypeId), label(kLocationId), label(kCommentId));
-  if (QWidget* properties = DlgItem(kPropertiesId)) properties->setEnabled(!info.isNull());
+  ShowPrinterDetails(info, label(print_id::kStatus), label(print_id::kType),
+                     label(print_id::kLocation), label(print_id::kComment));
+  if (QWidget* properties = DlgItem(print_id::kProperties)) properties->setEnabled(!info.isNull());
 }
 
 void TPrintDialog::ShowProperties() {
@@ -172,7 +166,7 @@ QString TPrintDialog::PrinterName() const {
 }
 
 bool TPrintDialog::PrintToFile() const {
-  return IsDlgItemChecked(kPrintToFileId);
+  return IsDlgItemChecked(print_id::kPrintToFile);
 }
 
 int TPrintDialog::Copies() const {

@@ -4,22 +4,9 @@
 
 #include <cstdint>
 
-namespace nb {
+#include "collection/print/print_dlg_ids.h"
 
-// Control ids of the game's own options in the two dialog templates.
-namespace print_id {
-constexpr int kOnlyPuzzle = 100;
-constexpr int kOnlySolution = 101;
-constexpr int kBothOnOnePage = 102;
-constexpr int kBothOnTwoPages = 103;
-constexpr int kBlackWhite = 110;
-constexpr int kColour = 111;
-constexpr int kOnlyGivens = 120;
-constexpr int kPerPage1 = 130;
-constexpr int kPerPage2 = 131;
-constexpr int kPerPage4 = 132;
-constexpr int kPrinterName = 1139;
-}  // namespace print_id
+namespace nb {
 
 // What a print holds.
 enum PrintWhatValue : uint8_t {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/puzzle_index.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 

@@ -59,8 +59,6 @@ class TrackBarKeys : public QObject {
   }
 };
 
-constexpr int32_t kConfirmReset = 1025;
-constexpr int32_t kConfirmDelete = 1026;
 const QColor kListColour(204, 204, 204);
 const QColor kGivenColour(255, 204, 204);
 const QColor kLabelColour(128, 0, 128);
@@ -330,9 +328,9 @@ void TGetSampleDlg::TrackBar_ModifyChange() {
   UpdateSampleInfo();
 }
 
-bool TGetSampleDlg::Confirm(int32_t textId) {
-  if (c_.ConfirmYesNo) return c_.ConfirmYesNo(textId);
-  return MessageDlgId(textId, MsgDlgType::Confirmation, mbYes | mbNo, this) == mrYes;
+bool TGetSampleDlg::Confirm(TextId text) {
+  if (c_.ConfirmYesNo) return c_.ConfirmYesNo(text);
+  return MessageDlgId(text, MsgDlgType::Confirmation, mbYes | mbNo, this) == mrYes;
 }
 
 void TGetSampleDlg::Button_UserDefClick(bool edit) {
@@ -358,7 +356,7 @@ void TGetSampleDlg::Button_UserDefClick(bool edit) {
 }
 
 void TGetSampleDlg::Button_ResetClick() {
-  if (!Confirm(kConfirmReset)) return;
+  if (!Confirm(TextId::ConfirmDeleteAllOwnPuzzles)) return;
   list_.ResetOwn();
   model_->Reset();
   ShowSelection();
@@ -379,7 +377,7 @@ void TGetSampleDlg::Button_ResetClick() {
 }
 
 void TGetSampleDlg::Button_DeleteClick() {
-  if (!Confirm(kConfirmDelete)) return;
+  if (!Confirm(TextId::ConfirmDeleteSelectedOwnPuzzles)) return;
   const std::vector<int32_t> deleted = list_.DeleteSelectedOwn();
   model_->Reset();
   ShowSelection();

@@ -13,6 +13,7 @@
 #include "collection/print/print_jobs.h"
 #include "collection/samples/sample_list.h"
 #include "foundation/nb_ok_cancel_dlg.h"
+#include "resources/text_ids.h"
 
 class QAction;
 class QLabel;
@@ -78,7 +79,7 @@ struct SamplesDlgContext {
   // Shows a failure in the application's error box.
   std::function<void(const std::string&)> ShowError;
   // A yes/no question by text number; True for yes. Empty: the message dialog.
-  std::function<bool(int32_t)> ConfirmYesNo;
+  std::function<bool(TextId)> ConfirmYesNo;
   // The list print; empty: the print dialogs.
   std::function<void(QWidget*, const std::vector<ListPrintEntry>&)> Print;
 };
@@ -188,7 +189,7 @@ class TGetSampleDlg : public TOKCancelDlg, public SamplesListAccess {
   // The view's selection and current row from the list's.
   void ShowSelection();
   void SelectionChanged();
-  bool Confirm(int32_t textId);
+  bool Confirm(TextId text);
 
   std::unique_ptr<Ui::TGetSampleDlg> ui_;
   SamplesDlgContext c_;

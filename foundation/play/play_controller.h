@@ -122,7 +122,7 @@ class PlayController : public MainWindowCallbacks,
   void SelectCell(int32_t index) override;
 
   // Last action in the status window, only while changes are shown.
-  void StateShowLastActionId(int32_t id) override;
+  void StateShowLastActionId(TextId id) override;
 
   // ---- Game record and last game ----
   void MakeGameRecord(TGameRecord& rec) const;
@@ -139,7 +139,7 @@ class PlayController : public MainWindowCallbacks,
  private:
   void ComputeSolution() override;
   void EndOfGame() override;
-  void ShowError(int32_t id, bool silent);
+  void ShowError(TextId id, bool silent);
   // The indicators for Units and the marks of the fields in them, when Units changed.
   void ShowCompleteUnits(const CompleteUnits& units);
 

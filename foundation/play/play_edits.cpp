@@ -19,8 +19,8 @@ CellMask DigitMask(int d) {
 
 }  // namespace
 
-void PlayController::ShowError(int32_t id, bool silent) {
-  if (!silent && id != 0) status_.StateShowErrorId(id);
+void PlayController::ShowError(TextId id, bool silent) {
+  if (!silent && TextNumber(id) != 0) status_.StateShowErrorId(id);
 }
 
 bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {

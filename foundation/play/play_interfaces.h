@@ -9,6 +9,7 @@
 #include "engine/types.h"
 #include "foundation/play/complete_units.h"
 #include "foundation/play/elements.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -84,10 +85,10 @@ class PlayStatus {
  public:
   virtual ~PlayStatus() = default;
   // "Letzte Aktion:" and text Id. The play logic calls it only while changes are shown.
-  virtual void StateShowLastActionId(int32_t id) = 0;
+  virtual void StateShowLastActionId(TextId id) = 0;
   // "Fehler:" and text Id, with a beep.
-  virtual void StateShowErrorId(int32_t id) = 0;
-  // Shows text 1069 with the board name, or with "-----" when the name is empty.
+  virtual void StateShowErrorId(TextId id) = 0;
+  // Shows TextId::GameNumberLabel with the board name, or with "-----" when the name is empty.
   virtual void StateShowGameNumber(const std::string& boardName) = 0;
   virtual void StateAnimateStarted(bool on) = 0;
   virtual void StateAnimateRunning(bool on) = 0;
@@ -119,7 +120,7 @@ class PlayDialogs {
  public:
   virtual ~PlayDialogs() = default;
   // Shows text Id in a modal message dialog; returns the button pressed (1, 2, 6 or 7).
-  virtual int MessageDlgId(int32_t id, DlgKind kind, unsigned buttons) = 0;
+  virtual int MessageDlgId(TextId id, DlgKind kind, unsigned buttons) = 0;
 };
 
 // The 500 ms display timer; while enabled it calls BlinkTimerTimer of the controller.

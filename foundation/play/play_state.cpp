@@ -142,7 +142,7 @@ void PlayController::SetInputMode(int32_t mode) {
   status_.StateSetInputModeIcon(shown);
 }
 
-void PlayController::StateShowLastActionId(int32_t id) {
+void PlayController::StateShowLastActionId(TextId id) {
   if (g_.ShowSteps) status_.StateShowLastActionId(id);
 }
 

@@ -4,6 +4,6 @@
 
 namespace nb {
 
-TextIdError::TextIdError(int32_t id) : std::runtime_error(LoadStr(id)), id_(id) {}
+TextIdError::TextIdError(TextId id) : std::runtime_error(LoadStr(id)), id_(id) {}
 
 }  // namespace nb

@@ -4,15 +4,17 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "resources/text_ids.h"
+
 namespace nb {
 
 class TextIdError : public std::runtime_error {
  public:
-  explicit TextIdError(int32_t id);
-  int32_t Id() const { return id_; }
+  explicit TextIdError(TextId id);
+  TextId Id() const { return id_; }
 
  private:
-  int32_t id_;
+  TextId id_;
 };
 
 }  // namespace nb

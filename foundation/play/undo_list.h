@@ -10,6 +10,7 @@
 #include "engine/game_state.h"
 #include "engine/types.h"
 #include "foundation/play/byte_stream.h"
+#include "resources/text_ids.h"
 
 namespace nb {
 
@@ -41,7 +42,7 @@ class TUndoList {
     virtual void ApplyCells(const std::array<CellMask, kCellCount>& cells, int32_t cursor,
                             bool forceAll) = 0;
     virtual void SetStepCount(int32_t n) = 0;
-    virtual void StateShowLastActionId(int32_t id) = 0;
+    virtual void StateShowLastActionId(TextId id) = 0;
     // While True the board must not change: navigation does nothing.
     virtual bool BoardLocked() const = 0;
   };

@@ -34,9 +34,6 @@ inline constexpr int Column = 5;  // the whole column
 inline constexpr int Row = 6;     // the whole row
 }  // namespace FillTag
 
-// The scopes of the technique submenus' items, in menu order.
-inline constexpr uint8_t kTechniqueScopeTags[8] = {199, 71, 65, 66, 68, 1, 2, 4};
-
 class PlayCommands {
  public:
   PlayCommands(GameState& g, Engine& engine, PlayController& controller, PlayStatus& status,

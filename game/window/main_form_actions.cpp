@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "engine/types.h"
 #include "foundation/texts.h"
 #include "game/commands/play_commands.h"
 #include "game/window/sudoku_main_form.h"
@@ -124,15 +125,23 @@ const ActionRow kActions[] = {
      .run = [](TSudokuMainForm& f, int) { f.Action_Files_HallOfFameExecute(); }},
 };
 
-const char* const kScopeCaptions[8] = {
-    "&Alle Zeilen, Spalten und 9er-Blöcke bis nichts mehr geht",
-    "Alle Zeilen, Spalten und 9er-Blöcke &einmalig",
-    "Alle &Zeilen",
-    "Alle &Spalten",
-    "Alle 9er-&Blöcke",
-    "A&ktuelle Zeile",
-    "Akt&uelle Spalte",
-    "Aktueller &9er-Block",
+// The items of each technique submenu: the scope the technique runs on, the caption, and
+// whether a separator follows.
+struct ScopeItem {
+  TechniqueScope scope;
+  const char* caption;
+  bool separatorAfter;
+};
+
+const ScopeItem kScopeItems[] = {
+    {kSolverScope, "&Alle Zeilen, Spalten und 9er-Blöcke bis nichts mehr geht", false},
+    {kScopeEveryUnitOnce, "Alle Zeilen, Spalten und 9er-Blöcke &einmalig", true},
+    {kScopeAllRows, "Alle &Zeilen", false},
+    {kScopeAllColumns, "Alle &Spalten", false},
+    {kScopeAllBlocks, "Alle 9er-&Blöcke", true},
+    {kScopeRows, "A&ktuelle Zeile", false},
+    {kScopeColumns, "Akt&uelle Spalte", false},
+    {kScopeBlocks, "Aktueller &9er-Block", false},
 };
 
 struct Technique {
@@ -283,8 +292,8 @@ void TSudokuMainForm::CreateClearMemMenu() {
       AddMenu(m, "PopupMenu_Memory_SetGet", QStringLiteral("Speicherpunkt setzen/abr&ufen"));
   playActions_[PlayAction::PopupMenu_Memory_SetGet] = popupMenuMemorySetGet_->menuAction();
   for (int n = 0; n < kSavePointCount; ++n) {
-    QAction* i =
-        popupMenuMemorySetGet_->addAction(QString::fromStdString(FormatId(1077, {int64_t{n + 1}})));
+    QAction* i = popupMenuMemorySetGet_->addAction(
+        QString::fromStdString(FormatId(TextId::StoreSavePointMenu, {int64_t{n + 1}})));
     i->setObjectName(QStringLiteral("PopupMenu_Memory_SetGet_%1").arg(n + 1));
     i->setCheckable(true);
     i->setData(n + 1);
@@ -298,13 +307,13 @@ void TSudokuMainForm::CreateTechniqueMenus(QMenu* help) {
   PlayCommands& cmd = *commands_;
   for (const Technique& t : kTechniques) {
     QMenu* sub = AddMenu(help, t.name, QString::fromUtf8(t.caption));
-    for (int k = 0; k < 8; ++k) {
-      const int tag = kTechniqueScopeTags[k];
-      QAction* i = sub->addAction(QString::fromUtf8(kScopeCaptions[k]));
+    for (const ScopeItem& item : kScopeItems) {
+      const int tag = item.scope;
+      QAction* i = sub->addAction(QString::fromUtf8(item.caption));
       i->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(t.name)).arg(tag));
       i->setData(tag);
       connect(i, &QAction::triggered, this, [&cmd, h = t.handler, tag] { (cmd.*h)(tag); });
-      if (k == 1 || k == 4) sub->addSeparator();
+      if (item.separatorAfter) sub->addSeparator();
     }
     playActions_[t.id] = sub->menuAction();
   }

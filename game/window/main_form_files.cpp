@@ -115,10 +115,10 @@ void TSudokuMainForm::ImportOwnSudokus(const QString& fileName) {
     const auto report = nb::ImportOwnSudokus(path, BuiltInPuzzles(), store, engine_);
     if (!report) return;
     QWidget* parent = isVisible() ? this : nullptr;
-    if (report->TextId == kNoPuzzlesAddedText)
-      nb::MessageDlgId(report->TextId, MsgDlgType::Information, mbOK, parent);
+    if (report->Text == TextId::ImportAddedNone)
+      nb::MessageDlgId(report->Text, MsgDlgType::Information, mbOK, parent);
     else
-      nb::MessageDlgFmtId(report->TextId, {static_cast<int64_t>(report->Count)},
+      nb::MessageDlgFmtId(report->Text, {static_cast<int64_t>(report->Count)},
                           MsgDlgType::Information, mbOK, parent);
   });
 }

@@ -17,10 +17,6 @@ namespace nb {
 
 namespace {
 
-constexpr int32_t kTextAboutSkin = 1081;
-constexpr int32_t kTextSavePointSet = 1077;
-constexpr int32_t kTextSavePointGet = 1078;
-
 constexpr int kUnitsPerKind = 9;
 
 enum LcdColor {
@@ -83,11 +79,11 @@ bool MainSkin::LoadSkinLibrary(std::string name) {
     if (name.empty()) {
       LoadSkinFromModule(&program_);
     } else {
-      if (!IsPlainFileName(name)) throw TextIdError(kTextSkinNotFound);
+      if (!IsPlainFileName(name)) throw TextIdError(TextId::SkinLibraryMissing);
       const QString path = host_.ProgramDir() + QLatin1Char('/') + QString::fromStdString(name);
-      if (!QFileInfo(path).isFile()) throw TextIdError(kTextSkinNotFound);
+      if (!QFileInfo(path).isFile()) throw TextIdError(TextId::SkinLibraryMissing);
       std::unique_ptr<ResourceModule> module = OpenPeResourceModuleFile(path.toStdString());
-      if (!module) throw TextIdError(kTextSkinNotLoadable);
+      if (!module) throw TextIdError(TextId::SkinLibraryNotLoaded);
       // The library is read and released at once, whether that succeeded or not.
       LoadSkinFromModule(module.get());
     }
@@ -118,7 +114,7 @@ void MainSkin::ApplySkin(LoadedSkin skin) {
   SkinName = std::move(skin.Name);
   SkinRightsNote = std::move(skin.RightsNote);
   host_.AboutSkinCaptionChanged(
-      QString::fromStdString(FormatId(kTextAboutSkin, {SkinName.toStdString()})));
+      QString::fromStdString(FormatId(TextId::AboutSkinMenu, {SkinName.toStdString()})));
   ImageNormState = std::move(skin.NormState);
   ImageExtState = std::move(skin.ExtState);
   ImageActionMask = std::move(skin.ActionMask);
@@ -152,8 +148,8 @@ void MainSkin::PaintElement(int32_t index, bool extended) {
     const int n = index - element::kSavePoint;
     host_.SavePointMenuItemChanged(
         n,
-        QString::fromStdString(
-            FormatId(extended ? kTextSavePointGet : kTextSavePointSet, {int64_t{n + 1}})),
+        QString::fromStdString(FormatId(
+            extended ? TextId::RecallSavePointMenu : TextId::StoreSavePointMenu, {int64_t{n + 1}})),
         extended);
   }
   if (MainImage.isNull()) return;

@@ -14,7 +14,6 @@ namespace nb {
 
 namespace {
 
-constexpr int32_t kTextNoRightsNote = 1079;
 constexpr int kMaxSkinText = 99;  // a string resource is read into 100 characters
 
 constexpr int32_t kColorKeysSize = 258;
@@ -85,13 +84,13 @@ SkinLayout ReadLayout(const ResourceModule& module) {
 }  // namespace
 
 LoadedSkin LoadSkin(const ResourceModule* module) {
-  if (!module) throw TextIdError(kTextSkinModule);
+  if (!module) throw TextIdError(TextId::SkinLibraryError);
   LoadedSkin skin;
   skin.Name = SkinText(*module, skinres::kName);
-  if (skin.Name.isEmpty()) throw TextIdError(kTextSkinName);
+  if (skin.Name.isEmpty()) throw TextIdError(TextId::SkinNameError);
   skin.RightsNote = SkinText(*module, skinres::kRightsNote);
   if (skin.RightsNote.isEmpty())
-    skin.RightsNote = QString::fromStdString(LoadStr(kTextNoRightsNote));
+    skin.RightsNote = QString::fromStdString(LoadStr(TextId::NoCopyrightNote));
 
   skin.Layout = ReadLayout(*module);
   skin.NormState = LoadImageBitmap(*module, skinres::kNormState);

@@ -33,7 +33,7 @@ inline constexpr uint32_t kActionMask = 102;
 
 struct LoadedSkin {
   QString Name;
-  // The skin's rights note, or the program's text 1079 when it has none.
+  // The skin's rights note, or TextId::NoCopyrightNote when it has none.
   QString RightsNote;
   // Bitmaps 100, 101 and 102; the first one's size is the window's.
   QImage NormState;
@@ -44,8 +44,8 @@ struct LoadedSkin {
   QRegion Shape;
 };
 
-// Reads the skin of Module; raises a TextIdError for no module (514), a missing name (515), a
-// missing or malformed table (513) or bitmap (512).
+// Reads the skin of Module; raises a TextIdError for no module (SkinLibraryError), a missing
+// name (SkinNameError), a missing or malformed table (SkinDataError) or bitmap (SkinBitmapError).
 LoadedSkin LoadSkin(const ResourceModule* module);
 
 // The digits' rectangles of the fields for a skin without its own: each field's rectangle

@@ -29,14 +29,14 @@ void SmallRectsToRects(std::span<TRect> dest, std::span<const uint8_t> src, int 
   if (count <= 0) return;
   for (int i = 0; i < count; ++i) {
     const SmallRect s = SmallRectAt(src, i);
-    if (s.W < 0 || s.H < 0) throw TextIdError(kTextSkinData);
+    if (s.W < 0 || s.H < 0) throw TextIdError(TextId::SkinDataError);
     dest[static_cast<size_t>(i)] = SmallRectToRect(s);
   }
 }
 
 QImage LoadImageBitmap(const ResourceModule& module, uint32_t resId) {
   const auto dib = module.LoadBitmapDib(resId);
-  if (!dib) throw TextIdError(kTextSkinBitmap);
+  if (!dib) throw TextIdError(TextId::SkinBitmapError);
   QImage image;
   // The decoder's 0xFFRRGGBB is Qt's opaque QRgb: it writes straight into the picture's rows,
   // which Format_RGB32 keeps without padding.
@@ -47,7 +47,7 @@ QImage LoadImageBitmap(const ResourceModule& module, uint32_t resId) {
     if (image.isNull() || image.bytesPerLine() != width * 4) return nullptr;
     return reinterpret_cast<uint32_t*>(image.bits());
   });
-  if (!decoded) throw TextIdError(kTextSkinBitmap);
+  if (!decoded) throw TextIdError(TextId::SkinBitmapError);
   return image;
 }
 
@@ -63,7 +63,7 @@ int32_t LoadRCData(const ResourceModule& module, uint32_t resId, int32_t expecte
     return static_cast<int32_t>(data.size());
   }
   if (!block || block->empty() || block->size() != static_cast<size_t>(expectedSize))
-    throw TextIdError(kTextSkinData);
+    throw TextIdError(TextId::SkinDataError);
   data = std::move(*block);
   return static_cast<int32_t>(data.size());
 }
@@ -91,9 +91,9 @@ std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data, int 
       points.push_back({w, le::GetI16(data, 2 * (i + 1))});
       i += 2;
       // More than a window outline can use: the list is refused before its shape is built.
-      if (++pointCount > kMaxMaskPoints) throw TextIdError(kTextSkinData);
+      if (++pointCount > kMaxMaskPoints) throw TextIdError(TextId::SkinDataError);
     }
-    if (polygons.size() > kMaxMaskPolygons) throw TextIdError(kTextSkinData);
+    if (polygons.size() > kMaxMaskPolygons) throw TextIdError(TextId::SkinDataError);
   }
   if (polygons.empty()) return std::nullopt;
   return MaskRegion(BuildPolygonMask(&polygons, {}, width, height));

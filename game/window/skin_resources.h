@@ -19,14 +19,6 @@ namespace nb {
 
 class ResourceModule;
 
-// Texts of the skin errors.
-inline constexpr int32_t kTextSkinBitmap = 512;
-inline constexpr int32_t kTextSkinData = 513;
-inline constexpr int32_t kTextSkinModule = 514;
-inline constexpr int32_t kTextSkinName = 515;
-inline constexpr int32_t kTextSkinNotFound = 533;
-inline constexpr int32_t kTextSkinNotLoadable = 534;
-
 // A rectangle as a skin resource stores it: x, y, w, h, little-endian signed 16 bits each.
 struct SmallRect {
   int16_t X = 0;
@@ -41,7 +33,7 @@ TRect SmallRectToRect(const SmallRect& p);
 // The Index-th SmallRect of a raw block; the block must hold it.
 SmallRect SmallRectAt(std::span<const uint8_t> data, int index);
 // Converts Count rectangles of Src in order; nothing for Count <= 0. A rectangle with a
-// negative width or height is a malformed skin: text 513 is raised.
+// negative width or height is a malformed skin: SkinDataError is raised.
 void SmallRectsToRects(std::span<TRect> dest, std::span<const uint8_t> src, int count);
 
 // The same rectangle in Qt's form (its right() and bottom() are the last pixels inside).
@@ -59,12 +51,12 @@ inline QRgb SkinColorToRgb(uint32_t c) {
 }
 
 // Bitmap ResId of Module as a picture; any failure (missing, malformed, a side above 4096
-// pixels) raises text 512.
+// pixels) raises SkinBitmapError.
 QImage LoadImageBitmap(const ResourceModule& module, uint32_t resId);
 
 // The size of RCDATA ResId in bytes and its bytes in Data. ExpectedSize -1 accepts any size
 // and gives -1 with no data when the block is missing. Any other ExpectedSize: a missing block,
-// another size or a size <= 0 raises text 513.
+// another size or a size <= 0 raises SkinDataError.
 int32_t LoadRCData(const ResourceModule& module, uint32_t resId, int32_t expectedSize,
                    std::vector<uint8_t>& data);
 
@@ -72,7 +64,7 @@ int32_t LoadRCData(const ResourceModule& module, uint32_t resId, int32_t expecte
 // 0xFFFF at an x position ends a polygon. The union of the closed polygons (non-zero winding)
 // on a window of Width x Height, or none when the block is missing or empty, holds no end
 // marker or closes no polygon. A list of more than kMaxMaskPolygons polygons or
-// kMaxMaskPoints points raises text 513.
+// kMaxMaskPoints points raises SkinDataError.
 std::optional<QRegion> CreateRegionFromRCData(const ResourceModule& module, uint32_t resId,
                                               int width, int height);
 std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data, int width, int height);

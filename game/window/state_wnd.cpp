@@ -19,15 +19,11 @@ namespace nb {
 
 namespace {
 
-constexpr int32_t kTextIdle = 1057;
-constexpr int32_t kTextLastAction = 1058;
-constexpr int32_t kTextError = 1059;
-constexpr int32_t kTextGameNumber = 1069;
 // At least this much of a remembered window stays on the screen.
 constexpr int kMinVisible = 20;
 constexpr size_t kMaxUnrecordedMoves = 16;
 
-QString Text(int32_t id) {
+QString Text(TextId id) {
   return QString::fromStdString(LoadStr(id));
 }
 
@@ -43,20 +39,20 @@ void Animate(TGifAnimator* picture, bool on) {
 
 void StateRoutines::StateShowLastAction(const QString& text) {
   if (!wnd_ || !g_.ShowSteps) return;
-  SetStatusLine(Text(kTextLastAction), text);
+  SetStatusLine(Text(TextId::LastActionCaption), text);
 }
 
-void StateRoutines::StateShowLastActionId(int32_t id) {
+void StateRoutines::StateShowLastActionId(TextId id) {
   StateShowLastAction(Text(id));
 }
 
 void StateRoutines::StateShowError(const QString& text) {
-  if (wnd_) SetStatusLine(Text(kTextError), text);
+  if (wnd_) SetStatusLine(Text(TextId::ErrorCaption), text);
   if (beep_) beep_();
 }
 
-void StateRoutines::StateShowErrorId(int32_t id) {
-  if (id != 0) StateShowError(Text(id));
+void StateRoutines::StateShowErrorId(TextId id) {
+  if (TextNumber(id) != 0) StateShowError(Text(id));
 }
 
 void StateRoutines::StateShowGameNumber() {
@@ -66,7 +62,7 @@ void StateRoutines::StateShowGameNumber() {
 void StateRoutines::StateShowGameNumber(const std::string& boardName) {
   if (!wnd_) return;
   SetGameNumberText(QString::fromStdString(
-      FormatId(kTextGameNumber, {boardName.empty() ? std::string("-----") : boardName})));
+      FormatId(TextId::GameNumberLabel, {boardName.empty() ? std::string("-----") : boardName})));
 }
 
 void StateRoutines::StateAnimateStarted(bool on) {
@@ -192,7 +188,7 @@ void TStateWnd::FormCreate() {
     raise();
   }
   AnimateStarted(owner_.MainClockRunning());
-  routines_.StateShowLastActionId(kTextIdle);
+  routines_.StateShowLastActionId(TextId::Idle);
   routines_.StateShowGameNumber();
   routines_.ApplyWarningLevel();
   created_ = true;

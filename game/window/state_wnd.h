@@ -59,9 +59,9 @@ class StateRoutines : public PlayStatus {
   void SetApplyWarningLevel(std::function<void()> apply) { applyWarningLevel_ = std::move(apply); }
 
   void StateShowLastAction(const QString& text);
-  void StateShowLastActionId(int32_t id) override;
+  void StateShowLastActionId(TextId id) override;
   void StateShowError(const QString& text);
-  void StateShowErrorId(int32_t id) override;
+  void StateShowErrorId(TextId id) override;
   // The game number of the main board's name.
   void StateShowGameNumber();
   void StateShowGameNumber(const std::string& boardName) override;

@@ -33,7 +33,6 @@ namespace nb {
 namespace {
 
 constexpr uint32_t kDialogTexture = 120;
-constexpr int32_t kTextIdle = 1057;
 constexpr int kBlinkIntervalMs = 500;
 constexpr int kKeyIntervalMs = 100;
 
@@ -147,7 +146,7 @@ void TSudokuMainForm::FormCreate() {
     controller_->SetStateBit(StateBit::Ready, true);
     controller_->SavePoints().LoadSavePoints();
     controller_->RestoreLastGame();
-    status_.StateShowLastActionId(kTextIdle);
+    status_.StateShowLastActionId(TextId::Idle);
   } catch (const std::exception& e) {
     // The window stays as far as it was set up.
     nb::ShowErrorBox(e.what());
@@ -336,7 +335,7 @@ bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
 
 void TSudokuMainForm::Action_Files_UninstallExecute() {
   UninstallCallbacks cb;
-  cb.ConfirmYesNo = [this](int32_t id) {
+  cb.ConfirmYesNo = [this](TextId id) {
     return MessageDlgId(id, DlgKind::Confirmation, dlg::kYes | dlg::kNo) == dlg::kResultYes;
   };
   cb.EndAutoMode = [this] { controller_->SetAutoMode(false); };
@@ -366,7 +365,7 @@ void TSudokuMainForm::SetActionEnabled(PlayAction action, bool on) {
   it->second->setEnabled(on && available);
 }
 
-int TSudokuMainForm::MessageDlgId(int32_t id, DlgKind kind, unsigned buttons) {
+int TSudokuMainForm::MessageDlgId(TextId id, DlgKind kind, unsigned buttons) {
   return nb::MessageDlgId(id, ToMsgDlgType(kind), static_cast<MsgDlgButtons>(buttons),
                           isVisible() ? this : nullptr);
 }

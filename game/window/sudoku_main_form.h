@@ -170,7 +170,7 @@ class TSudokuMainForm : public QWidget,
   }
   void SetActionEnabled(PlayAction action, bool on) override;
   int32_t WarningLevel() const override { return options_.WarningLevel; }
-  int MessageDlgId(int32_t id, DlgKind kind, unsigned buttons) override;
+  int MessageDlgId(TextId id, DlgKind kind, unsigned buttons) override;
   void SetBlinkTimerEnabled(bool on) override;
   int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) override {
     return skin_.HitTestElement(x, y, kind, value);

@@ -27,13 +27,13 @@ class GameFileTest : public PlayFixture {
     c->MakeGameRecord(rec);
     return EncodeGameFile(kind, rec, c->UndoList());
   }
-  static int32_t ErrorOf(const std::vector<uint8_t>& bytes) {
+  static std::optional<TextId> ErrorOf(const std::vector<uint8_t>& bytes) {
     try {
       ParseGameFile(bytes);
     } catch (const TextIdError& e) {
       return e.Id();
     }
-    return 0;
+    return std::nullopt;
   }
 };
 
@@ -75,7 +75,7 @@ TEST_F(GameFileTest, DamagedFilesGiveTheirErrors) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
-    int32_t error;
+    TextId error;
   };
   const Case cases[] = {
       {"3 bytes", cut(3), TextId::BadFileHeader},
@@ -102,7 +102,7 @@ TEST_F(GameFileTest, DamagedFilesGiveTheirErrors) {
   // Extra bytes behind the file are ignored.
   auto longer = sud1(224);
   longer.resize(300, 0xAB);
-  EXPECT_EQ(ErrorOf(longer), 0);
+  EXPECT_EQ(ErrorOf(longer), std::nullopt);
   auto longerWhole = good;
   longerWhole.push_back(7);
   EXPECT_EQ(ParseGameFile(longerWhole).History.size(), good.size() - kGameFileHeaderSize);

@@ -13,6 +13,7 @@
 #include "platform/file_errors.h"
 #include "tests/support/puzzle_variety.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_id_print.h"
 
 namespace nb {
 namespace {
@@ -46,10 +47,10 @@ TEST(OwnListFileTextTest, ValidPuzzlesBecomeLinesEndedByCrLf) {
 }
 
 TEST(ReportOfImportTest, NoneOneOrMore) {
-  EXPECT_EQ(ReportOfImport(0).TextId, kNoPuzzlesAddedText);
-  EXPECT_EQ(ReportOfImport(1).TextId, kOnePuzzleAddedText);
+  EXPECT_EQ(ReportOfImport(0).Text, TextId::ImportAddedNone);
+  EXPECT_EQ(ReportOfImport(1).Text, TextId::ImportAddedOne);
   EXPECT_EQ(ReportOfImport(1).Count, 1u);
-  EXPECT_EQ(ReportOfImport(7).TextId, kPuzzlesAddedText);
+  EXPECT_EQ(ReportOfImport(7).Text, TextId::ImportAddedMany);
   EXPECT_EQ(ReportOfImport(7).Count, 7u);
 }
 
@@ -121,7 +122,7 @@ TEST_F(OwnListImportTest, AnImportAfterFourStoredPuzzlesStoresTheFirstNewOneAsNu
                                      "\r\n" + WithGiven(7) + "\n" + WithGiven(6) + "\r\n");
   const auto report = ImportOwnSudokus(file, {test::kKnownPuzzle}, store_, engine_);
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->TextId, kPuzzlesAddedText);
+  EXPECT_EQ(report->Text, TextId::ImportAddedMany);
   EXPECT_EQ(report->Count, 2u);
   EXPECT_EQ(store_.appends, 1);
   ASSERT_EQ(store_.stored.Puzzles.size(), 5u);
@@ -133,7 +134,7 @@ TEST_F(OwnListImportTest, NothingNewWritesNothing) {
   store_.stored = {{WithGiven(3)}, 2};
   const auto report = ImportOwnSudokus(WriteFile(WithGiven(3) + "\r\n"), {}, store_, engine_);
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->TextId, kNoPuzzlesAddedText);
+  EXPECT_EQ(report->Text, TextId::ImportAddedNone);
   EXPECT_EQ(store_.appends, 0);  // so an absent list key is not created either
 }
 

@@ -129,7 +129,7 @@ class RecordingWindow : public MainWindowCallbacks {
   void RepaintField(int32_t index) override {
     Log(Fmt("RepaintField(%d) shows %03X at %u", index, g_.Board.Cells[index], clock_.now));
   }
-  void StateShowLastActionId(int32_t id) override { Log(Fmt("Text(%d)", id)); }
+  void StateShowLastActionId(TextId id) override { Log(Fmt("Text(%d)", TextNumber(id))); }
   void ApplyCells(const std::array<CellMask, kCellCount>& cells, int32_t cursor,
                   bool forceAll) override {
     Log(Fmt("ApplyCells(%d,%d)", cursor, forceAll ? 1 : 0));

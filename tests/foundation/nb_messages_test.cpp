@@ -31,7 +31,8 @@ struct Answer {
 TEST(MessageDlg, FmtIdShowsTheFormattedText) {
   test::QtApp();
   Answer answer(mrOk);
-  EXPECT_EQ(MessageDlgFmtId(1073, {int64_t{1}}, MsgDlgType::Information, mbOK), mrOk);
+  EXPECT_EQ(MessageDlgFmtId(TextId::ImportAddedOne, {int64_t{1}}, MsgDlgType::Information, mbOK),
+            mrOk);
   EXPECT_EQ(answer.Text, "Es wurde 1 neues Sudoku zur Liste der eigenen Sudokus hinzugefügt.");
   EXPECT_EQ(answer.Caption, "Informationen");
   EXPECT_EQ(answer.Buttons, QStringList{"OK"});
@@ -40,7 +41,8 @@ TEST(MessageDlg, FmtIdShowsTheFormattedText) {
 TEST(MessageDlg, IdAsksAQuestion) {
   test::QtApp();
   Answer answer(mrYes);
-  EXPECT_EQ(MessageDlgId(1067, MsgDlgType::Confirmation, mbYes | mbNo), mrYes);
+  EXPECT_EQ(MessageDlgId(TextId::ConfirmDeleteAllSettings, MsgDlgType::Confirmation, mbYes | mbNo),
+            mrYes);
   EXPECT_EQ(answer.Text, "Sollen alle Einstellungen gelöscht und das Programm beendet werden?");
   EXPECT_EQ(answer.Caption, "Bestätigung");
   EXPECT_EQ(answer.Buttons, (QStringList{"&Ja", "&Nein"}));
@@ -49,7 +51,7 @@ TEST(MessageDlg, IdAsksAQuestion) {
 TEST(MessageDlg, AMissingNumberShowsAnEmptyMessage) {
   test::QtApp();
   Answer answer(mrCancel);
-  EXPECT_EQ(MessageDlgId(517, MsgDlgType::Warning, mbOK | mbCancel), mrCancel);
+  EXPECT_EQ(MessageDlgId(TextIdOfNumber(517), MsgDlgType::Warning, mbOK | mbCancel), mrCancel);
   EXPECT_EQ(answer.Text, "");
 }
 

@@ -221,8 +221,8 @@ class UninstallTest : public NbRegistryTest {
  protected:
   UninstallCallbacks Callbacks(bool answerYes) {
     UninstallCallbacks cb;
-    cb.ConfirmYesNo = [this, answerYes](int32_t id) {
-      log_.push_back("ask " + std::to_string(id));
+    cb.ConfirmYesNo = [this, answerYes](TextId id) {
+      log_.push_back("ask " + std::to_string(TextNumber(id)));
       return answerYes;
     };
     cb.EndAutoMode = [this] {

@@ -11,6 +11,15 @@
 namespace nb {
 namespace {
 
+// A text is chosen by its name; a bare number does not compile.
+template <typename T>
+constexpr bool TakesAText = requires(T id) {
+  LoadStr(id);
+  FormatId(id, {});
+};
+static_assert(TakesAText<TextId>);
+static_assert(!TakesAText<int32_t>);
+
 TEST(StringTable, HoldsExactlyTheProgramsNumbers) {
   std::set<int32_t> expected = {100, 101};
   for (int32_t n = 120; n <= 199; ++n) expected.insert(n);  // the built-in puzzles
@@ -22,7 +31,7 @@ TEST(StringTable, HoldsExactlyTheProgramsNumbers) {
     bool present = ProgramModule().LoadString(static_cast<uint32_t>(n)).has_value();
     EXPECT_EQ(present, expected.count(n) == 1) << n;
     if (present) {
-      EXPECT_FALSE(LoadStr(n).empty()) << n;
+      EXPECT_FALSE(LoadStr(TextIdOfNumber(n)).empty()) << n;
     }
   }
 }
@@ -38,7 +47,7 @@ void PrintTo(const TextCase& c, std::ostream* os) {
 class StringTableTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(StringTableTextTest, TextStandsAsWritten) {
-  EXPECT_EQ(LoadStr(GetParam().Id), GetParam().Text);
+  EXPECT_EQ(LoadStr(TextIdOfNumber(GetParam().Id)), GetParam().Text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"%.2s", {std::string("Äpfel")}, "Äp"}));
 
 TEST(FormatId, FillsTheTableText) {
-  EXPECT_EQ(FormatId(1029, {18.1818}), "&Ablaufgeschwindigkeit: 18,2 Op/Sek");
-  EXPECT_EQ(FormatId(1073, {int64_t{1}}),
+  EXPECT_EQ(FormatId(TextId::SpeedOpsPerSecond, {18.1818}), "&Ablaufgeschwindigkeit: 18,2 Op/Sek");
+  EXPECT_EQ(FormatId(TextId::ImportAddedOne, {int64_t{1}}),
             "Es wurde 1 neues Sudoku zur Liste der eigenen Sudokus hinzugefügt.");
-  EXPECT_EQ(FormatId(1077, {int64_t{3}}), "Speicherpunkt &3 setzen");
-  EXPECT_EQ(FormatId(517, {int64_t{1}}), "");
+  EXPECT_EQ(FormatId(TextId::StoreSavePointMenu, {int64_t{3}}), "Speicherpunkt &3 setzen");
+  EXPECT_EQ(FormatId(TextIdOfNumber(517), {int64_t{1}}), "");  // a gap in the table
 }
 
 struct DurationCase {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "base/le_bytes.h"
 #include "platform/dib.h"
 
 namespace {
@@ -15,11 +16,9 @@ constexpr int64_t kPixelBudget = 1 << 18;
 
 bool OverBudget(const uint8_t* data, size_t size) {
   if (size < 12) return false;
-  auto i32 = [data](size_t at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(data[at]) | (data[at + 1] << 8) |
-                                (data[at + 2] << 16) | (static_cast<uint32_t>(data[at + 3]) << 24));
-  };
-  return std::llabs(int64_t{i32(4)}) * std::llabs(int64_t{i32(8)}) > kPixelBudget;
+  return std::llabs(int64_t{nb::le::GetI32(data + 4)}) *
+             std::llabs(int64_t{nb::le::GetI32(data + 8)}) >
+         kPixelBudget;
 }
 
 }  // namespace

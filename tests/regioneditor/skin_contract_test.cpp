@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/le_bytes.h"
 #include "game/window/main_skin.h"
 #include "game/window/skin_resources.h"
 #include "platform/pe_module.h"
@@ -28,8 +29,7 @@ void AddRegion(TRegionList& regions, uint8_t kind, std::vector<TRegionPoint> poi
 
 std::vector<uint16_t> Words(const std::vector<uint8_t>& bytes) {
   std::vector<uint16_t> w;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    w.push_back(static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) w.push_back(nb::le::Get16(bytes, i));
   return w;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/le_bytes.h"
 #include "image_codecs.h"
 #include "region_script.h"
 #include "skin_tables.h"
@@ -259,7 +260,7 @@ TEST(RegionScript, WritesTheRegionEditorLayout) {
   const std::vector<Polygon> written = {add[0], add[2]};
   auto words = [](const std::vector<uint8_t>& bytes) {
     std::vector<int> w;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) w.push_back(bytes[i] | (bytes[i + 1] << 8));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) w.push_back(nb::le::Get16(bytes, i));
     return w;
   };
   EXPECT_EQ(CompiledWords(addBlock), words(PolygonListData(written)));

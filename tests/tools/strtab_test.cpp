@@ -44,9 +44,9 @@ TEST_F(StrtabTest, NamedLinesBecomeConstantsAndUnnamedOnesStayOut) {
                    "1070 RestartWarning \"zwei\\nZeilen\"\n"),
             0);
   const std::string h = HeaderText();
-  EXPECT_NE(h.find("namespace nb::TextId {"), std::string::npos);
-  EXPECT_NE(h.find("inline constexpr int32_t StopAutoRunFirst = 537;"), std::string::npos);
-  EXPECT_NE(h.find("inline constexpr int32_t RestartWarning = 1070;"), std::string::npos);
+  EXPECT_NE(h.find("enum class TextId : int32_t {"), std::string::npos);
+  EXPECT_NE(h.find("  StopAutoRunFirst = 537,"), std::string::npos);
+  EXPECT_NE(h.find("  RestartWarning = 1070,"), std::string::npos);
   EXPECT_EQ(h.find("538"), std::string::npos);
   // A line feed of the text stays an escape: the comment keeps to its line.
   EXPECT_NE(h.find("// \"zwei\\nZeilen\"\n"), std::string::npos);

@@ -86,7 +86,7 @@ int Run(const QString& out) {
       [&] { cmd.PopupMenu_Help_SameNumSetInDiffFieldsClick(kWholeBoard); },
   };
   for (int n = 0; n < 6; ++n) {
-    form.Controller().LoadPuzzleString(LoadStr(120 + n));
+    form.Controller().LoadPuzzleString(LoadStr(TextIdAt(TextId::FirstBuiltInPuzzle, n)));
     if (n > 0) {
       cmd.Action_Help_Set1To9Execute(0);
       for (int k = 1; k < n; ++k) methods[k]();
@@ -97,7 +97,7 @@ int Run(const QString& out) {
   }
 
   // The window's parts, with a game in progress.
-  form.Controller().LoadPuzzleString(LoadStr(120));
+  form.Controller().LoadPuzzleString(LoadStr(TextId::FirstBuiltInPuzzle));
   const QImage window = shot();
   const QRect lcd = [&] {
     QRect r;

@@ -169,17 +169,25 @@ std::string TableSource(const std::string& file, const std::map<uint32_t, Entry>
   return out.str();
 }
 
-// Plain C++ without any library, so that every layer can include it.
+// Plain C++ without any library, so that every layer can include it. The texts are an
+// enumeration, so that a text function takes a name and a bare number does not compile.
 std::string IdsHeader(const std::string& file, const std::map<uint32_t, Entry>& table) {
   std::ostringstream out;
   out << "// Generated from " << file << " by numbra-strtab; do not edit.\n"
-      << "// The numbers of the string table's texts by name.\n"
-      << "#pragma once\n\n#include <cstdint>\n\nnamespace nb::TextId {\n\n";
+      << "// The string table's texts by name.\n"
+      << "#pragma once\n\n#include <cstdint>\n\nnamespace nb {\n\n"
+      << "enum class TextId : int32_t {\n";
   for (const auto& [id, e] : table)
     if (!e.Name.empty())
-      out << "inline constexpr int32_t " << e.Name << " = " << id << ";  // " << CommentText(e.Text)
-          << "\n";
-  out << "\n}  // namespace nb::TextId\n";
+      out << "  " << e.Name << " = " << id << ",  // " << CommentText(e.Text) << "\n";
+  out << "};\n\n"
+      << "// The one way from a number to a text, for numbers that come from data.\n"
+      << "constexpr TextId TextIdOfNumber(int32_t number) { return static_cast<TextId>(number); }\n"
+      << "// The text Offset places after First, in a run of texts numbered one after another.\n"
+      << "constexpr TextId TextIdAt(TextId first, int32_t offset) {\n"
+      << "  return static_cast<TextId>(static_cast<int32_t>(first) + offset);\n}\n"
+      << "constexpr int32_t TextNumber(TextId id) { return static_cast<int32_t>(id); }\n\n"
+      << "}  // namespace nb\n";
   return out.str();
 }
 

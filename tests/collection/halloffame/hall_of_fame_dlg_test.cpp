@@ -22,6 +22,7 @@
 #include "resources/dialog_pictures.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/support/modal_dialogs.h"
+#include "tests/support/text_id_print.h"
 
 namespace nb {
 namespace {
@@ -84,14 +85,14 @@ TEST_F(PictureDialogs, SwitchShowsOnThenClosesWithOk) {
 
 TEST_F(PictureDialogs, AMissingPictureIsError512) {
   const PictureLoader missing = [](uint32_t id) -> QImage {
-    if (id == kBitmapHallOfFame) throw TextIdError(kTextSkinBitmap);
+    if (id == kBitmapHallOfFame) throw TextIdError(TextId::SkinBitmapError);
     return Load(id);
   };
   try {
     THallOfFameDlg dlg(missing);
     FAIL();
   } catch (const TextIdError& e) {
-    EXPECT_EQ(e.Id(), 512);
+    EXPECT_EQ(e.Id(), TextId::SkinBitmapError);
   }
 }
 
@@ -143,7 +144,7 @@ class EndOfGameInWindow : public ::testing::Test {
   // Loads the first built-in puzzle as 12.1.1 and solves it by hand.
   void SolveByHand() {
     PlayController& c = form->Controller();
-    c.LoadPuzzleString(LoadStr(120));
+    c.LoadPuzzleString(LoadStr(TextId::FirstBuiltInPuzzle));
     c.SetBoardName("12.1.1");
     c.Clock().SetClockRunning(true);  // the first start computes the solution
     const TBoardRecord solution = settings.g.SolutionBoard;

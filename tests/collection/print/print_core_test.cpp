@@ -119,69 +119,79 @@ class FakeDlg : public PrintDlgItems {
 
  private:
   inline static const std::vector<std::set<int>> kGroups = {
-      {100, 101, 102, 103}, {110, 111}, {130, 131, 132}};
+      {print_id::kOnlyPuzzle, print_id::kOnlySolution, print_id::kBothOnOnePage,
+       print_id::kBothOnTwoPages},
+      {print_id::kBlackWhite, print_id::kColour},
+      {print_id::kPerPage1, print_id::kPerPage2, print_id::kPerPage4}};
   std::set<int> ids_;
   std::map<int, bool> enabled_;
   std::map<int, bool> checked_;
   int focus_ = 0;
 };
 
-const std::set<int> kGameIds = {100, 101, 102, 103, 110, 111, 120, 1139};
-const std::set<int> kListIds = {100, 101, 102, 103, 110, 111, 130, 131, 132, 1139};
+const std::set<int> kGameIds = {print_id::kOnlyPuzzle,    print_id::kOnlySolution,
+                                print_id::kBothOnOnePage, print_id::kBothOnTwoPages,
+                                print_id::kBlackWhite,    print_id::kColour,
+                                print_id::kOnlyGivens,    print_id::kPrinterName};
+const std::set<int> kListIds = {print_id::kOnlyPuzzle,    print_id::kOnlySolution,
+                                print_id::kBothOnOnePage, print_id::kBothOnTwoPages,
+                                print_id::kBlackWhite,    print_id::kColour,
+                                print_id::kPerPage1,      print_id::kPerPage2,
+                                print_id::kPerPage4,      print_id::kPrinterName};
 
 TEST(PrintHook, InitialisationShowsTheOptions) {
   TPrintOptions o;
   FakeDlg list(kListIds);
   list.Init(o);
-  EXPECT_TRUE(list.IsDlgItemChecked(100));
-  EXPECT_TRUE(list.IsDlgItemChecked(110));
-  EXPECT_TRUE(list.IsDlgItemChecked(130));
+  EXPECT_TRUE(list.IsDlgItemChecked(print_id::kOnlyPuzzle));
+  EXPECT_TRUE(list.IsDlgItemChecked(print_id::kBlackWhite));
+  EXPECT_TRUE(list.IsDlgItemChecked(print_id::kPerPage1));
   EXPECT_EQ(list.Focus(), print_id::kPrinterName);
-  EXPECT_FALSE(list.Has(120));  // the list template has no such control
+  EXPECT_FALSE(list.Has(print_id::kOnlyGivens));  // the list template has no such control
 
   o = {kPrintBothOnTwoPages, true, false, 4, false, true};
   FakeDlg game(kGameIds);
   game.Init(o);
-  EXPECT_TRUE(game.IsDlgItemChecked(103));
-  EXPECT_TRUE(game.IsDlgItemChecked(111));
-  EXPECT_FALSE(game.IsDlgItemChecked(120));
-  EXPECT_TRUE(game.Enabled(120));
-  EXPECT_FALSE(game.Has(132));
+  EXPECT_TRUE(game.IsDlgItemChecked(print_id::kBothOnTwoPages));
+  EXPECT_TRUE(game.IsDlgItemChecked(print_id::kColour));
+  EXPECT_FALSE(game.IsDlgItemChecked(print_id::kOnlyGivens));
+  EXPECT_TRUE(game.Enabled(print_id::kOnlyGivens));
+  EXPECT_FALSE(game.Has(print_id::kPerPage4));
 }
 
 TEST(PrintHook, BothOnOnePageSwitchesToTwoPerPageAndBack) {
   TPrintOptions o;
   FakeDlg dlg(kListIds);
   dlg.Init(o);
-  dlg.Click(o, 102);
+  dlg.Click(o, print_id::kBothOnOnePage);
   EXPECT_EQ(o.PrintWhat, kPrintBothOnOnePage);
   EXPECT_EQ(o.PerPage, 2);
   EXPECT_TRUE(o.AutoPerPage);
-  EXPECT_FALSE(dlg.IsDlgItemChecked(130));
-  EXPECT_TRUE(dlg.IsDlgItemChecked(131));
-  EXPECT_FALSE(dlg.Enabled(130));  // one a page cannot hold both
+  EXPECT_FALSE(dlg.IsDlgItemChecked(print_id::kPerPage1));
+  EXPECT_TRUE(dlg.IsDlgItemChecked(print_id::kPerPage2));
+  EXPECT_FALSE(dlg.Enabled(print_id::kPerPage1));  // one a page cannot hold both
 
-  dlg.Click(o, 100);
+  dlg.Click(o, print_id::kOnlyPuzzle);
   EXPECT_EQ(o.PerPage, 1);
   EXPECT_FALSE(o.AutoPerPage);
-  EXPECT_TRUE(dlg.IsDlgItemChecked(130));
-  EXPECT_FALSE(dlg.IsDlgItemChecked(131));
-  EXPECT_TRUE(dlg.Enabled(130));
+  EXPECT_TRUE(dlg.IsDlgItemChecked(print_id::kPerPage1));
+  EXPECT_FALSE(dlg.IsDlgItemChecked(print_id::kPerPage2));
+  EXPECT_TRUE(dlg.Enabled(print_id::kPerPage1));
 }
 
 TEST(PrintHook, AClickOnTwoPerPageKeepsIt) {
   TPrintOptions o;
   FakeDlg dlg(kListIds);
   dlg.Init(o);
-  dlg.Click(o, 102);
-  dlg.Click(o, 131);
+  dlg.Click(o, print_id::kBothOnOnePage);
+  dlg.Click(o, print_id::kPerPage2);
   EXPECT_FALSE(o.AutoPerPage);
-  dlg.Click(o, 100);
+  dlg.Click(o, print_id::kOnlyPuzzle);
   EXPECT_EQ(o.PerPage, 2);
-  EXPECT_TRUE(dlg.IsDlgItemChecked(131));
-  dlg.Click(o, 132);
+  EXPECT_TRUE(dlg.IsDlgItemChecked(print_id::kPerPage2));
+  dlg.Click(o, print_id::kPerPage4);
   EXPECT_EQ(o.PerPage, 4);
-  dlg.Click(o, 102);  // not from one a page: four stay
+  dlg.Click(o, print_id::kBothOnOnePage);  // not from one a page: four stay
   EXPECT_EQ(o.PerPage, 4);
   EXPECT_FALSE(o.AutoPerPage);
 }
@@ -190,15 +200,16 @@ TEST(PrintHook, OptionsHoldForBothDialogs) {
   TPrintOptions o;
   FakeDlg game(kGameIds);
   game.Init(o);
-  game.Click(o, 102);  // the game dialog has no per-page controls, the option changes all the same
-  game.Click(o, 111);
+  game.Click(o, print_id::kBothOnOnePage);  // the game dialog has no per-page controls, the option
+                                            // changes all the same
+  game.Click(o, print_id::kColour);
   EXPECT_EQ(o.PerPage, 2);
   FakeDlg list(kListIds);
   list.Init(o);
-  EXPECT_TRUE(list.IsDlgItemChecked(102));
-  EXPECT_TRUE(list.IsDlgItemChecked(131));
-  EXPECT_TRUE(list.IsDlgItemChecked(111));
-  list.Click(o, 110);
+  EXPECT_TRUE(list.IsDlgItemChecked(print_id::kBothOnOnePage));
+  EXPECT_TRUE(list.IsDlgItemChecked(print_id::kPerPage2));
+  EXPECT_TRUE(list.IsDlgItemChecked(print_id::kColour));
+  list.Click(o, print_id::kBlackWhite);
   EXPECT_FALSE(o.PrintColour);
 }
 
@@ -208,22 +219,24 @@ TEST(PrintHook, OnlyGivensIsEnabledForPlayerDigitsUnlessOnlyTheSolution) {
     int what;
     bool enabled;
   };
-  for (const Case& c : {Case{false, 100, false}, Case{true, 100, true}, Case{true, 101, false},
-                        Case{true, 102, true}, Case{true, 103, true}}) {
+  for (const Case& c :
+       {Case{false, print_id::kOnlyPuzzle, false}, Case{true, print_id::kOnlyPuzzle, true},
+        Case{true, print_id::kOnlySolution, false}, Case{true, print_id::kBothOnOnePage, true},
+        Case{true, print_id::kBothOnTwoPages, true}}) {
     TPrintOptions o;
     o.HasPlayerDigits = c.playerDigits;
     FakeDlg dlg(kGameIds);
     dlg.Init(o);
     dlg.Click(o, c.what);
-    EXPECT_EQ(dlg.Enabled(120), c.enabled) << c.playerDigits << " " << c.what;
+    EXPECT_EQ(dlg.Enabled(print_id::kOnlyGivens), c.enabled) << c.playerDigits << " " << c.what;
   }
   TPrintOptions o;
   o.HasPlayerDigits = true;
   FakeDlg dlg(kGameIds);
   dlg.Init(o);
-  dlg.Click(o, 120);
+  dlg.Click(o, print_id::kOnlyGivens);
   EXPECT_FALSE(o.OnlyGivens);
-  dlg.Click(o, 120);
+  dlg.Click(o, print_id::kOnlyGivens);
   EXPECT_TRUE(o.OnlyGivens);
   dlg.Click(o, 999);  // another control changes nothing
   EXPECT_TRUE(o.OnlyGivens);

@@ -40,7 +40,7 @@ void OnPrintDialog(const char* name, std::function<void(TPrintDialog&)> act, boo
     auto* d = qobject_cast<TPrintDialog*>(w);
     if (!d || d->objectName() != QLatin1String(name)) return false;
     act(*d);
-    qobject_cast<QAbstractButton*>(d->DlgItem(ok ? 1 : 2))->click();
+    qobject_cast<QAbstractButton*>(d->DlgItem(ok ? print_id::kOk : print_id::kCancel))->click();
     return true;
   });
 }
@@ -103,24 +103,30 @@ TEST_F(PrintDialogTest, ControlsStandWhereTheTemplatesPutThem) {
     const char* caption;
   };
   const Spot spots[] = {
-      {"PrintDialog", 1139, {57, 18, 131, 65}, ""},
-      {"PrintDialog", 1025, {192, 17, 63, 14}, "&Eigenschaften"},
-      {"PrintDialog", 1040, {193, 72, 67, 14}, "Ausgabe in &Datei"},
-      {"PrintDialog", 101, {12, 119, 121, 12}, "Nur &Auflösung drucken"},
-      {"PrintDialog", 102, {12, 132, 121, 12}, "Rätsel && Lösung auf einer Seite"},
-      {"PrintDialog", 1154, {216, 103, 16, 12}, ""},
-      {"PrintDialog", 111, {153, 149, 92, 12}, "Farbe"},
-      {"PrintDialog", 120, {13, 176, 120, 12}, "Nur &Vorgabeziffern drucken"},
-      {"PrintDialog", 1, {152, 175, 49, 14}, "OK"},
-      {"PrintDialog", 2, {207, 175, 49, 14}, "Abbrechen"},
-      {"PrintListDialog", 101, {12, 119, 140, 12}, "Nur Auflösung drucken"},
-      {"PrintListDialog", 103, {12, 145, 140, 12}, "Rätsel && Lösung auf getrennten Seiten"},
-      {"PrintListDialog", 1073, {161, 92, 100, 29}, "Exemplare"},
-      {"PrintListDialog", 1092, {170, 105, 60, 8}, "An&zahl Exemplare:"},
-      {"PrintListDialog", 110, {167, 137, 90, 12}, "Schwarz/Weiß Grafik"},
-      {"PrintListDialog", 130, {76, 176, 18, 12}, "1"},
-      {"PrintListDialog", 132, {116, 176, 18, 12}, "4"},
-      {"PrintListDialog", 1100, {57, 72, 126, 10}, nullptr},
+      {"PrintDialog", print_id::kPrinterName, {57, 18, 131, 65}, ""},
+      {"PrintDialog", print_id::kProperties, {192, 17, 63, 14}, "&Eigenschaften"},
+      {"PrintDialog", print_id::kPrintToFile, {193, 72, 67, 14}, "Ausgabe in &Datei"},
+      {"PrintDialog", print_id::kOnlySolution, {12, 119, 121, 12}, "Nur &Auflösung drucken"},
+      {"PrintDialog",
+       print_id::kBothOnOnePage,
+       {12, 132, 121, 12},
+       "Rätsel && Lösung auf einer Seite"},
+      {"PrintDialog", print_id::kCopies, {216, 103, 16, 12}, ""},
+      {"PrintDialog", print_id::kColour, {153, 149, 92, 12}, "Farbe"},
+      {"PrintDialog", print_id::kOnlyGivens, {13, 176, 120, 12}, "Nur &Vorgabeziffern drucken"},
+      {"PrintDialog", print_id::kOk, {152, 175, 49, 14}, "OK"},
+      {"PrintDialog", print_id::kCancel, {207, 175, 49, 14}, "Abbrechen"},
+      {"PrintListDialog", print_id::kOnlySolution, {12, 119, 140, 12}, "Nur Auflösung drucken"},
+      {"PrintListDialog",
+       print_id::kBothOnTwoPages,
+       {12, 145, 140, 12},
+       "Rätsel && Lösung auf getrennten Seiten"},
+      {"PrintListDialog", print_id::kCopiesGroup, {161, 92, 100, 29}, "Exemplare"},
+      {"PrintListDialog", print_id::kCopiesLabel, {170, 105, 60, 8}, "An&zahl Exemplare:"},
+      {"PrintListDialog", print_id::kBlackWhite, {167, 137, 90, 12}, "Schwarz/Weiß Grafik"},
+      {"PrintListDialog", print_id::kPerPage1, {76, 176, 18, 12}, "1"},
+      {"PrintListDialog", print_id::kPerPage4, {116, 176, 18, 12}, "4"},
+      {"PrintListDialog", print_id::kComment, {57, 72, 126, 10}, nullptr},
   };
   TPrintOptions o;
   for (const Spot& s : spots) {
@@ -133,7 +139,7 @@ TEST_F(PrintDialogTest, ControlsStandWhereTheTemplatesPutThem) {
     QWidget* w = d.DlgItem(s.id);
     ASSERT_TRUE(w) << s.tmpl << " " << s.id;
     const QRect px = DialogUnitsToPixels(s.du, base);
-    if (s.id == 1139) {
+    if (s.id == print_id::kPrinterName) {
       EXPECT_EQ(w->geometry().topLeft(), px.topLeft());  // the open list is not shown
       EXPECT_EQ(w->width(), px.width());
     } else {
@@ -146,60 +152,63 @@ TEST_F(PrintDialogTest, ControlsStandWhereTheTemplatesPutThem) {
   // Each template has only its own option controls.
   TPrintDialog game(*FindDialogTemplate("PRINTDIALOG"), o);
   TPrintDialog list(*FindDialogTemplate("printlistdialog"), o);
-  for (int id : {130, 131, 132}) EXPECT_EQ(game.DlgItem(id), nullptr) << id;
-  EXPECT_EQ(list.DlgItem(120), nullptr);
+  for (int id : {print_id::kPerPage1, print_id::kPerPage2, print_id::kPerPage4})
+    EXPECT_EQ(game.DlgItem(id), nullptr) << id;
+  EXPECT_EQ(list.DlgItem(print_id::kOnlyGivens), nullptr);
   EXPECT_EQ(FindDialogTemplate("PrintSetupDialog"), nullptr);
   // The labels with an accelerator lead to their controls.
-  EXPECT_EQ(qobject_cast<QLabel*>(list.DlgItem(1093))->buddy(), list.DlgItem(1139));
-  EXPECT_EQ(qobject_cast<QLabel*>(list.DlgItem(1092))->buddy(), list.DlgItem(1154));
+  EXPECT_EQ(qobject_cast<QLabel*>(list.DlgItem(print_id::kPrinterNameLabel))->buddy(),
+            list.DlgItem(print_id::kPrinterName));
+  EXPECT_EQ(qobject_cast<QLabel*>(list.DlgItem(print_id::kCopiesLabel))->buddy(),
+            list.DlgItem(print_id::kCopies));
 }
 
 TEST_F(PrintDialogTest, TheHookRunsTheOptionControls) {
   TPrintOptions o;
   TPrintDialog list(*FindDialogTemplate("PrintListDialog"), o);
-  EXPECT_TRUE(Checked(list, 100));
-  EXPECT_TRUE(Checked(list, 110));
-  EXPECT_TRUE(Checked(list, 130));
-  Click(list, 102);
-  EXPECT_FALSE(Checked(list, 100));
-  EXPECT_FALSE(Checked(list, 130));
-  EXPECT_TRUE(Checked(list, 131));
-  EXPECT_FALSE(list.DlgItem(130)->isEnabled());
+  EXPECT_TRUE(Checked(list, print_id::kOnlyPuzzle));
+  EXPECT_TRUE(Checked(list, print_id::kBlackWhite));
+  EXPECT_TRUE(Checked(list, print_id::kPerPage1));
+  Click(list, print_id::kBothOnOnePage);
+  EXPECT_FALSE(Checked(list, print_id::kOnlyPuzzle));
+  EXPECT_FALSE(Checked(list, print_id::kPerPage1));
+  EXPECT_TRUE(Checked(list, print_id::kPerPage2));
+  EXPECT_FALSE(list.DlgItem(print_id::kPerPage1)->isEnabled());
   EXPECT_EQ(o.PerPage, 2);
-  Click(list, 100);
-  EXPECT_TRUE(Checked(list, 130));
-  EXPECT_FALSE(Checked(list, 131));
-  EXPECT_TRUE(list.DlgItem(130)->isEnabled());
+  Click(list, print_id::kOnlyPuzzle);
+  EXPECT_TRUE(Checked(list, print_id::kPerPage1));
+  EXPECT_FALSE(Checked(list, print_id::kPerPage2));
+  EXPECT_TRUE(list.DlgItem(print_id::kPerPage1)->isEnabled());
   EXPECT_EQ(o.PerPage, 1);
-  Click(list, 111);
+  Click(list, print_id::kColour);
   EXPECT_TRUE(o.PrintColour);
-  EXPECT_FALSE(Checked(list, 110));
+  EXPECT_FALSE(Checked(list, print_id::kBlackWhite));
 
   // The game's dialog shows what the list's left, and its own check box.
   o.HasPlayerDigits = true;
   TPrintDialog game(*FindDialogTemplate("PrintDialog"), o);
-  EXPECT_TRUE(Checked(game, 111));
-  EXPECT_TRUE(Checked(game, 120));
-  EXPECT_TRUE(game.DlgItem(120)->isEnabled());
-  Click(game, 120);
+  EXPECT_TRUE(Checked(game, print_id::kColour));
+  EXPECT_TRUE(Checked(game, print_id::kOnlyGivens));
+  EXPECT_TRUE(game.DlgItem(print_id::kOnlyGivens)->isEnabled());
+  Click(game, print_id::kOnlyGivens);
   EXPECT_FALSE(o.OnlyGivens);
-  Click(game, 101);
-  EXPECT_FALSE(game.DlgItem(120)->isEnabled());
+  Click(game, print_id::kOnlySolution);
+  EXPECT_FALSE(game.DlgItem(print_id::kOnlyGivens)->isEnabled());
 }
 
 TEST_F(PrintDialogTest, ThePrinterPartShowsTheSystemsPrinters) {
   TPrintOptions o;
   TPrintDialog d(*FindDialogTemplate("PrintDialog"), o);
-  auto* names = qobject_cast<QComboBox*>(d.DlgItem(1139));
+  auto* names = qobject_cast<QComboBox*>(d.DlgItem(print_id::kPrinterName));
   ASSERT_TRUE(names);
   const QStringList printers = QPrinterInfo::availablePrinterNames();
   ASSERT_EQ(names->count(), printers.size());
   auto text = [&d](int id) { return qobject_cast<QLabel*>(d.DlgItem(id))->text(); };
-  EXPECT_EQ(qobject_cast<QLineEdit*>(d.DlgItem(1154))->text(), "1");
-  EXPECT_FALSE(Checked(d, 1040));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(d.DlgItem(print_id::kCopies))->text(), "1");
+  EXPECT_FALSE(Checked(d, print_id::kPrintToFile));
   if (printers.isEmpty()) {
     EXPECT_EQ(d.PrinterName(), "");
-    EXPECT_FALSE(d.DlgItem(1025)->isEnabled());
+    EXPECT_FALSE(d.DlgItem(print_id::kProperties)->isEnabled());
     EXPECT_EQ(text(1099), "");
     return;
   }
@@ -211,12 +220,12 @@ TEST_F(PrintDialogTest, ThePrinterPartShowsTheSystemsPrinters) {
   EXPECT_EQ(text(1098), info.makeAndModel());
   EXPECT_EQ(text(1101), info.location());
   EXPECT_EQ(text(1100), info.description());
-  EXPECT_TRUE(d.DlgItem(1025)->isEnabled());
+  EXPECT_TRUE(d.DlgItem(print_id::kProperties)->isEnabled());
 }
 
 TEST_F(PrintDialogTest, NoPrinterAndNoFileIsTheNoPrinterError) {
   OnPrintDialog("PRINTDIALOG", [](TPrintDialog& d) {
-    qobject_cast<QComboBox*>(d.DlgItem(1139))->setCurrentIndex(-1);
+    qobject_cast<QComboBox*>(d.DlgItem(print_id::kPrinterName))->setCurrentIndex(-1);
   });
   try {
     RunPrintDialog("PrintDialog", nullptr);
@@ -228,7 +237,9 @@ TEST_F(PrintDialogTest, NoPrinterAndNoFileIsTheNoPrinterError) {
 
 TEST_F(PrintDialogTest, CancelPrintsNothingAndKeepsTheClicks) {
   OnPrintDialog(
-      "PRINTLISTDIALOG", [](TPrintDialog& d) { Click(d, 103), Click(d, 132); }, false);
+      "PRINTLISTDIALOG",
+      [](TPrintDialog& d) { Click(d, print_id::kBothOnTwoPages), Click(d, print_id::kPerPage4); },
+      false);
   EXPECT_FALSE(PrintSelectedSamples(nullptr, engine_, {{"1.1.1", kPuzzle1}}, "2.0.0.1"));
   EXPECT_EQ(PrintOptions().PrintWhat, kPrintBothOnTwoPages);
   EXPECT_EQ(PrintOptions().PerPage, 4);
@@ -237,8 +248,8 @@ TEST_F(PrintDialogTest, CancelPrintsNothingAndKeepsTheClicks) {
 TEST_F(PrintDialogTest, TheGamePrintsToAFileThroughItsDialog) {
   const std::string pdf = Pdf("game.pdf");
   OnPrintDialog("PRINTDIALOG", [](TPrintDialog& d) {
-    Click(d, 102);
-    Click(d, 1040);
+    Click(d, print_id::kBothOnOnePage);
+    Click(d, print_id::kPrintToFile);
   });
   OnFileDialog(QString::fromStdString(pdf));
   TBoardRecord b;
@@ -254,9 +265,9 @@ TEST_F(PrintDialogTest, TheGamePrintsToAFileThroughItsDialog) {
 TEST_F(PrintDialogTest, TheListPrintsToAFileThroughItsDialog) {
   const std::string pdf = Pdf("list.pdf");
   OnPrintDialog("PRINTLISTDIALOG", [](TPrintDialog& d) {
-    Click(d, 103);
-    Click(d, 131);
-    Click(d, 1040);
+    Click(d, print_id::kBothOnTwoPages);
+    Click(d, print_id::kPerPage2);
+    Click(d, print_id::kPrintToFile);
   });
   OnFileDialog(QString::fromStdString(pdf));
   const std::vector<ListPrintEntry> three = {
@@ -282,7 +293,7 @@ TEST_F(PrintDialogTest, ThePrinterSetupChoosesPaperAndOrientation) {
 
   // A file printed afterwards has that paper.
   const std::string pdf = Pdf("a5.pdf");
-  OnPrintDialog("PRINTDIALOG", [](TPrintDialog& d) { Click(d, 1040); });
+  OnPrintDialog("PRINTDIALOG", [](TPrintDialog& d) { Click(d, print_id::kPrintToFile); });
   OnFileDialog(QString::fromStdString(pdf));
   TBoardRecord b;
   ASSERT_TRUE(PrintGame(nullptr, engine_, b, "2.0.0.1"));

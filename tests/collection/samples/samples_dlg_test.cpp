@@ -23,6 +23,7 @@
 #include "tests/support/form_snapshot.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_id_print.h"
 
 namespace nb {
 namespace {
@@ -30,7 +31,7 @@ namespace {
 constexpr const char* kHall = "\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame";
 
 std::string Own(int k) {
-  std::string s = LoadStr(120);
+  std::string s = LoadStr(TextId::FirstBuiltInPuzzle);
   s[80] = static_cast<char>('1' + k % 9);
   s[79] = static_cast<char>('1' + (k / 9) % 9);
   return s;
@@ -85,7 +86,7 @@ class SamplesDlgTest : public ::testing::Test {
                           return e;
                         },
                         [this](const std::string& text) { errors_.push_back(text); },
-                        [this](int32_t id) {
+                        [this](TextId id) {
                           questions_.push_back(id);
                           return yes_;
                         },
@@ -113,7 +114,7 @@ class SamplesDlgTest : public ::testing::Test {
   bool yes_ = true;
   std::vector<std::function<void()>> pending_;
   std::vector<std::string> errors_;
-  std::vector<int32_t> questions_;
+  std::vector<TextId> questions_;
 };
 
 TEST_F(SamplesDlgTest, ChoosesABuiltInPuzzleInAVariant) {
@@ -130,11 +131,13 @@ TEST_F(SamplesDlgTest, ChoosesABuiltInPuzzleInAVariant) {
                     list->visualRect(list->model()->index(4, 0)).center());
   dlg->TrackBar_Direction->setValue(2);
   dlg->TrackBar_NumShift->setValue(1);
-  const std::string expected = TransformSudoku(LoadStr(124), 1, 2);
+  const std::string expected =
+      TransformSudoku(LoadStr(TextIdAt(TextId::FirstBuiltInPuzzle, 4)), 1, 2);
   EXPECT_EQ(dlg->GetSelectedSample(), expected);
   EXPECT_EQ(dlg->GetSelectedSampleNumber(), "5.3.2");
   EXPECT_EQ(dlg->Label_RNumber->text(), "5.3.2");
-  EXPECT_EQ(dlg->Label_Fields->text().toInt(), CountGivens(LoadStr(124)));
+  EXPECT_EQ(dlg->Label_Fields->text().toInt(),
+            CountGivens(LoadStr(TextIdAt(TextId::FirstBuiltInPuzzle, 4))));
   EXPECT_GT(dlg->Label_Steps->text().toInt(), 0);
   QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
@@ -195,7 +198,7 @@ TEST_F(SamplesDlgTest, SliderKeysMoveTheThumbTheWayTheyPoint) {
 
 TEST_F(SamplesDlgTest, ThumbnailGeometry) {
   auto dlg = Make();
-  const std::string puzzle = LoadStr(120);
+  const std::string puzzle = LoadStr(TextId::FirstBuiltInPuzzle);
   QImage image(159, 159, QImage::Format_RGB32);
   {
     QPainter p(&image);
@@ -268,7 +271,7 @@ TEST_F(SamplesDlgTest, DeleteRenumbersTheGameAndTheHallOfFame) {
   dlg->SelectSample(83, true);  // 82 and 84, with built-in 1
   EXPECT_FALSE(dlg->Button_Delete->isEnabled());
   dlg->Action_DeleteSudoku->trigger();  // the Del key works whatever the button shows
-  EXPECT_EQ(questions_, std::vector<int32_t>{1026});
+  EXPECT_EQ(questions_, std::vector<TextId>{TextId::ConfirmDeleteSelectedOwnPuzzles});
   EXPECT_EQ(dlg->List().Count(), 84);
   EXPECT_EQ(gameNumber_, 83);
   EXPECT_FALSE(store_.ValueExists(kHall, "85"));

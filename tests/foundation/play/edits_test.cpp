@@ -33,35 +33,38 @@ struct CheckCase {
   CellMask mask;
   CellMask before;  // the field's content before the check
   bool accepted;
-  int32_t error;  // 0: nothing shown
+  std::optional<TextId> error;  // none: nothing shown
 };
 
 TEST_F(EditTest, CheckByWarningLevel) {
   const CheckCase cases[] = {
-      {"level 0 takes a repeated digit", 0, ccSet, M({5}), 0, true, 0},
-      {"level 0 takes emptying", 0, ccRemove, M({4}), M({4}), true, 0},
-      {"rules: set a placed digit", 1, ccSet, M({5}), 0, false, 519},
-      {"rules: add a placed digit", 1, ccAdd, M({5}), M({1}), false, 519},
-      {"rules: set a free digit", 1, ccSet, M({1}), 0, true, 0},
-      {"rules: add a free digit", 1, ccAdd, M({2}), M({1}), true, 0},
-      {"rules: the same digit again", 1, ccSet, M({7}), M({7}), true, 0},
-      {"rules: another free digit over a digit", 1, ccSet, M({2}), M({7}), true, 0},
-      {"rules: paste with a placed digit", 1, ccReplace, M({1, 5}), 0, false, 520},
-      {"rules: paste tests only what it adds", 1, ccReplace, M({3, 4}), M({3}), true, 0},
-      {"rules: paste adding a placed digit", 1, ccReplace, M({3, 5}), M({3}), false, 520},
-      {"rules: fill with a placed digit is silent", 1, ccFill, M({5}), 0, false, 0},
-      {"rules: fill with free digits", 1, ccFill, M({1, 2}), 0, true, 0},
-      {"rules: remove leaving one digit", 1, ccRemove, M({1}), M({1, 4}), true, 0},
-      {"rules: remove emptying the field", 1, ccRemove, M({4}), M({4}), false, 538},
-      {"rules: clearing is a replace", 1, ccReplace, 0, M({1, 4}), true, 0},
-      {"solution: wrong digit", 2, ccSet, M({1}), 0, false, 521},
-      {"solution: right digit", 2, ccSet, M({4}), 0, true, 0},
-      {"solution: add the right digit", 2, ccAdd, M({4}), M({1}), true, 0},
-      {"solution: add a wrong digit", 2, ccAdd, M({2}), 0, false, 521},
-      {"solution: removal is not checked", 2, ccRemove, M({4}), M({4}), true, 0},
-      {"solution: paste is not checked", 2, ccReplace, M({1, 5}), 0, true, 0},
-      {"solution: fill is not checked", 2, ccFill, M({5}), 0, true, 0},
-      {"unknown level checks nothing", 3, ccSet, M({5}), 0, true, 0},
+      {"level 0 takes a repeated digit", 0, ccSet, M({5}), 0, true, std::nullopt},
+      {"level 0 takes emptying", 0, ccRemove, M({4}), M({4}), true, std::nullopt},
+      {"rules: set a placed digit", 1, ccSet, M({5}), 0, false, TextId::DigitPlacedAlready},
+      {"rules: add a placed digit", 1, ccAdd, M({5}), M({1}), false, TextId::DigitPlacedAlready},
+      {"rules: set a free digit", 1, ccSet, M({1}), 0, true, std::nullopt},
+      {"rules: add a free digit", 1, ccAdd, M({2}), M({1}), true, std::nullopt},
+      {"rules: the same digit again", 1, ccSet, M({7}), M({7}), true, std::nullopt},
+      {"rules: another free digit over a digit", 1, ccSet, M({2}), M({7}), true, std::nullopt},
+      {"rules: paste with a placed digit", 1, ccReplace, M({1, 5}), 0, false,
+       TextId::PastedDigitPlacedAlready},
+      {"rules: paste tests only what it adds", 1, ccReplace, M({3, 4}), M({3}), true, std::nullopt},
+      {"rules: paste adding a placed digit", 1, ccReplace, M({3, 5}), M({3}), false,
+       TextId::PastedDigitPlacedAlready},
+      {"rules: fill with a placed digit is silent", 1, ccFill, M({5}), 0, false, std::nullopt},
+      {"rules: fill with free digits", 1, ccFill, M({1, 2}), 0, true, std::nullopt},
+      {"rules: remove leaving one digit", 1, ccRemove, M({1}), M({1, 4}), true, std::nullopt},
+      {"rules: remove emptying the field", 1, ccRemove, M({4}), M({4}), false,
+       TextId::LastDigitNotRemovable},
+      {"rules: clearing is a replace", 1, ccReplace, 0, M({1, 4}), true, std::nullopt},
+      {"solution: wrong digit", 2, ccSet, M({1}), 0, false, TextId::NotTheSolution},
+      {"solution: right digit", 2, ccSet, M({4}), 0, true, std::nullopt},
+      {"solution: add the right digit", 2, ccAdd, M({4}), M({1}), true, std::nullopt},
+      {"solution: add a wrong digit", 2, ccAdd, M({2}), 0, false, TextId::NotTheSolution},
+      {"solution: removal is not checked", 2, ccRemove, M({4}), M({4}), true, std::nullopt},
+      {"solution: paste is not checked", 2, ccReplace, M({1, 5}), 0, true, std::nullopt},
+      {"solution: fill is not checked", 2, ccFill, M({5}), 0, true, std::nullopt},
+      {"unknown level checks nothing", 3, ccSet, M({5}), 0, true, std::nullopt},
   };
   for (const CheckCase& k : cases) {
     SCOPED_TRACE(k.what);
@@ -70,7 +73,7 @@ TEST_F(EditTest, CheckByWarningLevel) {
     status.errors.clear();
     EXPECT_EQ(c->ValidateCellChange(k.mask, k.op), k.accepted);
     if (k.error)
-      EXPECT_EQ(status.errors, std::vector<int32_t>{k.error});
+      EXPECT_EQ(status.errors, std::vector<TextId>{*k.error});
     else
       EXPECT_TRUE(status.errors.empty());
     EXPECT_EQ(g.Board.Cells[kField], k.before);  // the check changes nothing
@@ -82,30 +85,30 @@ TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
     SCOPED_TRACE(level);
     view.warningLevel = level;
     Load();
-    auto expectRefused = [&](int32_t error, TCellChangeOp op = ccSet) {
+    auto expectRefused = [&](std::optional<TextId> error, TCellChangeOp op = ccSet) {
       status.errors.clear();
       EXPECT_FALSE(c->ValidateCellChange(M({4}), op));
       if (error && op != ccFill)
-        EXPECT_EQ(status.errors, std::vector<int32_t>{error});
+        EXPECT_EQ(status.errors, std::vector<TextId>{*error});
       else
         EXPECT_TRUE(status.errors.empty());
     };
     c->SelectCell(0);  // a given
-    expectRefused(522);
-    expectRefused(522, ccFill);
+    expectRefused(TextId::GivenUnchangeable);
+    expectRefused(TextId::GivenUnchangeable, ccFill);
     c->SelectCell(-1);
-    expectRefused(0);
+    expectRefused(std::nullopt);
     c->SelectCell(kField);
     c->SetAutoMode(true);
-    expectRefused(537);
+    expectRefused(TextId::StopAutoRunFirst);
     c->SetAutoMode(false);
     c->SetStateBit(StateBit::Solved, true);
-    expectRefused(518);
-    expectRefused(518, ccFill);
+    expectRefused(TextId::AlreadySolved);
+    expectRefused(TextId::AlreadySolved, ccFill);
     c->SetStateBit(StateBit::Solved, false);
     c->ResetGame();
     c->SelectCell(kField);
-    expectRefused(523);
+    expectRefused(TextId::NoPuzzleChosen);
   }
 }
 
@@ -119,7 +122,7 @@ TEST_F(EditTest, FirstAttemptUnderALevelMarksTheGameHelped) {
   EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
   c->SelectCell(kField);
   c->SetDigitInSelectedCell(5);  // refused by the rules, and still helped
-  EXPECT_EQ(status.LastError(), 519);
+  EXPECT_EQ(status.LastError(), TextId::DigitPlacedAlready);
   EXPECT_EQ(c->SmileyState(), 2);
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(g.Board.Cells[kField], 0);
@@ -155,7 +158,7 @@ TEST_F(EditTest, EditPathCountsAndRecords) {
   EXPECT_EQ(c->GetStepCount(), 4);
   EXPECT_FALSE(g.Board.Marked.Test(kField));
   EXPECT_EQ(c->UndoList().Count(), 5);
-  EXPECT_EQ(status.LastAction(), 1060);
+  EXPECT_EQ(status.LastAction(), TextId::ManualChange);
   EXPECT_EQ(c->InputMode(), 1);  // after a change the input goes on adding
 
   // The same digit again: only a repaint.
@@ -200,7 +203,7 @@ TEST_F(EditTest, SolutionCheckUsesTheCurrentPuzzleBeforeItsClockStarts) {
   ASSERT_GE(field, 0);
   c->SelectCell(field);
   EXPECT_FALSE(c->ValidateCellChange(M({kEasySolution[field] - '0'}), ccSet));
-  EXPECT_EQ(status.LastError(), 521);
+  EXPECT_EQ(status.LastError(), TextId::NotTheSolution);
   EXPECT_TRUE(c->ValidateCellChange(M({kOtherSolution[field] - '0'}), ccSet));
 }
 
@@ -214,7 +217,7 @@ TEST_F(EditTest, SolvingChangeStopsTheClock) {
   EXPECT_GT(view.indicatorDraws, 0);
   c->SelectCell(kField);
   c->ClearSelectedCell();
-  EXPECT_EQ(status.LastError(), 518);
+  EXPECT_EQ(status.LastError(), TextId::AlreadySolved);
 }
 
 TEST_F(EditTest, ResetGameEmptiesEverything) {
@@ -237,7 +240,7 @@ TEST_F(EditTest, ResetGameEmptiesEverything) {
   EXPECT_EQ(g.SelIndex, -1);
   EXPECT_EQ(c->InputMode(), 0);
   EXPECT_EQ(status.gameNumber, "");
-  EXPECT_EQ(status.LastAction(), 1057);
+  EXPECT_EQ(status.LastAction(), TextId::Idle);
   EXPECT_EQ(c->SmileyState(), 1);
 }
 
@@ -251,7 +254,8 @@ TEST_F(EditTest, ConfirmAbortGameAsksOnlyWhileTheClockRuns) {
   dialogs.answers = {dlg::kResultYes};
   EXPECT_TRUE(c->ConfirmAbortGame());
   EXPECT_TRUE(engine->IsStopped());
-  EXPECT_EQ(dialogs.asked, (std::vector<int32_t>{1027, 1027}));
+  EXPECT_EQ(dialogs.asked,
+            (std::vector<TextId>{TextId::ConfirmAbortGame, TextId::ConfirmAbortGame}));
   EXPECT_EQ(dialogs.styles[0].first, DlgKind::Confirmation);
   EXPECT_EQ(dialogs.styles[0].second, dlg::kYes | dlg::kNo);
 }

@@ -131,7 +131,7 @@ TEST_F(GameRecordTest, OtherVersionChangesNothing) {
     c->RestoreGameRecord(rec, true);
     FAIL() << "no error";
   } catch (const TextIdError& e) {
-    EXPECT_EQ(e.Id(), 535);
+    EXPECT_EQ(e.Id(), TextId::OldRecordVersion);
   }
   EXPECT_EQ(g.Board, board);
   EXPECT_EQ(c->StateWord(), word);

@@ -28,7 +28,7 @@ TEST_F(HistoryTest, UndoRedoAndReturnMoveThroughThePositions) {
   EXPECT_FALSE(view.Enabled(PlayAction::Action_Redo));
 
   c->UndoList().Undo();
-  EXPECT_EQ(status.LastAction(), 1062);
+  EXPECT_EQ(status.LastAction(), TextId::UndoneOneStep);
   EXPECT_EQ(g.Board.Cells[moves[2]], 0);
   EXPECT_NE(g.Board.Cells[moves[1]], 0);
   EXPECT_EQ(c->GetStepCount(), 2);
@@ -38,7 +38,7 @@ TEST_F(HistoryTest, UndoRedoAndReturnMoveThroughThePositions) {
   EXPECT_TRUE(g.PuzzleActive);
 
   c->UndoList().Redo();
-  EXPECT_EQ(status.LastAction(), 1063);
+  EXPECT_EQ(status.LastAction(), TextId::RedoneOneStep);
   EXPECT_NE(g.Board.Cells[moves[2]], 0);
   EXPECT_EQ(c->GetStepCount(), 3);
   EXPECT_FALSE(view.Enabled(PlayAction::Action_Redo));
@@ -46,7 +46,7 @@ TEST_F(HistoryTest, UndoRedoAndReturnMoveThroughThePositions) {
   const uint32_t start = c->Clock().StartTick();
   status.lastActions.clear();
   c->UndoList().ReturnToStart();
-  EXPECT_EQ(status.lastActions, std::vector<int32_t>{1064});
+  EXPECT_EQ(status.lastActions, std::vector<TextId>{TextId::ReturnedToStart});
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_EQ(c->GetStepCount(), 0);
   EXPECT_EQ(g.SelIndex, 0);
@@ -103,8 +103,9 @@ TEST_F(HistoryTest, ShownSolverRunGoesThroughTheBookkeeping) {
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));  // the filling locks remove mode
   EXPECT_EQ(c->InputMode(), 2);
-  EXPECT_NE(std::find(status.lastActions.begin(), status.lastActions.end(), 1043),
-            status.lastActions.end());
+  EXPECT_NE(
+      std::find(status.lastActions.begin(), status.lastActions.end(), TextId::FillEmptyFields),
+      status.lastActions.end());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "foundation/nb_registry.h"
 #include "foundation/play/play_controller.h"
 #include "platform/settings_store.h"
+#include "tests/support/text_id_print.h"
 
 namespace nb::testing {
 
@@ -98,19 +100,23 @@ class FakeView : public PlayView {
 
 class FakeStatus : public PlayStatus {
  public:
-  std::vector<int32_t> lastActions;
-  std::vector<int32_t> errors;  // each one also beeps
+  std::vector<TextId> lastActions;
+  std::vector<TextId> errors;  // each one also beeps
   std::string gameNumber = "<none>";
   bool started = false;
   bool running = false;
   int inputIcon = -1;
   int smileyIcon = -1;
 
-  int32_t LastError() const { return errors.empty() ? -1 : errors.back(); }
-  int32_t LastAction() const { return lastActions.empty() ? -1 : lastActions.back(); }
+  std::optional<TextId> LastError() const {
+    return errors.empty() ? std::nullopt : std::optional(errors.back());
+  }
+  std::optional<TextId> LastAction() const {
+    return lastActions.empty() ? std::nullopt : std::optional(lastActions.back());
+  }
 
-  void StateShowLastActionId(int32_t id) override { lastActions.push_back(id); }
-  void StateShowErrorId(int32_t id) override { errors.push_back(id); }
+  void StateShowLastActionId(TextId id) override { lastActions.push_back(id); }
+  void StateShowErrorId(TextId id) override { errors.push_back(id); }
   void StateShowGameNumber(const std::string& name) override { gameNumber = name; }
   void StateAnimateStarted(bool on) override { started = on; }
   void StateAnimateRunning(bool on) override { running = on; }
@@ -121,13 +127,13 @@ class FakeStatus : public PlayStatus {
 class FakeDialogs : public PlayDialogs {
  public:
   std::deque<int> answers;
-  std::vector<int32_t> asked;
+  std::vector<TextId> asked;
   std::vector<std::pair<DlgKind, unsigned>> styles;
 
-  int MessageDlgId(int32_t id, DlgKind kind, unsigned buttons) override {
+  int MessageDlgId(TextId id, DlgKind kind, unsigned buttons) override {
     asked.push_back(id);
     styles.emplace_back(kind, buttons);
-    EXPECT_FALSE(answers.empty()) << "unexpected question " << id;
+    EXPECT_FALSE(answers.empty()) << "unexpected question " << TextNumber(id);
     if (answers.empty()) return 0;
     int a = answers.front();
     answers.pop_front();

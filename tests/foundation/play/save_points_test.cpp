@@ -46,20 +46,20 @@ TEST_F(SavePointTest, StoreTakesTheBoardAndItsHistoryPosition) {
 TEST_F(SavePointTest, StoreRefusals) {
   Load();
   c->SavePoints().SavePointButton(0);  // a new puzzle, not started
-  EXPECT_EQ(status.errors, std::vector<int32_t>{524});
+  EXPECT_EQ(status.errors, std::vector<TextId>{TextId::NewPuzzleNotStorable});
 
   StartGame(2);
   c->SetAutoMode(true);
   status.errors.clear();
   c->SavePoints().StoreSavePoint(0);
-  EXPECT_EQ(status.errors, std::vector<int32_t>{525});
+  EXPECT_EQ(status.errors, std::vector<TextId>{TextId::StoreDuringAutoRun});
   c->SetAutoMode(false);
 
   c->SavePoints().SavePointButton(0);
   status.errors.clear();
   c->SetStepCount(77);  // the comparison covers the board only
   c->SavePoints().SavePointButton(1);
-  EXPECT_EQ(status.errors, std::vector<int32_t>{526});
+  EXPECT_EQ(status.errors, std::vector<TextId>{TextId::StoredAlready});
   EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(1));
   EXPECT_FALSE(c->SavePoints().IsSavePointEmpty(0));
 
@@ -91,11 +91,11 @@ TEST_F(SavePointTest, RestartAndRestoreStartFromThePositionAlike) {
   const auto restored = startAndRecord(false);
   dialogs.answers = {dlg::kResultOk};  // the restored game has its time: the restart asks
   const auto recalled = startAndRecord(true);
-  EXPECT_EQ(dialogs.asked, std::vector<int32_t>{1070});
+  EXPECT_EQ(dialogs.asked, std::vector<TextId>{TextId::RestartWarning});
   ASSERT_EQ(restored.first.size(), 2u);
   EXPECT_EQ(recalled.first, restored.first);
   EXPECT_EQ(recalled.second, restored.second);
-  EXPECT_EQ(restored.second, std::vector<int32_t>{1057});  // the reset's idle text only
+  EXPECT_EQ(restored.second, std::vector<TextId>{TextId::Idle});  // the reset's idle text only
 }
 
 TEST_F(SavePointTest, RecallInsideTheHistoryIsAJump) {
@@ -126,7 +126,7 @@ TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
 
   dialogs.answers = {dlg::kResultCancel};
   c->SavePoints().SavePointButton(3);
-  EXPECT_EQ(dialogs.asked, std::vector<int32_t>{1070});
+  EXPECT_EQ(dialogs.asked, std::vector<TextId>{TextId::RestartWarning});
   EXPECT_EQ(dialogs.styles[0].first, DlgKind::Warning);
   EXPECT_EQ(dialogs.styles[0].second, dlg::kOk | dlg::kCancel);
   EXPECT_EQ(g.Board, board);
@@ -171,7 +171,7 @@ TEST_F(SavePointTest, RecallRefusalsAndTheSubmenu) {
   c->SetAutoMode(true);
   status.errors.clear();
   c->SavePoints().RecallSavePoint(0);
-  EXPECT_EQ(status.errors, std::vector<int32_t>{537});
+  EXPECT_EQ(status.errors, std::vector<TextId>{TextId::StopAutoRunFirst});
   c->SetAutoMode(false);
   // An empty slot chosen from the submenu is stored into.
   Play(OpenField(kEasyPuzzle, 30));

@@ -16,7 +16,7 @@ class RecordingHost : public TUndoList::Host {
   std::array<CellMask, kCellCount> board{};
   int32_t cursor = -7;
   int32_t steps = -7;
-  std::vector<int32_t> texts;
+  std::vector<TextId> texts;
   bool locked = false;
 
   void SetStateBit(int bit, bool on) override {
@@ -27,7 +27,7 @@ class RecordingHost : public TUndoList::Host {
     cursor = c;
   }
   void SetStepCount(int32_t n) override { steps = n; }
-  void StateShowLastActionId(int32_t id) override { texts.push_back(id); }
+  void StateShowLastActionId(TextId id) override { texts.push_back(id); }
   bool BoardLocked() const override { return locked; }
 
   bool NoUndo() const { return word & 0x10; }
@@ -66,7 +66,7 @@ class UndoListTest : public ::testing::Test {
       list.LoadFromStream(s);
       ADD_FAILURE() << "no error";
     } catch (const TextIdError& e) {
-      EXPECT_EQ(e.Id(), 531);
+      EXPECT_EQ(e.Id(), TextId::FileReadError);
     }
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.Position(), -1);
@@ -95,7 +95,7 @@ TEST_F(UndoListTest, PositionBitsFollowTheEntries) {
   EXPECT_TRUE(host.NoUndo());
   EXPECT_FALSE(host.NoRedo());
   // Undo that lands on entry 0 shows both texts.
-  EXPECT_EQ(host.texts, (std::vector<int32_t>{1062, 1064}));
+  EXPECT_EQ(host.texts, (std::vector<TextId>{TextId::UndoneOneStep, TextId::ReturnedToStart}));
   EXPECT_EQ(host.steps, 1);
   EXPECT_EQ(host.cursor, 1);
   EXPECT_TRUE(g.PuzzleActive);
@@ -264,7 +264,7 @@ TEST_F(UndoListTest, ShortWritesAreWriteErrors) {
       list.SaveToStream(s);
       ADD_FAILURE() << "no error";
     } catch (const TextIdError& e) {
-      EXPECT_EQ(e.Id(), 532);
+      EXPECT_EQ(e.Id(), TextId::FileWriteError);
     }
   }
 }

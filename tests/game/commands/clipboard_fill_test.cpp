@@ -66,7 +66,7 @@ TEST_F(ClipboardTest, ClipboardFailuresOfCopyShowText527AndCloseTheClipboard) {
     clipboard.*k.failure = true;
     status.errors.clear();
     cmd->Action_Edit_CopyExecute();
-    EXPECT_EQ(status.errors, std::vector<int32_t>{527});
+    EXPECT_EQ(status.errors, std::vector<TextId>{TextId::CopyFailed});
     EXPECT_EQ(clipboard.opens, clipboard.closes);
     EXPECT_FALSE(clipboard.isOpen);
   }
@@ -78,8 +78,8 @@ TEST_F(ClipboardTest, TheClipboardUnitRaisesItsOwnTexts) {
     CopyStringToClipboard(clipboard, "1");
     FAIL() << "no error";
   } catch (const TextIdError& e) {
-    EXPECT_EQ(e.Id(), 41001);
-    EXPECT_EQ(std::string(e.what()), LoadStr(41001));
+    EXPECT_EQ(e.Id(), TextId::ClipboardBusy);
+    EXPECT_EQ(std::string(e.what()), LoadStr(TextId::ClipboardBusy));
     EXPECT_EQ(std::string(e.what()), "Zwischenablage wird von einer anderen Anwendung verwendet.");
   }
   clipboard = FakeClipboard{};
@@ -87,7 +87,7 @@ TEST_F(ClipboardTest, TheClipboardUnitRaisesItsOwnTexts) {
     PasteStringFromClipboard(clipboard);
     FAIL() << "no error";
   } catch (const TextIdError& e) {
-    EXPECT_EQ(e.Id(), 41004);
+    EXPECT_EQ(e.Id(), TextId::ClipboardNoText);
     EXPECT_EQ(std::string(e.what()), "Kein Text in der Zwischenablage verfügbar.");
   }
   EXPECT_EQ(clipboard.opens, 0);  // looked for text without opening
@@ -148,11 +148,11 @@ TEST_F(ClipboardTest, PasteWithoutTextShows528AndChangesNothing) {
   const auto before = g.Board.Cells;
   const int32_t steps = c->GetStepCount();
   cmd->Action_Edit_PasteExecute();
-  EXPECT_EQ(status.errors, std::vector<int32_t>{528});
+  EXPECT_EQ(status.errors, std::vector<TextId>{TextId::PasteFailed});
   clipboard.text = "1";
   clipboard.openFails = true;
   cmd->Action_Edit_PasteExecute();
-  EXPECT_EQ(status.errors, (std::vector<int32_t>{528, 528}));
+  EXPECT_EQ(status.errors, (std::vector<TextId>{TextId::PasteFailed, TextId::PasteFailed}));
   EXPECT_EQ(g.Board.Cells, before);
   EXPECT_EQ(c->GetStepCount(), steps);
 }
@@ -161,11 +161,13 @@ TEST_F(ClipboardTest, PasteGoesThroughTheEditCheck) {
   view.warningLevel = 1;
   clipboard.text = "1,5";
   cmd->Action_Edit_PasteExecute();
-  EXPECT_EQ(status.errors, std::vector<int32_t>{520});  // the check's own text, not 528
+  EXPECT_EQ(status.errors,
+            std::vector<TextId>{
+                TextId::PastedDigitPlacedAlready});  // the check's own text, not the paste error
   EXPECT_EQ(Cell(kField), 0);
   c->SelectCell(0);
   cmd->Action_Edit_PasteExecute();
-  EXPECT_EQ(status.LastError(), 522);
+  EXPECT_EQ(status.LastError(), TextId::GivenUnchangeable);
   // Without a puzzle or a selected field nothing happens at all.
   status.errors.clear();
   c->SelectCell(-1);

@@ -130,12 +130,12 @@ TEST_F(MainInputTest, LosingTheFocusForgetsThePressButIsNotConsumed) {
 TEST_F(MainInputTest, FieldClicksAreRefusedDuringARunAndWithoutAPuzzle) {
   c->SetAutoMode(true);
   Press(FieldElement(5));
-  EXPECT_EQ(status.LastError(), 537);
+  EXPECT_EQ(status.LastError(), TextId::StopAutoRunFirst);
   EXPECT_NE(g.SelIndex, 5);
   c->SetAutoMode(false);
   c->ResetGame();
   Press(FieldElement(5));
-  EXPECT_EQ(status.LastError(), 523);
+  EXPECT_EQ(status.LastError(), TextId::NoPuzzleChosen);
   EXPECT_EQ(g.SelIndex, -1);
 }
 
@@ -320,7 +320,7 @@ TEST_F(MainInputTest, SpaceZeroAndDeleteClearUnderTheEditCheck) {
   }
   c->SelectCell(0);  // a given
   Down(K(vk::kSpace, ' '));
-  EXPECT_EQ(status.LastError(), 522);
+  EXPECT_EQ(status.LastError(), TextId::GivenUnchangeable);
   EXPECT_EQ(Cell(0), M({5}));
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "base/le_bytes.h"
 #include "engine/game_state.h"
 #include "foundation/nb_registry.h"
 #include "foundation/program_module.h"
@@ -82,13 +83,6 @@ std::optional<Bytes> ReadHexValue(const QString& file, const std::string& name) 
     return out;
   }
   return std::nullopt;
-}
-
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t Get32(const Bytes& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
 // The 200 bytes of a board: the name, the 81 masks, the given and the marked fields.
@@ -286,7 +280,7 @@ class NumbraOnX : public ::testing::Test {
 };
 
 TEST_F(NumbraOnX, APlayedGameIsStoredByteForByteAndSurvivesARestart) {
-  const std::string puzzle = LoadStr(120);
+  const std::string puzzle = LoadStr(TextId::FirstBuiltInPuzzle);
   ASSERT_EQ(puzzle.substr(0, 6), "040007");  // fields 0, 2 and 3 are open
   QElapsedTimer played;
   played.start();
@@ -310,22 +304,22 @@ TEST_F(NumbraOnX, APlayedGameIsStoredByteForByteAndSurvivesARestart) {
   Bytes expected(220, 0);
   expected[0] = 2;
   std::copy(board.begin(), board.end(), expected.begin() + 1);
-  Put32(expected, 204, 2);  // field 2 selected, where the undo went back to
-  Put32(expected, 208, 1);  // one step
+  le::Put32(expected.data() + 204, 2);  // field 2 selected, where the undo went back to
+  le::Put32(expected.data() + 208, 1);  // one step
   // Ready, clock running, a save point in use, puzzle loaded.
   expected[216] = 0xC5;
-  const uint32_t elapsed = Get32(*last, 212);
+  const uint32_t elapsed = le::Get32(*last, 212);
   EXPECT_EQ(elapsed % 1000, 0u);
   EXPECT_LE(elapsed, static_cast<uint32_t>(maxElapsed));
-  Put32(expected, 212, elapsed);
+  le::Put32(expected.data() + 212, elapsed);
   EXPECT_EQ(*last, expected);
 
   const auto memory = ReadHexValue(StoreFile(), "Memory");
   ASSERT_TRUE(memory);
   Bytes savedSlots(1872, 0);
   std::copy(board.begin(), board.end(), savedSlots.begin());
-  Put32(savedSlots, 200, 2);
-  Put32(savedSlots, 204, 1);
+  le::Put32(savedSlots.data() + 200, 2);
+  le::Put32(savedSlots.data() + 204, 1);
   EXPECT_EQ(*memory, savedSlots);
 
   // The next start continues the game; closed again it stores the same position, now with a
@@ -372,7 +366,7 @@ TEST_F(NumbraOnX, ASecondCopyEndsAtOnceAndWritesNothing) {
 }
 
 TEST_F(NumbraOnX, AnAutomaticRunPausesBetweenStepsAndStartStopsIt) {
-  const std::string puzzle = LoadStr(120);
+  const std::string puzzle = LoadStr(TextId::FirstBuiltInPuzzle);
   QProcess numbra;
   Start(numbra);
   ChooseFirstSample();
@@ -395,17 +389,17 @@ TEST_F(NumbraOnX, AnAutomaticRunPausesBetweenStepsAndStartStopsIt) {
   const auto last = ReadHexValue(StoreFile(), "SaveLastGame");
   ASSERT_TRUE(last);
   ASSERT_EQ(last->size(), 220u);
-  const uint16_t word = static_cast<uint16_t>((*last)[216] | (*last)[217] << 8);
+  const uint16_t word = le::Get16(*last, 216);
   EXPECT_TRUE(word & 0x0400) << "helped";
   EXPECT_FALSE(word & 0x0100) << "solved";
   EXPECT_FALSE(word & 0x0008) << "still running";
   // Stopped, the run made no further step.
   EXPECT_GE(shown, later);
-  EXPECT_EQ(Get32(*last, 208), static_cast<uint32_t>(shown));
+  EXPECT_EQ(le::Get32(*last, 208), static_cast<uint32_t>(shown));
   // The solver has written candidates into the open fields, and the givens stand.
   int changed = 0;
   for (int i = 0; i < 81; ++i) {
-    const uint16_t mask = static_cast<uint16_t>((*last)[17 + 2 * i] | (*last)[18 + 2 * i] << 8);
+    const uint16_t mask = le::Get16(*last, 17 + 2 * static_cast<size_t>(i));
     if (puzzle[static_cast<size_t>(i)] != '0')
       EXPECT_EQ(mask, 1u << (puzzle[static_cast<size_t>(i)] - '0')) << i;
     else
@@ -424,10 +418,10 @@ TEST_F(NumbraOnX, ClosingDuringARunStoresTheBoardAsItStands) {
   const auto last = ReadHexValue(StoreFile(), "SaveLastGame");
   ASSERT_TRUE(last);
   ASSERT_EQ(last->size(), 220u);
-  const uint16_t word = static_cast<uint16_t>((*last)[216] | (*last)[217] << 8);
+  const uint16_t word = le::Get16(*last, 216);
   EXPECT_TRUE(word & 0x0008) << "stored while the run was going";
   EXPECT_FALSE(word & 0x0100) << "solved";
-  EXPECT_GT(Get32(*last, 208), 0u);
+  EXPECT_GT(le::Get32(*last, 208), 0u);
 }
 
 }  // namespace

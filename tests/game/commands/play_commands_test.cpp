@@ -243,7 +243,7 @@ TEST_F(PlayCommandsTest, ASampleDuringARunningGameIsConfirmedFirst) {
   host.sample = {kOtherPuzzle, "2.1.1"};
   dialogs.answers = {dlg::kResultNo};
   cmd->Action_SamplesExecute();
-  EXPECT_EQ(dialogs.asked, std::vector<int32_t>{1027});
+  EXPECT_EQ(dialogs.asked, std::vector<TextId>{TextId::ConfirmAbortGame});
   EXPECT_EQ(c->BoardToString().substr(0, 3), "534");
   dialogs.answers = {dlg::kResultYes};
   cmd->Action_SamplesExecute();
@@ -274,7 +274,7 @@ TEST_F(PlayCommandsTest, ASampleChosenDuringARunStartsWhenTheRunHasStopped) {
     loadedDuringRun = loadedDuringRun || (c->AutoMode() && c->BoardToString() == kOtherPuzzle);
   };
   cmd->Action_StartExecute();
-  EXPECT_EQ(dialogs.asked, std::vector<int32_t>{1027});
+  EXPECT_EQ(dialogs.asked, std::vector<TextId>{TextId::ConfirmAbortGame});
   EXPECT_FALSE(loadedDuringRun);
   EXPECT_FALSE(c->AutoMode());
   EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
@@ -317,7 +317,7 @@ TEST_F(PlayCommandsTest, TheEmptyBoardAsksOnlyWhileTheClockRuns) {
   Play(2);
   dialogs.answers = {dlg::kResultNo};
   cmd->Action_Files_EmptyPlaygroundExecute(true);
-  EXPECT_EQ(dialogs.asked, std::vector<int32_t>{1027});
+  EXPECT_EQ(dialogs.asked, std::vector<TextId>{TextId::ConfirmAbortGame});
   EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
   dialogs.answers = {dlg::kResultYes};
   cmd->Action_Files_EmptyPlaygroundExecute(true);

@@ -22,6 +22,7 @@
 #include "platform/error_box.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/support/form_snapshot.h"
+#include "tests/support/text_id_print.h"
 
 // Records the addresses the dialog hands to the desktop.
 class UrlCatcher : public QObject {
@@ -162,7 +163,7 @@ TEST(HelpPictures, MissingBitmapRaisesTheSkinBitmapError) {
     THelpDlg dlg(showHint, QPixmap(8, 8), program, HelpDlgContext{});
     ADD_FAILURE() << "the dialog was created";
   } catch (const TextIdError& e) {
-    EXPECT_EQ(e.Id(), 512);
+    EXPECT_EQ(e.Id(), TextId::SkinBitmapError);
   }
   EXPECT_EQ(QApplication::topLevelWidgets().count(), before);
 }

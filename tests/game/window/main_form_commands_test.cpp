@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "collection/print/print_dialog.h"
+#include "collection/print/print_dlg_ids.h"
 #include "foundation/texts.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
@@ -253,8 +254,8 @@ TEST_F(MainFormCommands, PrintCommandPrintsTheCurrentBoard) {
   test::OnModal([](QWidget* w) {
     auto* d = qobject_cast<TPrintDialog*>(w);
     if (!d || d->objectName() != QLatin1String("PRINTDIALOG")) return false;
-    qobject_cast<QAbstractButton*>(d->DlgItem(1040))->click();  // "Ausgabe in &Datei"
-    qobject_cast<QAbstractButton*>(d->DlgItem(1))->click();
+    qobject_cast<QAbstractButton*>(d->DlgItem(print_id::kPrintToFile))->click();
+    qobject_cast<QAbstractButton*>(d->DlgItem(print_id::kOk))->click();
     return true;
   });
   test::OnModal([&pdf](QWidget* w) {

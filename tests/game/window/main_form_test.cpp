@@ -107,7 +107,7 @@ TEST_F(MainForm, AMissingSkinIsReportedAndTheBuiltInOneShows) {
   settings.registry.WriteRegString("LastSkinDLL", "NbSkinWeg.dll");
   Make();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], LoadStr(533));
+  EXPECT_EQ(errors[0], LoadStr(TextId::SkinLibraryMissing));
   EXPECT_EQ(form->Skin().SkinName, "Standard-Skin");
   EXPECT_EQ(settings.LastSkin(), "");
 }
@@ -467,7 +467,8 @@ TEST_F(MainForm, TheSamplesDialogStartsTheChosenVariantUnderItsNumber) {
   ASSERT_TRUE(seen);
   EXPECT_EQ(main.Controller().GetBoardName(), "12.3.2");
   EXPECT_EQ(windows->StateWnd().GameNumberText(), "Sudoku Nr.: 12.3.2");
-  const std::string expected = TransformSudoku(LoadStr(131), 1, 2);
+  const std::string expected =
+      TransformSudoku(LoadStr(TextIdAt(TextId::FirstBuiltInPuzzle, 11)), 1, 2);
   for (int i = 0; i < 81; ++i) {
     const int digit = expected[static_cast<size_t>(i)] - '0';
     if (digit == 0) continue;

@@ -69,7 +69,7 @@ class OwnPuzzleEditorRun : public ::testing::TestWithParam<EditorRunCase> {
         game,
         MakeUserDefEditorFactory(hint, bkgnd, engine, settings.registry, ProgramModule()),
         [this](const std::string& text) { errors.push_back(text); },
-        [](int32_t) { return true; },
+        [](TextId) { return true; },
         [this](QWidget*, const std::vector<ListPrintEntry>& entries) {
           printed.clear();
           for (const ListPrintEntry& e : entries) printed.push_back(e.Puzzle);

@@ -88,7 +88,7 @@ TEST_P(SkinChange, TheWindowLooksAsAStartWithTheChosenSkin) {
     ASSERT_TRUE(c.TestStateBit(StateBit::PuzzleLoaded));
     TBoardRecord solution;
     int32_t steps = 0;
-    ASSERT_TRUE(SudokuToRecord(solution, LoadStr(120)));
+    ASSERT_TRUE(SudokuToRecord(solution, LoadStr(TextId::FirstBuiltInPuzzle)));
     ASSERT_TRUE(main.GameEngine().SolveSilently(solution, steps));
     for (int col = 0; col < 9; ++col) {
       if (settings.g.Board.Given.Test(col)) continue;

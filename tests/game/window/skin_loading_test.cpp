@@ -14,6 +14,7 @@
 #include "game/window/skin_resources.h"
 #include "platform/polygon_mask.h"
 #include "tests/game/window/window_test_support.h"
+#include "tests/support/text_id_print.h"
 
 namespace nb {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(SkinLoading, BuiltInSkinFollowsItsTables) {
   EXPECT_TRUE(skin.LoadSkinLibrary(""));
   EXPECT_TRUE(host.errors.empty());
   EXPECT_EQ(skin.SkinName, "Standard-Skin");
-  EXPECT_EQ(skin.SkinRightsNote.toStdString(), LoadStr(101));
+  EXPECT_EQ(skin.SkinRightsNote.toStdString(), LoadStr(TextId::BuiltInSkinNote));
   EXPECT_EQ(host.aboutSkin, "&Über Skin: Standard-Skin");
   EXPECT_EQ(host.geometry, QRect(6, 36, 1012, 695));
   EXPECT_EQ(skin.MainImage.size(), QSize(1012, 695));
@@ -148,35 +149,40 @@ std::vector<uint8_t> LongPolygonList(size_t points, size_t polygons) {
 
 struct BrokenSkin {
   const char* what;
-  int32_t text;
+  TextId text;
   void (*damage)(SkinParts&);
   const char* fileName = "NbSkinProbe.dll";  // the name asked for
 };
 
 const BrokenSkin kBrokenSkins[] = {
-    {"no string 100", 515, [](SkinParts& s) { s.name.reset(); }},
-    {"empty string 100", 515, [](SkinParts& s) { s.name = u""; }},
-    {"RCDATA 104 of 239 bytes", 513, [](SkinParts& s) { s.rcdata[104].resize(239); }},
-    {"RCDATA 100 missing", 513, [](SkinParts& s) { s.rcdata.erase(100); }},
-    {"RCDATA 101 of 1033 bytes", 513, [](SkinParts& s) { s.rcdata[101].push_back(0); }},
-    {"RCDATA 103 missing", 513, [](SkinParts& s) { s.rcdata.erase(103); }},
-    {"a negative width in RCDATA 101", 513,
+    {"no string 100", TextId::SkinNameError, [](SkinParts& s) { s.name.reset(); }},
+    {"empty string 100", TextId::SkinNameError, [](SkinParts& s) { s.name = u""; }},
+    {"RCDATA 104 of 239 bytes", TextId::SkinDataError,
+     [](SkinParts& s) { s.rcdata[104].resize(239); }},
+    {"RCDATA 100 missing", TextId::SkinDataError, [](SkinParts& s) { s.rcdata.erase(100); }},
+    {"RCDATA 101 of 1033 bytes", TextId::SkinDataError,
+     [](SkinParts& s) { s.rcdata[101].push_back(0); }},
+    {"RCDATA 103 missing", TextId::SkinDataError, [](SkinParts& s) { s.rcdata.erase(103); }},
+    {"a negative width in RCDATA 101", TextId::SkinDataError,
      [](SkinParts& s) { s.rcdata[101][4 + 8 * 50] = 0xF0, s.rcdata[101][5 + 8 * 50] = 0xFF; }},
-    {"a negative height in RCDATA 104", 513, [](SkinParts& s) { s.rcdata[104][7] = 0x80; }},
-    {"RCDATA 105 with more points than a window shape holds", 513,
+    {"a negative height in RCDATA 104", TextId::SkinDataError,
+     [](SkinParts& s) { s.rcdata[104][7] = 0x80; }},
+    {"RCDATA 105 with more points than a window shape holds", TextId::SkinDataError,
      [](SkinParts& s) { s.rcdata[105] = LongPolygonList(kMaxMaskPoints + 1, 1); }},
-    {"RCDATA 106 with more polygons than a window shape holds", 513,
+    {"RCDATA 106 with more polygons than a window shape holds", TextId::SkinDataError,
      [](SkinParts& s) {
        s.rcdata[106] = LongPolygonList(3 * kMaxMaskPolygons + 3, kMaxMaskPolygons + 1);
      }},
-    {"bitmap 101 missing", 512, [](SkinParts& s) { s.bitmaps.erase(101); }},
-    {"bitmap 102 cut short", 512, [](SkinParts& s) { s.bitmaps[102].resize(60); }},
-    {"bitmap 100 wider than 4096", 512,
+    {"bitmap 101 missing", TextId::SkinBitmapError, [](SkinParts& s) { s.bitmaps.erase(101); }},
+    {"bitmap 102 cut short", TextId::SkinBitmapError,
+     [](SkinParts& s) { s.bitmaps[102].resize(60); }},
+    {"bitmap 100 wider than 4096", TextId::SkinBitmapError,
      [](SkinParts& s) { s.bitmaps[100] = DibOf(QImage(4097, 1, QImage::Format_RGB32)); }},
-    {"a missing file", 533, [](SkinParts&) {}, "NbSkinFehlt.dll"},
-    {"a name with a folder", 533, [](SkinParts&) {}, "sub/NbSkinProbe.dll"},
-    {"a name that climbs out", 533, [](SkinParts&) {}, "../NbSkinProbe.dll"},
-    {"a name with a backslash", 533, [](SkinParts&) {}, "C:\\Skins\\NbSkinProbe.dll"},
+    {"a missing file", TextId::SkinLibraryMissing, [](SkinParts&) {}, "NbSkinFehlt.dll"},
+    {"a name with a folder", TextId::SkinLibraryMissing, [](SkinParts&) {}, "sub/NbSkinProbe.dll"},
+    {"a name that climbs out", TextId::SkinLibraryMissing, [](SkinParts&) {}, "../NbSkinProbe.dll"},
+    {"a name with a backslash", TextId::SkinLibraryMissing, [](SkinParts&) {},
+     "C:\\Skins\\NbSkinProbe.dll"},
 };
 
 class BrokenSkins : public SkinLoading, public ::testing::WithParamInterface<BrokenSkin> {};
@@ -226,7 +232,7 @@ TEST_F(SkinLoading, AFailingSkinLeavesTheShownOneWhole) {
     skin.LoadSkinFromModule(broken.get());
     ADD_FAILURE() << "a skin without bitmap 102 loaded";
   } catch (const TextIdError& e) {
-    EXPECT_EQ(e.what(), LoadStr(512));
+    EXPECT_EQ(e.what(), LoadStr(TextId::SkinBitmapError));
   }
   EXPECT_EQ(skin.SkinName, "Probe");
   EXPECT_EQ(host.aboutSkin, "&Über Skin: Probe");
@@ -252,7 +258,7 @@ TEST_F(SkinLoading, AFolderNamedLikeASkinIsNotFound) {
   QDir(settings.Path()).mkdir("NbSkinOrdner.dll");
   EXPECT_FALSE(skin.LoadSkinLibrary("NbSkinOrdner.dll"));
   ASSERT_EQ(host.errors.size(), 1u);
-  EXPECT_EQ(host.errors[0], LoadStr(533));
+  EXPECT_EQ(host.errors[0], LoadStr(TextId::SkinLibraryMissing));
 }
 
 TEST_F(SkinLoading, LastSkinNamesTheLibraryToLoad) {
@@ -265,7 +271,7 @@ TEST_F(SkinLoading, LastSkinNamesTheLibraryToLoad) {
   skin.LoadLastSkin();
   EXPECT_EQ(skin.SkinName, "Standard-Skin");
   ASSERT_EQ(host.errors.size(), 1u);
-  EXPECT_EQ(host.errors[0], LoadStr(533));
+  EXPECT_EQ(host.errors[0], LoadStr(TextId::SkinLibraryMissing));
   EXPECT_EQ(settings.LastSkin(), "");
 }
 
@@ -284,7 +290,7 @@ TEST_F(SkinLoading, ABrokenBuiltInSkinEndsTheProgram) {
   MainSkin lost(settings.g, settings.options, host, settings.registry, broken);
   EXPECT_FALSE(lost.LoadSkinLibrary("NbSkinFehlt.dll"));
   ASSERT_EQ(host.errors.size(), 1u);
-  EXPECT_EQ(host.errors[0], LoadStr(533));
+  EXPECT_EQ(host.errors[0], LoadStr(TextId::SkinLibraryMissing));
   EXPECT_EQ(host.terminated, 1);
 }
 
@@ -454,7 +460,7 @@ TEST(PolygonList, MoreThanAWindowShapeHoldsIsSkinDataError) {
       RegionFromPolygonList(list, kListW, kListH);
       ADD_FAILURE() << c.what << ": not refused";
     } catch (const TextIdError& e) {
-      EXPECT_EQ(e.Id(), kTextSkinData) << c.what;
+      EXPECT_EQ(e.Id(), TextId::SkinDataError) << c.what;
     }
   }
 }
@@ -472,13 +478,13 @@ TEST(RCData, SizesAndErrors) {
     try {
       LoadRCData(p, id, size, data);
     } catch (const TextIdError& e) {
-      return e.Id();
+      return std::optional(e.Id());
     }
-    return 0;
+    return std::optional<TextId>();
   };
-  EXPECT_EQ(errorOf(100, 257), 513);
-  EXPECT_EQ(errorOf(106, 258), 513);
-  EXPECT_EQ(errorOf(106, 0), 513);
+  EXPECT_EQ(errorOf(100, 257), TextId::SkinDataError);
+  EXPECT_EQ(errorOf(106, 258), TextId::SkinDataError);
+  EXPECT_EQ(errorOf(106, 0), TextId::SkinDataError);
 }
 
 TEST(Rects, SmallRectsAreSignExtended) {

@@ -74,16 +74,16 @@ class StateWindow : public ::testing::Test {
 };
 
 TEST_F(StateWindow, RoutinesWithoutTheWindowOnlyBeep) {
-  routines.StateShowLastActionId(1057);
+  routines.StateShowLastActionId(TextId::Idle);
   routines.StateShowGameNumber();
   routines.StateAnimateStarted(true);
   routines.StateSetInputModeIcon(3);
   routines.StateWndFollow(10, 10);
   routines.SetStatusLine("a", "b");
   EXPECT_EQ(beeps, 0);
-  routines.StateShowErrorId(518);
+  routines.StateShowErrorId(TextId::AlreadySolved);
   EXPECT_EQ(beeps, 1);
-  routines.StateShowErrorId(0);
+  routines.StateShowErrorId(TextIdOfNumber(0));  // no text: nothing
   EXPECT_EQ(beeps, 1);
   routines.ApplyWarningLevel();
   EXPECT_EQ(warningLevels, 1);
@@ -111,22 +111,22 @@ TEST_F(StateWindow, WithoutShownStepsTheDesignTextStays) {
   g().ShowSteps = false;
   auto w = Create();
   EXPECT_EQ(w->StatusLineText(), "Letzte Aktion:");
-  routines.StateShowLastActionId(1062);
+  routines.StateShowLastActionId(TextId::UndoneOneStep);
   EXPECT_EQ(w->StatusLineText(), "Letzte Aktion:");
-  routines.StateShowErrorId(522);
+  routines.StateShowErrorId(TextId::GivenUnchangeable);
   EXPECT_EQ(w->StatusLineText(), "Fehler: Die vorgegebenen Zahlen können nicht geändert werden.");
 }
 
 TEST_F(StateWindow, ErrorsAndLastActionsReplaceEachOther) {
   auto w = Create();
-  routines.StateShowErrorId(537);
+  routines.StateShowErrorId(TextId::StopAutoRunFirst);
   EXPECT_EQ(w->StatusLineText(), "Fehler: Bitte zuerst die automatische Berechnung stoppen.");
   EXPECT_EQ(LabelText(*w, "Label_StatusLine_LastAction1"), w->StatusLineText());
   EXPECT_EQ(beeps, 1);
-  routines.StateShowErrorId(0);
+  routines.StateShowErrorId(TextIdOfNumber(0));  // no text: nothing
   EXPECT_EQ(w->StatusLineText(), "Fehler: Bitte zuerst die automatische Berechnung stoppen.");
   EXPECT_EQ(beeps, 1);
-  routines.StateShowLastActionId(1063);
+  routines.StateShowLastActionId(TextId::RedoneOneStep);
   EXPECT_EQ(w->StatusLineText(), "Letzte Aktion: Einen Schritt wiederholt");
 }
 
@@ -134,25 +134,34 @@ TEST_F(StateWindow, EveryStatusTextFitsItsLine) {
   g().ShowSteps = true;
   auto w = Create();
   w->show();
-  std::vector<int32_t> lastActions = {1057};
-  for (int32_t id = 1031; id <= 1045; ++id) lastActions.push_back(id);
-  for (int32_t id = 1060; id <= 1064; ++id) lastActions.push_back(id);
-  const std::vector<int32_t> errors = {518, 519, 520, 521, 522, 523, 524,
-                                       525, 526, 527, 528, 537, 538};
+  std::vector<TextId> lastActions = {TextId::Idle};
+  auto addRun = [&](TextId first, TextId last) {
+    for (int32_t n = TextNumber(first); n <= TextNumber(last); ++n)
+      lastActions.push_back(TextIdOfNumber(n));
+  };
+  addRun(TextId::SameDigitsInRow, TextId::FillSelectedField);  // the techniques and fills
+  addRun(TextId::ManualChange, TextId::ReturnedToStart);
+  const std::vector<TextId> errors = {
+      TextId::AlreadySolved,        TextId::DigitPlacedAlready, TextId::PastedDigitPlacedAlready,
+      TextId::NotTheSolution,       TextId::GivenUnchangeable,  TextId::NoPuzzleChosen,
+      TextId::NewPuzzleNotStorable, TextId::StoreDuringAutoRun, TextId::StoredAlready,
+      TextId::CopyFailed,           TextId::PasteFailed,        TextId::StopAutoRunFirst,
+      TextId::LastDigitNotRemovable};
   for (const char* name : {"Label_StatusLine_LastAction1", "Label_StatusLine_LastAction2"}) {
     auto* label = w->findChild<QLabel*>(name);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(QFontInfo(label->font()).family(), "Liberation Sans") << name;
     EXPECT_EQ(QFontInfo(label->font()).pixelSize(), 11) << name;
     const QFontMetrics fm(label->font());
-    auto fits = [&](int32_t id) {
-      EXPECT_LE(fm.horizontalAdvance(label->text()), label->width()) << name << " " << id;
+    auto fits = [&](TextId id) {
+      EXPECT_LE(fm.horizontalAdvance(label->text()), label->width())
+          << name << " " << TextNumber(id);
     };
-    for (int32_t id : lastActions) {
+    for (TextId id : lastActions) {
       routines.StateShowLastActionId(id);
       fits(id);
     }
-    for (int32_t id : errors) {
+    for (TextId id : errors) {
       routines.StateShowErrorId(id);
       fits(id);
     }

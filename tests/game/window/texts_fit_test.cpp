@@ -211,7 +211,7 @@ TEST_F(GameTextsFit, DialogsOfTheFileCommands) {
 }
 
 TEST_F(GameTextsFit, MessageBoxes) {
-  const QString longest = QString::fromStdString(LoadStr(1025));
+  const QString longest = QString::fromStdString(LoadStr(TextId::ConfirmDeleteAllOwnPuzzles));
   for (MsgDlgType kind : {MsgDlgType::Warning, MsgDlgType::Error, MsgDlgType::Information,
                           MsgDlgType::Confirmation}) {
     MessageDialog box(longest, kind, mbYes | mbNo | mbOK | mbCancel);

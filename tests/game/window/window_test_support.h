@@ -39,7 +39,7 @@ namespace nb::testing {
 // Stands in for the samples dialog where a test only needs some puzzle: built-in puzzle 1,
 // unturned and unshifted.
 inline bool ChooseFirstSample(std::string& puzzle, std::string& number) {
-  puzzle = LoadStr(120);
+  puzzle = LoadStr(TextId::FirstBuiltInPuzzle);
   number = "1.1.1";
   return true;
 }

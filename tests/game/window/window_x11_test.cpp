@@ -163,8 +163,9 @@ TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsR
 }
 
 TEST_F(X11Window, AMessageBoxShowsItsLinesWhole) {
-  // Text 1070, the save point's warning: three lines, none broken on a 1280-pixel screen.
-  const QString text = QString::fromStdString(LoadStr(1070));
+  // TextId::RestartWarning, the save point's warning: three lines, none broken on a 1280-pixel
+  // screen.
+  const QString text = QString::fromStdString(LoadStr(TextId::RestartWarning));
   const QStringList lines = text.split('\n');
   ASSERT_EQ(lines.size(), 3);
   QWidget* label = nullptr;
@@ -181,7 +182,7 @@ TEST_F(X11Window, AMessageBoxShowsItsLinesWhole) {
     shownHeight = message->height();
     QTest::mouseClick(dlg->ButtonFor(mrOk), Qt::LeftButton);
   });
-  EXPECT_EQ(MessageDlgId(1070, MsgDlgType::Warning, mbOK | mbCancel), mrOk);
+  EXPECT_EQ(MessageDlgId(TextId::RestartWarning, MsgDlgType::Warning, mbOK | mbCancel), mrOk);
   ASSERT_NE(label, nullptr);
   EXPECT_FALSE(wraps);
   const QFontMetrics fm(QApplication::font());
