@@ -49,7 +49,7 @@ TEST(BuiltInPuzzles, UntilTheFirstEmptyTextSkippingInvalidOnes) {
   ASSERT_EQ(shipped.size(), 80u);
   EXPECT_EQ(shipped.front(),
             "040007000006900400002006075790300020003000600010005034180700200004009800000400090");
-  EXPECT_EQ(shipped.back(), LoadStr(TextId::FirstBuiltInPuzzle + 79));
+  EXPECT_EQ(shipped.back(), LoadStr(TextIdAt(TextId::FirstBuiltInPuzzle, 79)));
 }
 
 TEST_F(OwnPuzzleSettingsTest, AMissingKeyIsAnEmptyListAndReadingDoesNotCreateIt) {

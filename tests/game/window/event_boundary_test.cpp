@@ -132,7 +132,7 @@ TEST_F(EventBoundary, ASavePointOnAReadOnlyStoreShowsTheFailureAndTheGameGoesOn)
 // command shows it and opens no dialog, which would store the list without it when it closed.
 TEST_F(EventBoundary, AnOwnPuzzleOfTheWrongTypeStopsTheSamplesCommandWithTheReadError) {
   testing::TempSettings settings;
-  const std::string own = LoadStr(TextId::FirstBuiltInPuzzle + 1);
+  const std::string own = LoadStr(TextIdAt(TextId::FirstBuiltInPuzzle, 1));
   settings.store.WriteString(kSamplesKey, SampleValueName(1), own);
   settings.store.WriteInteger(kSamplesKey, SampleValueName(2), 3);
   QtEnginePlatform platform;
