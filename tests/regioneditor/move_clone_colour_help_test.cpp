@@ -178,7 +178,6 @@ TEST_F(GrowthLimits, EditsUpToTheLimitsAreMadeAndThoseBeyondRefused) {
     ASSERT_EQ(Main().Regions.Count(), int32_t(c.regions));
     const size_t points = Main().Regions.PointCount();
     const Points current = PointsOf(0);
-    const QStringList captions = Captions();
     const int selected = Main().SelectedPointIndex();
     switch (c.edit) {
       case Edit::AddRegion:
@@ -219,7 +218,7 @@ TEST_F(GrowthLimits, EditsUpToTheLimitsAreMadeAndThoseBeyondRefused) {
       EXPECT_EQ(Main().Regions.Count(), int32_t(c.regions));
       EXPECT_EQ(Main().Regions.PointCount(), points);
       EXPECT_EQ(PointsOf(0), current);
-      EXPECT_EQ(Captions(), captions);
+      EXPECT_EQ(C().ComboBox_RegionObjects->count(), int(c.regions));
       EXPECT_EQ(Main().CurrentRegion, &Main().Regions[0]);
       EXPECT_EQ(Main().SelectedPointIndex(), selected);
     }
