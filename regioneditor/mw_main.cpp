@@ -277,8 +277,19 @@ void TMainForm::SetSelectedPoint(TRegionPoint p) {
   SelectPoint(i);
 }
 
+// A project past a skin's limits could be saved but never opened again, so an edit that would
+// take it there is refused before anything changes.
+bool TMainForm::RefuseGrowth(size_t moreRegions, size_t morePoints) {
+  if (CanGrow(Regions, moreRegions, morePoints)) return false;
+  if (Beep)
+    Beep();
+  else
+    QApplication::beep();
+  return true;
+}
+
 void TMainForm::InsertPointAfterSelection(TRegionPoint p) {
-  if (Busy || !CurrentRegion) return;
+  if (Busy || !CurrentRegion || RefuseGrowth(0, 1)) return;
   Busy = true;
   const int32_t i = SelectedPointIndex() + 1;
   CurrentRegion->InsertPoint(i, p);
@@ -289,7 +300,8 @@ void TMainForm::InsertPointAfterSelection(TRegionPoint p) {
   Busy = false;
 }
 
-void TMainForm::InsertRegion(std::unique_ptr<TCoordList> r) {
+bool TMainForm::InsertRegion(std::unique_ptr<TCoordList> r) {
+  if (RefuseGrowth(1, r->Points().size())) return false;
   TCoordList* region = r.get();
   const int32_t at = PlacementIndex(Regions, region->Kind);
   Regions.Insert(at, std::move(r));
@@ -299,6 +311,7 @@ void TMainForm::InsertRegion(std::unique_ptr<TCoordList> r) {
   RenumberRegions();
   SelectRegion(at);
   ui_->Button_AddPoint->setFocus();
+  return true;
 }
 
 void TMainForm::RenumberRegions() {
@@ -644,8 +657,7 @@ void TMainForm::Button_CloneClick() {
   if (!CurrentRegion) return;
   auto copy = std::make_unique<TCoordList>(CurrentRegion->Kind);
   for (const TRegionPoint& p : CurrentRegion->Points()) copy->AddPoint(p);
-  InsertRegion(std::move(copy));
-  Button_MoveRgnClick();
+  if (InsertRegion(std::move(copy))) Button_MoveRgnClick();
 }
 
 void TMainForm::Button_MoveRgnClick() {

@@ -70,6 +70,8 @@ class TMainForm : public QWidget, private CoordListObserver {
   std::function<QString(const FileDialogSetup&)> FileChooser;
   // Chooses the background colour; tests replace the colour dialog. None: cancelled.
   std::function<std::optional<QColor>(QColor current)> ColorChooser;
+  // Sounds when an edit is refused; the system beep unless a test replaces it.
+  std::function<void()> Beep;
 
   // ---- State ----
   bool Busy = false;
@@ -103,7 +105,9 @@ class TMainForm : public QWidget, private CoordListObserver {
   void SelectPoint(int32_t i);
   void SetSelectedPoint(TRegionPoint p);
   void InsertPointAfterSelection(TRegionPoint p);
-  void InsertRegion(std::unique_ptr<TCoordList> r);
+  // False, with a beep and nothing changed, when the project would outgrow a skin's limits.
+  bool InsertRegion(std::unique_ptr<TCoordList> r);
+  bool RefuseGrowth(size_t moreRegions, size_t morePoints);
   void RenumberRegions();
   void ClearAll();
   void UpdateDisplay(bool show);

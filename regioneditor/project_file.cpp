@@ -89,7 +89,7 @@ ProjectData DecodeProject(std::span<const uint8_t> data) {
   int32_t count = 0;
   if (!in.Int32(count)) StructureError();
   if (count > 0 && static_cast<size_t>(count) > in.Left() / kRecordHeadSize) StructureError();
-  if (count > 0 && static_cast<size_t>(count) > nb::kMaxMaskPolygons) TooLargeError();
+  if (count > 0 && !WithinMaskLimits(static_cast<size_t>(count), 0)) TooLargeError();
   size_t pointsInAll = 0;
   for (int32_t n = 0; n < count; ++n) {
     uint8_t kind = 0;
@@ -98,7 +98,7 @@ ProjectData DecodeProject(std::span<const uint8_t> data) {
     if (kind != kKindAdd && kind != kKindSub) StructureError();
     if (points > 0 && static_cast<size_t>(points) > in.Left() / kPointSize) StructureError();
     if (points > 0) pointsInAll += static_cast<size_t>(points);
-    if (pointsInAll > nb::kMaxMaskPoints) TooLargeError();
+    if (!WithinMaskLimits(0, pointsInAll)) TooLargeError();
     auto region = std::make_unique<TCoordList>(kind);
     for (int32_t k = 0; k < points; ++k) {
       int32_t packed = 0;

@@ -68,6 +68,21 @@ int32_t TRegionList::IndexOf(const TCoordList* region) const {
   return -1;
 }
 
+size_t TRegionList::PointCount() const {
+  size_t sum = 0;
+  for (const auto& region : items_) sum += region->Points().size();
+  return sum;
+}
+
+bool WithinMaskLimits(size_t regions, size_t points) {
+  return regions <= nb::kMaxMaskPolygons && points <= nb::kMaxMaskPoints;
+}
+
+bool CanGrow(const TRegionList& regions, size_t moreRegions, size_t morePoints) {
+  return WithinMaskLimits(static_cast<size_t>(regions.Count()) + moreRegions,
+                          regions.PointCount() + morePoints);
+}
+
 int32_t PlacementIndex(const TRegionList& regions, uint8_t kind) {
   if (kind == kKindSub) return regions.Count();
   for (int32_t i = 0; i < regions.Count(); ++i)

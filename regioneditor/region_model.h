@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/polygon_mask.h"
+
 namespace mw {
 
 // One point in picture pixels. Made from wider integers, each coordinate keeps its low 16 bits.
@@ -96,11 +98,20 @@ class TRegionList {
   void Delete(int32_t index);
   void Clear() { items_.clear(); }
   int32_t IndexOf(const TCoordList* region) const;
+  // The points of all regions together.
+  size_t PointCount() const;
 
  private:
   std::vector<std::unique_ptr<TCoordList>> items_;
   CoordListObserver* observer_;
 };
+
+// Whether a project of so many regions and points in all is one a skin's window shape can hold
+// (nb::kMaxMaskPolygons, nb::kMaxMaskPoints); the loader refuses any other.
+bool WithinMaskLimits(size_t regions, size_t points);
+// Whether Regions may take MoreRegions new regions with MorePoints points in all: the editor
+// refuses an edit past the limits, so every project it saves opens again.
+bool CanGrow(const TRegionList& regions, size_t moreRegions, size_t morePoints);
 
 // Where a new region goes: a subtractive one to the end, an additive one before the first
 // subtractive one (or to the end when there is none).

@@ -1,13 +1,19 @@
-// Cloning and moving a region, the background colour and the help window.
+// Cloning and moving a region, the edits refused past what a skin can use, the background
+// colour and the help window.
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <fstream>
 
 #include "regioneditor/mw_hilfe.h"
 #include "regioneditor/mw_move_rgn_dlg.h"
+#include "regioneditor/project_file.h"
 #include "tests/regioneditor/editor_fixture.h"
 #include "tests/support/qt_test_app.h"
 #include "ui_mw_move_rgn_dlg.h"
@@ -109,6 +115,118 @@ TEST_F(Commands, CloneASubtractiveRegionAppends) {
   EXPECT_EQ(Captions(), (QStringList{"Add Region 1", "Sub Region 2", "Sub Region 3"}));
   EXPECT_EQ(PointsOf(2), (Points{{5, 7}, {6, 7}, {5, 8}}));
   EXPECT_EQ(PointsOf(1), (Points{{5, 5}, {6, 5}, {5, 6}}));
+}
+
+// The editor over a project of Regions regions: the first, current one holds First points, the
+// last one the Rest. Built as a file and loaded, so the region box is in step.
+class GrowthLimits : public Commands {
+ protected:
+  void SetUp() override {
+    Commands::SetUp();
+    Main().Beep = [this] { ++beeps; };
+  }
+  void LoadProject(size_t regions, size_t first, size_t rest) {
+    TRegionList list;
+    for (size_t i = 0; i < regions; ++i) list.Add(std::make_unique<TCoordList>(kKindAdd));
+    for (size_t k = 0; k < first; ++k) list[0].AddPoint(TRegionPoint::FromInts(k % 90, 5));
+    for (size_t k = 0; k < rest; ++k)
+      list[list.Count() - 1].AddPoint(TRegionPoint::FromInts(k % 90, 60));
+    const auto bytes = EncodeProject(File("a.bmp").toStdString(), list);
+    std::ofstream(File("start.rgnprj").toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    answers.push_back(File("start.rgnprj"));
+    Main().Button_LoadProjectClick();
+  }
+  // Stores the project and reads the file back as a load would.
+  ProjectData StoredAndReadBack() {
+    answers.push_back(File("stored.rgnprj"));
+    Main().Button_StoreProjectClick();
+    const std::string bytes = Slurp(File("stored.rgnprj"));
+    return DecodeProject(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  }
+  static std::string Slurp(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  int beeps = 0;
+};
+
+TEST_F(GrowthLimits, EditsUpToTheLimitsAreMadeAndThoseBeyondRefused) {
+  using nb::kMaxMaskPoints, nb::kMaxMaskPolygons;
+  enum class Edit { AddRegion, SubRegion, AddPoint, EnterKey, MouseClick, Clone };
+  struct Case {
+    const char* what;
+    size_t regions, first, rest;
+    Edit edit;
+    bool made;
+  } cases[] = {
+      {"a region up to the most", kMaxMaskPolygons - 1, 3, 0, Edit::AddRegion, true},
+      {"an additive region past the most", kMaxMaskPolygons, 3, 0, Edit::AddRegion, false},
+      {"a subtractive region past the most", kMaxMaskPolygons, 3, 0, Edit::SubRegion, false},
+      {"a point up to the most", 2, 3, kMaxMaskPoints - 4, Edit::AddPoint, true},
+      {"a point past the most", 2, 3, kMaxMaskPoints - 3, Edit::AddPoint, false},
+      {"a point by Enter past the most", 2, 3, kMaxMaskPoints - 3, Edit::EnterKey, false},
+      {"a point by mouse past the most", 2, 3, kMaxMaskPoints - 3, Edit::MouseClick, false},
+      {"a clone up to the most points", 1, kMaxMaskPoints / 2, 0, Edit::Clone, true},
+      {"a clone past the most points", 1, kMaxMaskPoints / 2 + 1, 0, Edit::Clone, false},
+      {"a clone past the most regions", kMaxMaskPolygons, 3, 0, Edit::Clone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    beeps = 0;
+    LoadProject(c.regions, c.first, c.rest);
+    ASSERT_EQ(Main().Regions.Count(), int32_t(c.regions));
+    const size_t points = Main().Regions.PointCount();
+    const Points current = PointsOf(0);
+    const int selected = Main().SelectedPointIndex();
+    switch (c.edit) {
+      case Edit::AddRegion:
+        Main().Button_AddSubRegionClick(C().Button_AddRegion);
+        break;
+      case Edit::SubRegion:
+        Main().Button_AddSubRegionClick(C().Button_SubRegion);
+        break;
+      case Edit::AddPoint:
+        Main().Button_AddPointClick();
+        break;
+      case Edit::EnterKey:
+        EXPECT_TRUE(Main().FormKeyPress(Qt::Key_Return));
+        break;
+      case Edit::MouseClick: {
+        Main().Button_AddMouseClick();
+        Bitmap().winId();
+        QWindow* w = Bitmap().windowHandle();
+        const QPointF global = Bitmap().Panel_Image()->mapToGlobal(QPointF(10, 10));
+        const QPointF local = global - w->position();
+        QMouseEvent e(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        EXPECT_TRUE(Main().AppMessage(w, e));
+        Main().LeaveMouseMode();
+        break;
+      }
+      case Edit::Clone:
+        if (c.made) WithMoveDialog([](TMoveRgnDlg&) {}, false);
+        Main().Button_CloneClick();
+        break;
+    }
+    EXPECT_EQ(beeps, c.made ? 0 : 1);
+    const bool newRegion =
+        c.edit == Edit::AddRegion || c.edit == Edit::SubRegion || c.edit == Edit::Clone;
+    if (c.made) {
+      EXPECT_EQ(Main().Regions.Count(), int32_t(c.regions + (newRegion ? 1 : 0)));
+    } else {
+      EXPECT_EQ(Main().Regions.Count(), int32_t(c.regions));
+      EXPECT_EQ(Main().Regions.PointCount(), points);
+      EXPECT_EQ(PointsOf(0), current);
+      EXPECT_EQ(C().ComboBox_RegionObjects->count(), int(c.regions));
+      EXPECT_EQ(Main().CurrentRegion, &Main().Regions[0]);
+      EXPECT_EQ(Main().SelectedPointIndex(), selected);
+    }
+    // What the editor holds, at the limits or below them, is a project it opens again.
+    const ProjectData back = StoredAndReadBack();
+    EXPECT_EQ(back.Regions.size(), size_t(Main().Regions.Count()));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+  }
 }
 
 TEST_F(Commands, BackgroundColour) {

@@ -131,5 +131,46 @@ TEST(RegionList, DeletedRegionsAreDestroyed) {
   EXPECT_THROW(regions[0], ListIndexError);
 }
 
+// Regions regions, the first of them holding Points points.
+TRegionList RegionsOfSize(size_t regions, size_t points) {
+  TRegionList list;
+  for (size_t i = 0; i < regions; ++i) list.Add(Region(kKindAdd));
+  for (size_t k = 0; k < points; ++k) list[0].AddPoint(TRegionPoint::FromInts(k, 0));
+  return list;
+}
+
+TEST(RegionList, GrowsOnlyWithinWhatASkinCanUse) {
+  using nb::kMaxMaskPoints, nb::kMaxMaskPolygons;
+  struct Case {
+    const char* what;
+    size_t regions, points, moreRegions, morePoints;
+    bool allowed;
+  } cases[] = {
+      {"a region up to the most", kMaxMaskPolygons - 1, 0, 1, 0, true},
+      {"a region past the most", kMaxMaskPolygons, 0, 1, 0, false},
+      {"a point up to the most", 1, kMaxMaskPoints - 1, 0, 1, true},
+      {"a point past the most", 1, kMaxMaskPoints, 0, 1, false},
+      {"a clone up to the most points", 1, kMaxMaskPoints / 2, 1, kMaxMaskPoints / 2, true},
+      {"a clone past the most points", 1, kMaxMaskPoints / 2 + 1, 1, kMaxMaskPoints / 2 + 1, false},
+      {"an empty clone past the most regions", kMaxMaskPolygons, 0, 1, 0, false},
+      {"nothing more at both limits", kMaxMaskPolygons, kMaxMaskPoints, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    const TRegionList list = RegionsOfSize(c.regions, c.points);
+    EXPECT_EQ(list.PointCount(), c.points) << c.what;
+    EXPECT_EQ(CanGrow(list, c.moreRegions, c.morePoints), c.allowed) << c.what;
+  }
+}
+
+TEST(RegionList, PointCountCoversEveryRegion) {
+  TRegionList list;
+  list.Add(Region(kKindAdd, {{0, 0}, {1, 1}}));
+  list.Add(Region(kKindSub));
+  list.Add(Region(kKindSub, {{0, 0}, {0, 0}, {5, -5}}));
+  EXPECT_EQ(list.PointCount(), 5u);
+  list.Delete(0);
+  EXPECT_EQ(list.PointCount(), 3u);
+}
+
 }  // namespace
 }  // namespace mw
