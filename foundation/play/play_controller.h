@@ -15,6 +15,7 @@
 #include "engine/interfaces.h"
 #include "engine/types.h"
 #include "foundation/nb_registry.h"
+#include "foundation/play/pending_actions.h"
 #include "foundation/play/play_clock.h"
 #include "foundation/play/play_interfaces.h"
 #include "foundation/play/play_savepoints.h"
@@ -51,8 +52,6 @@ class PlayController : public MainWindowCallbacks,
   // Held modifier keys, kept up to date by the window's key handling.
   bool CtrlDown = false;
   bool ShiftDown = false;
-  // Work to run once the automatic run ends (a puzzle chosen meanwhile).
-  std::function<void()> PendingAction;
   // Called at every stop of a running clock; the end of game hooks in here.
   std::function<void()> OnEndOfGame;
 
@@ -74,6 +73,10 @@ class PlayController : public MainWindowCallbacks,
   uint16_t EnabledButtons() const { return enabledButtons_; }
   bool AutoMode() const override { return autoMode_; }
   void SetAutoMode(bool on);
+  // Work that may not change the board under a running solver: done now, or queued until the
+  // automatic run ends. A new run discards what an old one left.
+  void RunWhenIdle(std::function<void()> work);
+  const PendingActions& Pending() const { return pending_; }
   uint8_t SmileyState() const { return smileyState_; }
   void SetSmileyState(uint8_t s);
   // SmileyState := kNoWarnings, then the warning level is applied again.
@@ -157,6 +160,7 @@ class PlayController : public MainWindowCallbacks,
   uint16_t stateWord_ = 0;
   uint16_t enabledButtons_ = kAllMenuButtons;
   bool autoMode_ = false;
+  PendingActions pending_;
   uint8_t smileyState_ = smiley::kNoWarnings;
   uint8_t inputMode_ = 0;
 

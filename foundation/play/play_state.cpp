@@ -95,16 +95,19 @@ void PlayController::SetAutoMode(bool on) {
   if (on) {
     engine_.ClearStop();
     clock_.SetClockRunning(true);
-    PendingAction = nullptr;
+    pending_.Discard();
     SetStateBit(StateBit::HelpUsed, true);
     g_.AutoSteps = 0;
-  } else if (PendingAction) {
-    // Taken out before it runs, so that it runs once even when it ends in another run.
-    auto action = std::move(PendingAction);
-    PendingAction = nullptr;
-    action();
   }
   status_.StateAnimateRunning(on);
+  if (!on) pending_.RunAll();
+}
+
+void PlayController::RunWhenIdle(std::function<void()> work) {
+  if (autoMode_)
+    pending_.Add(std::move(work));
+  else
+    work();
 }
 
 void PlayController::SetSmileyState(uint8_t s) {

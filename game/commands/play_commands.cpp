@@ -103,18 +103,13 @@ void PlayCommands::Action_SamplesExecute() {
   std::string number;
   if (!host_.ChooseSample(puzzle, number) || puzzle.empty()) return;
   if (!c_.ConfirmAbortGame()) return;
-  pendingPuzzle_ = puzzle;
-  pendingName_ = number;
-  if (c_.AutoMode())
-    c_.PendingAction = [this] { StartPendingPuzzle(); };
-  else
-    StartPendingPuzzle();
+  c_.RunWhenIdle([this, puzzle, number] { StartPuzzle(puzzle, number); });
 }
 
-void PlayCommands::StartPendingPuzzle() {
+void PlayCommands::StartPuzzle(const std::string& puzzle, const std::string& number) {
   c_.Clock().SetClockRunning(false);
-  c_.LoadPuzzleString(pendingPuzzle_);
-  c_.SetBoardName(pendingName_);
+  c_.LoadPuzzleString(puzzle);
+  c_.SetBoardName(number);
 }
 
 void PlayCommands::Action_Files_EmptyPlaygroundExecute(bool withSender) {

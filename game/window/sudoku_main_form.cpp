@@ -66,8 +66,8 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
       programDir_(context.ProgramDir),
       ownPuzzleEditor_(context.OwnPuzzleEditor
                            ? context.OwnPuzzleEditor
-                           : MakeUserDefEditorFactory(options_.GlobalShowHint, imageBkgnd_,
-                                                      engine_, registry_, program_)),
+                           : MakeUserDefEditorFactory(options_.GlobalShowHint, imageBkgnd_, engine_,
+                                                      registry_, program_)),
       chooseSample_(context.ChooseSample),
       skin_(context.State, context.Options, *this, context.Registry, context.Program),
       status_(context.State),
@@ -313,15 +313,7 @@ bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
   game.SetSudokuNumber = [this](int32_t n) { controller_->SetSudokuNumber(n); };
   // During an automatic run the board stays as the solver has it until the run has stopped.
   game.WhenIdle = [this](std::function<void()> change) {
-    if (!controller_->AutoMode()) {
-      change();
-      return;
-    }
-    std::function<void()> later = std::move(controller_->PendingAction);
-    controller_->PendingAction = [change = std::move(change), later = std::move(later)] {
-      change();
-      if (later) later();
-    };
+    controller_->RunWhenIdle(std::move(change));
   };
   SamplesDlgContext context{registry_.Store(),
                             g_,

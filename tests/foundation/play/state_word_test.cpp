@@ -1,6 +1,9 @@
 // The state word's enabling, automatic mode, the smiley state and the input mode.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "play_fixture.h"
 
 namespace nb::testing {
@@ -115,7 +118,8 @@ TEST_F(StateWordTest, AutomaticModeBracketsARun) {
   engine->RequestStop();
   g.AutoSteps = 55;
   int stale = 0;
-  c->PendingAction = [&] { ++stale; };
+  c->SetAutoMode(true);
+  c->RunWhenIdle([&] { ++stale; });
   c->SetAutoMode(true);
   EXPECT_TRUE(c->AutoMode());
   EXPECT_TRUE(c->TestStateBit(StateBit::AutoRun));
@@ -127,7 +131,7 @@ TEST_F(StateWordTest, AutomaticModeBracketsARun) {
   EXPECT_EQ(g.AutoSteps, 0);
   EXPECT_TRUE(status.running);
   EXPECT_FALSE(view.Enabled(A::PopupMenu_Memory_SetGet));
-  EXPECT_FALSE(c->PendingAction);  // a new run discards what an old one left
+  EXPECT_TRUE(c->Pending().Empty());  // a new run discards what an old one left
   c->SetAutoMode(false);
   EXPECT_EQ(stale, 0);
   EXPECT_FALSE(c->TestStateBit(StateBit::AutoRun));
@@ -140,24 +144,65 @@ TEST_F(StateWordTest, PendingActionRunsOnceEvenWhenItStartsAnotherRun) {
   Load();
   int runs = 0;
   c->SetAutoMode(true);
-  c->PendingAction = [&] {
+  c->RunWhenIdle([&] {
     ++runs;
     c->SetAutoMode(true);
     c->SetAutoMode(false);
-  };
+  });
   c->SetAutoMode(false);
   EXPECT_EQ(runs, 1);
-  EXPECT_FALSE(c->PendingAction);
+  EXPECT_TRUE(c->Pending().Empty());
 
   // One that only ends automatic mode again does not call itself.
   runs = 0;
   c->SetAutoMode(true);
-  c->PendingAction = [&] {
+  c->RunWhenIdle([&] {
     ++runs;
     c->SetAutoMode(false);
-  };
+  });
   c->SetAutoMode(false);
   EXPECT_EQ(runs, 1);
+}
+
+TEST_F(StateWordTest, WorkWaitsForTheEndOfTheRunAndRunsInItsOrder) {
+  Load();
+  std::string order;
+  c->RunWhenIdle([&] { order += 'a'; });
+  EXPECT_EQ(order, "a");  // no run: at once
+
+  c->SetAutoMode(true);
+  for (char ch : {'b', 'c', 'd'}) c->RunWhenIdle([&order, ch] { order += ch; });
+  // One queued by a waiting action that starts its own run waits for that run's end.
+  c->RunWhenIdle([&] {
+    c->SetAutoMode(true);
+    c->RunWhenIdle([&] { order += 'f'; });
+    order += 'e';
+    c->SetAutoMode(false);
+  });
+  c->RunWhenIdle([&] { order += 'g'; });
+  EXPECT_EQ(order, "a");
+  c->SetAutoMode(false);
+  EXPECT_EQ(order, "abcdefg");
+  EXPECT_TRUE(c->Pending().Empty());
+}
+
+TEST_F(StateWordTest, AFailingPendingActionLeavesTheOthersToRun) {
+  Load();
+  c->SetAutoMode(true);
+  int later = 0;
+  c->RunWhenIdle([] { throw std::runtime_error("first"); });
+  c->RunWhenIdle([] { throw std::runtime_error("second"); });
+  c->RunWhenIdle([&] { ++later; });
+  try {
+    c->SetAutoMode(false);
+    ADD_FAILURE() << "the failure went unreported";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "first");
+  }
+  EXPECT_EQ(later, 1);
+  EXPECT_FALSE(c->AutoMode());
+  EXPECT_FALSE(status.running);
+  EXPECT_TRUE(c->Pending().Empty());
 }
 
 TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {

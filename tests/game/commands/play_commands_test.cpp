@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "commands_fixture.h"
 #include "engine/board.h"
@@ -233,8 +235,6 @@ TEST_F(PlayCommandsTest, ASampleWithoutARunningClockStartsAtOnce) {
   EXPECT_EQ(c->GetBoardName(), "1.1.1");
   EXPECT_EQ(status.gameNumber, "1.1.1");
   EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
-  EXPECT_EQ(cmd->PendingPuzzle(), kEasyPuzzle);
-  EXPECT_EQ(cmd->PendingName(), "1.1.1");
 }
 
 TEST_F(PlayCommandsTest, ASampleDuringARunningGameIsConfirmedFirst) {
@@ -292,7 +292,7 @@ TEST_F(PlayCommandsTest, ASampleDeclinedDuringARunLeavesTheRunGoing) {
   AtDispatch(2, [this] { cmd->Action_SamplesExecute(); });
   cmd->Action_StartExecute();
   EXPECT_EQ(c->BoardToString(), kEasySolution);
-  EXPECT_FALSE(c->PendingAction);
+  EXPECT_TRUE(c->Pending().Empty());
 }
 
 TEST_F(PlayCommandsTest, TheNextRunDiscardsAPuzzleStillPending) {
@@ -301,8 +301,25 @@ TEST_F(PlayCommandsTest, TheNextRunDiscardsAPuzzleStillPending) {
   host.sample = {kOtherPuzzle, "2.1.1"};
   dialogs.answers = {dlg::kResultYes};
   cmd->Action_SamplesExecute();
-  EXPECT_TRUE(c->PendingAction);
+  EXPECT_FALSE(c->Pending().Empty());
   c->SetAutoMode(false);
+  EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
+}
+
+TEST_F(PlayCommandsTest, WorkQueuedDuringARunSurvivesALaterSampleChoice) {
+  // A file opened during the run and a sample chosen after it: both wait, and both are done
+  // in their order once the run ends, the sample last.
+  Load();
+  c->SetAutoMode(true);
+  std::vector<std::string> done;
+  c->RunWhenIdle([&] { done.push_back("file at " + c->BoardToString()); });
+  host.sample = {kOtherPuzzle, "2.1.1"};
+  dialogs.answers = {dlg::kResultYes};
+  cmd->Action_SamplesExecute();
+  c->RunWhenIdle([&] { done.push_back("then " + c->GetBoardName()); });
+  EXPECT_TRUE(done.empty());
+  c->SetAutoMode(false);
+  EXPECT_EQ(done, (std::vector<std::string>{"file at " + std::string(kEasyPuzzle), "then 2.1.1"}));
   EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
 }
 
