@@ -57,9 +57,12 @@ class PlayController : public MainWindowCallbacks,
 
   GameState& State() { return g_; }
   TUndoList& UndoList() { return undo_; }
+  const TUndoList& UndoList() const { return undo_; }
   PlayClock& Clock() { return clock_; }
   const PlayClock& Clock() const { return clock_; }
   PlaySavePoints& SavePoints() { return savePoints_; }
+  // The current puzzle as the logic solver solves it from its givens, for checking entries.
+  const TBoardRecord& SolutionBoard() const { return solutionBoard_; }
   // True while the solution is being computed on a hidden copy: input is held back then.
   bool BoardLocked() const override { return hiddenSolve_ > 0; }
 
@@ -164,6 +167,7 @@ class PlayController : public MainWindowCallbacks,
   uint8_t smileyState_ = smiley::kNoWarnings;
   uint8_t inputMode_ = 0;
 
+  TBoardRecord solutionBoard_;
   int hiddenSolve_ = 0;
   // The stored last game was restored or held none; until then closing does not overwrite it.
   bool lastGameSettled_ = false;

@@ -73,7 +73,7 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
     }
     case 2:
       if (op == ccSet || op == ccAdd) {
-        if ((mask & ~g_.SolutionBoard.Cells[sel]) == 0) return true;
+        if ((mask & ~solutionBoard_.Cells[sel]) == 0) return true;
         ShowError(TextId::NotTheSolution, silent);
         return false;
       }
@@ -135,7 +135,7 @@ void PlayController::AfterCellChange(int32_t before, int32_t after) {
   if (steps > std::numeric_limits<int32_t>::max()) steps = std::numeric_limits<int32_t>::max();
   SetStepCount(static_cast<int32_t>(steps));
   undo_.AddStep(g_.Board.Cells, g_.StepCount, g_.SelIndex);
-  if (!g_.PuzzleActive) {
+  if (!undo_.PuzzleActive()) {
     clock_.SetClockRunning(false);
     return;
   }
@@ -197,7 +197,7 @@ void PlayController::RepaintBoard() {
 
 void PlayController::ResetGame() {
   clock_.SetClockRunning(false);
-  g_.PuzzleActive = false;
+  undo_.SetPuzzleActive(false);
   undo_.Clear();
   g_.Board = TBoardRecord{};
   SetStateBit(StateBit::PuzzleLoaded, false);

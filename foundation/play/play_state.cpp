@@ -15,7 +15,7 @@ PlayController::PlayController(GameState& g, Engine& engine, EnginePlatform& clo
       view_(view),
       status_(status),
       dialogs_(dialogs),
-      undo_(g, *this),
+      undo_(*this),
       clock_(g, clock, view, status, blinkTimer, *this),
       savePoints_(g, registry, view, status, dialogs, *this) {
   engine_.SetWindow(this);

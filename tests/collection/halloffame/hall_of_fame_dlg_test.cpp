@@ -134,9 +134,16 @@ class EndOfGameInWindow : public ::testing::Test {
   EndOfGameInWindow() {
     testing::QtApp();
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
-    form = std::make_unique<TSudokuMainForm>(
-        MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
-                        [] {}, [] { return QSize(1280, 1024); }, settings.Path(), {}, {}});
+    form = std::make_unique<TSudokuMainForm>(MainFormContext{settings.g,
+                                                             settings.options,
+                                                             settings.registry,
+                                                             platform,
+                                                             ProgramModule(),
+                                                             [] {},
+                                                             [] { return QSize(1280, 1024); },
+                                                             settings.Path(),
+                                                             {},
+                                                             {}});
     form->SetOnTerminate([] {});
     form->SetSolvedSound([this] { ++sounds; });
   }
@@ -148,7 +155,7 @@ class EndOfGameInWindow : public ::testing::Test {
     c.LoadPuzzleString(LoadStr(120));
     c.SetBoardName("12.1.1");
     c.Clock().SetClockRunning(true);  // the first start computes the solution
-    const TBoardRecord solution = settings.g.SolutionBoard;
+    const TBoardRecord solution = c.SolutionBoard();
     for (int i = 0; i < kCellCount; ++i) {
       if (settings.g.Board.Given.Test(i)) continue;
       c.SelectCell(i);
@@ -239,9 +246,16 @@ TEST(StartupWindows, TheEndOfGameDialogIsCreatedHidden) {
   testing::QtApp();
   testing::TempSettings settings;
   QtEnginePlatform platform;
-  NumbraWindows windows(MainFormContext{settings.g, settings.options, settings.registry, platform,
-                                        ProgramModule(), [] {}, [] { return QSize(1280, 1024); },
-                                        settings.Path(), {}, {}});
+  NumbraWindows windows(MainFormContext{settings.g,
+                                        settings.options,
+                                        settings.registry,
+                                        platform,
+                                        ProgramModule(),
+                                        [] {},
+                                        [] { return QSize(1280, 1024); },
+                                        settings.Path(),
+                                        {},
+                                        {}});
   TEndGameDlg* dlg = windows.EndGameDlg();
   ASSERT_TRUE(dlg);
   EXPECT_FALSE(dlg->isVisible());

@@ -223,7 +223,7 @@ TEST_F(EditTest, ResetGameEmptiesEverything) {
   c->SetInputMode(3);
   c->ResetGame();
   EXPECT_FALSE(c->Clock().ClockRunning());
-  EXPECT_FALSE(g.PuzzleActive);
+  EXPECT_FALSE(c->UndoList().PuzzleActive());
   EXPECT_EQ(c->UndoList().Count(), 0);
   EXPECT_EQ(g.Board, TBoardRecord{});
   EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));

@@ -35,7 +35,7 @@ TEST_F(HistoryTest, UndoRedoAndReturnMoveThroughThePositions) {
   EXPECT_EQ(g.SelIndex, moves[1]);
   EXPECT_TRUE(view.Enabled(PlayAction::Action_Redo));
   EXPECT_TRUE(view.Enabled(PlayAction::Action_Return));
-  EXPECT_TRUE(g.PuzzleActive);
+  EXPECT_TRUE(c->UndoList().PuzzleActive());
 
   c->UndoList().Redo();
   EXPECT_EQ(status.LastAction(), 1063);
@@ -83,7 +83,7 @@ TEST_F(HistoryTest, EntrySelectionOutOfRangeIsNoSelection) {
   bytes[sel + 1] = bytes[sel + 2] = bytes[sel + 3] = 0;
   MemoryStream in(bytes);
   c->UndoList().LoadFromStream(in);
-  g.PuzzleActive = true;
+  c->UndoList().SetPuzzleActive(true);
   c->UndoList().GoToStep(1);
   EXPECT_EQ(c->UndoList().Position(), 1);
   EXPECT_EQ(g.SelIndex, -1);

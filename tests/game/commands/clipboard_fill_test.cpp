@@ -306,7 +306,7 @@ TEST_F(FillTest, SetToAllCandidatesStartsTheClock) {
   cmd->Action_Help_Set1To9Execute(0);
   EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
-  EXPECT_EQ(g.SolutionBoard.Cells[2], M({4}));
+  EXPECT_EQ(c->SolutionBoard().Cells[2], M({4}));
 }
 
 }  // namespace

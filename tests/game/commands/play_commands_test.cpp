@@ -422,7 +422,7 @@ TEST_F(PlayCommandsTest, ClosingDuringTheHiddenSolveStoresThePlayersGame) {
         << "cell " << i;
   EXPECT_EQ(rec.Board.Given, g.Board.Given);
   EXPECT_EQ(Cell(2), M({4}));
-  EXPECT_EQ(g.SolutionBoard.Cells[0], M({5}));
+  EXPECT_EQ(c->SolutionBoard().Cells[0], M({5}));
 }
 
 }  // namespace
