@@ -34,7 +34,7 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
     ShowError(TextId::NoPuzzleChosen, silent);
     return false;
   }
-  if (autoMode_) {
+  if (word_.AutoMode()) {
     ShowError(TextId::StopAutoRunFirst, silent);
     return false;
   }
@@ -45,7 +45,7 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
     return false;
   }
   // From the first attempt under a warning level on, the game counts as helped.
-  if (smileyState_ == smiley::kWatching) SetSmileyState(smiley::kHelped);
+  if (word_.SmileyState() == smiley::kWatching) word_.SetSmileyState(smiley::kHelped);
 
   const CellMask old = g_.Board.Cells[sel];
   CellMask next = mask;
@@ -124,7 +124,7 @@ void PlayController::ChangeSelectedCell(CellMask newMask) {
   CheckSolved(true);
   AfterCellChange(CountDigits(old), CountDigits(newMask));
   if (!TestStateBit(StateBit::InputLocked)) SetInputMode(imAdd);
-  UpdateEditActions();
+  word_.UpdateEditActions();
 }
 
 void PlayController::AfterCellChange(int32_t before, int32_t after) {
@@ -212,7 +212,7 @@ void PlayController::ResetGame() {
   SetBoardName("");
   CheckSolved(true);
   StateShowLastActionId(TextId::Idle);
-  ResetSmileyState();
+  word_.ResetSmileyState();
 }
 
 void PlayController::EndOfGame() {

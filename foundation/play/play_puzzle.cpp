@@ -127,7 +127,7 @@ void PlayController::SelectCell(int32_t index) {
   g_.SelIndex = index;
   if (old >= 0) RepaintField(old);
   if (index >= 0) RepaintField(index);
-  UpdateEditActions();
+  word_.UpdateEditActions();
 }
 
 }  // namespace nb

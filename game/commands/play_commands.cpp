@@ -20,16 +20,16 @@ PlayCommands::PlayCommands(GameState& g, Engine& engine, PlayController& control
 template <typename Run>
 void PlayCommands::RunAutomatic(Run&& run) {
   if (c_.AutoMode() || c_.BoardLocked()) return;
-  c_.SetAutoMode(true);
+  c_.Word().SetAutoMode(true);
   try {
     // Entering the mode starts the clock, whose first start pumps messages while it solves a
     // hidden copy: a stop requested then is for this run.
     if (!engine_.IsStopped()) run();
   } catch (...) {
-    c_.SetAutoMode(false);
+    c_.Word().SetAutoMode(false);
     throw;
   }
-  c_.SetAutoMode(false);
+  c_.Word().SetAutoMode(false);
 }
 
 void PlayCommands::Action_StartExecute() {
@@ -103,7 +103,7 @@ void PlayCommands::Action_SamplesExecute() {
   std::string number;
   if (!host_.ChooseSample(puzzle, number) || puzzle.empty()) return;
   if (!c_.ConfirmAbortGame()) return;
-  c_.RunWhenIdle([this, puzzle, number] { StartPuzzle(puzzle, number); });
+  c_.Word().RunWhenIdle([this, puzzle, number] { StartPuzzle(puzzle, number); });
 }
 
 void PlayCommands::StartPuzzle(const std::string& puzzle, const std::string& number) {

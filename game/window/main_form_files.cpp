@@ -88,7 +88,7 @@ void TSudokuMainForm::RunWhenStopped(std::function<void()> work) {
       nb::ShowErrorBox(e, this);
     }
   };
-  controller_->RunWhenIdle(std::move(guarded));
+  controller_->Word().RunWhenIdle(std::move(guarded));
 }
 
 void TSudokuMainForm::LoadGameFile(const QString& fileName) {

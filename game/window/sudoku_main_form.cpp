@@ -80,7 +80,7 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   status_.SetBeep([this] {
     if (beep_) beep_();
   });
-  status_.SetApplyWarningLevel([this] { controller_->ApplyWarningLevel(); });
+  status_.SetApplyWarningLevel([this] { controller_->Word().ApplyWarningLevel(); });
 
   blinkTimer_.setInterval(kBlinkIntervalMs);
   connect(&blinkTimer_, &QTimer::timeout, this, [this] { controller_->Clock().BlinkTimerTimer(); });
@@ -313,7 +313,7 @@ bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
   game.SetSudokuNumber = [this](int32_t n) { controller_->SetSudokuNumber(n); };
   // During an automatic run the board stays as the solver has it until the run has stopped.
   game.WhenIdle = [this](std::function<void()> change) {
-    controller_->RunWhenIdle(std::move(change));
+    controller_->Word().RunWhenIdle(std::move(change));
   };
   SamplesDlgContext context{registry_.Store(),
                             g_,
@@ -340,7 +340,7 @@ void TSudokuMainForm::Action_Files_UninstallExecute() {
   cb.ConfirmYesNo = [this](int32_t id) {
     return MessageDlgId(id, DlgKind::Confirmation, dlg::kYes | dlg::kNo) == dlg::kResultYes;
   };
-  cb.EndAutoMode = [this] { controller_->SetAutoMode(false); };
+  cb.EndAutoMode = [this] { controller_->Word().SetAutoMode(false); };
   cb.StopClock = [this] { controller_->Clock().SetClockRunning(false); };
   cb.CloseMainWindow = [this] { close(); };
   nb::Action_Files_UninstallExecute(registry_, cb);

@@ -96,9 +96,9 @@ TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
     c->SelectCell(-1);
     expectRefused(0);
     c->SelectCell(kField);
-    c->SetAutoMode(true);
+    c->Word().SetAutoMode(true);
     expectRefused(537);
-    c->SetAutoMode(false);
+    c->Word().SetAutoMode(false);
     c->SetStateBit(StateBit::Solved, true);
     expectRefused(518);
     expectRefused(518, ccFill);
@@ -115,12 +115,12 @@ TEST_F(EditTest, FirstAttemptUnderALevelMarksTheGameHelped) {
   Load();
   c->SelectCell(0);
   c->SetDigitInSelectedCell(4);  // a given: refused before the mark
-  EXPECT_EQ(c->SmileyState(), 1);
+  EXPECT_EQ(c->Word().SmileyState(), 1);
   EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
   c->SelectCell(kField);
   c->SetDigitInSelectedCell(5);  // refused by the rules, and still helped
   EXPECT_EQ(status.LastError(), 519);
-  EXPECT_EQ(c->SmileyState(), 2);
+  EXPECT_EQ(c->Word().SmileyState(), 2);
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(g.Board.Cells[kField], 0);
   EXPECT_EQ(c->GetStepCount(), 0);
@@ -156,7 +156,7 @@ TEST_F(EditTest, EditPathCountsAndRecords) {
   EXPECT_FALSE(g.Board.Marked.Test(kField));
   EXPECT_EQ(c->UndoList().Count(), 5);
   EXPECT_EQ(status.LastAction(), 1060);
-  EXPECT_EQ(c->InputMode(), 1);  // after a change the input goes on adding
+  EXPECT_EQ(c->Word().InputMode(), 1);  // after a change the input goes on adding
 
   // The same digit again: only a repaint.
   const size_t paints = view.paints.size();
@@ -183,7 +183,7 @@ TEST_F(EditTest, EditPathCountsAndRecords) {
 TEST_F(EditTest, LockedInputModeStaysAfterAChange) {
   c->SetInputMode(4);
   c->AddDigitToSelectedCell(1);
-  EXPECT_EQ(c->InputMode(), 2);
+  EXPECT_EQ(c->Word().InputMode(), 2);
   EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
 }
 
@@ -235,10 +235,10 @@ TEST_F(EditTest, ResetGameEmptiesEverything) {
   EXPECT_EQ(c->Clock().ElapsedMs(), 0u);
   EXPECT_EQ(c->GetStepCount(), 0);
   EXPECT_EQ(g.SelIndex, -1);
-  EXPECT_EQ(c->InputMode(), 0);
+  EXPECT_EQ(c->Word().InputMode(), 0);
   EXPECT_EQ(status.gameNumber, "");
   EXPECT_EQ(status.LastAction(), 1057);
-  EXPECT_EQ(c->SmileyState(), 1);
+  EXPECT_EQ(c->Word().SmileyState(), 1);
 }
 
 TEST_F(EditTest, ConfirmAbortGameAsksOnlyWhileTheClockRuns) {

@@ -91,9 +91,9 @@ TEST_F(HistoryTest, EntrySelectionOutOfRangeIsNoSelection) {
 
 TEST_F(HistoryTest, ShownSolverRunGoesThroughTheBookkeeping) {
   const int32_t entries = c->UndoList().Count();
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   engine->RunLogicSolver(g.Board);
-  c->SetAutoMode(false);
+  c->Word().SetAutoMode(false);
   EXPECT_EQ(c->BoardToString(), kEasySolution);
   EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
   EXPECT_FALSE(c->Clock().ClockRunning());
@@ -102,7 +102,7 @@ TEST_F(HistoryTest, ShownSolverRunGoesThroughTheBookkeeping) {
   EXPECT_GT(c->GetStepCount(), 3);
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));  // the filling locks remove mode
-  EXPECT_EQ(c->InputMode(), 2);
+  EXPECT_EQ(c->Word().InputMode(), 2);
   EXPECT_NE(std::find(status.lastActions.begin(), status.lastActions.end(), 1043),
             status.lastActions.end());
 }

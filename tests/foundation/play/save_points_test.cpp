@@ -49,11 +49,11 @@ TEST_F(SavePointTest, StoreRefusals) {
   EXPECT_EQ(status.errors, std::vector<int32_t>{524});
 
   StartGame(2);
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   status.errors.clear();
   c->SavePoints().StoreSavePoint(0);
   EXPECT_EQ(status.errors, std::vector<int32_t>{525});
-  c->SetAutoMode(false);
+  c->Word().SetAutoMode(false);
 
   c->SavePoints().SavePointButton(0);
   status.errors.clear();
@@ -168,11 +168,11 @@ TEST_F(SavePointTest, RestartFromASlotOfAnotherPuzzleChecksItsSolution) {
 TEST_F(SavePointTest, RecallRefusalsAndTheSubmenu) {
   StartGame(2);
   c->SavePoints().SavePointButton(0);
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   status.errors.clear();
   c->SavePoints().RecallSavePoint(0);
   EXPECT_EQ(status.errors, std::vector<int32_t>{537});
-  c->SetAutoMode(false);
+  c->Word().SetAutoMode(false);
   // An empty slot chosen from the submenu is stored into.
   Play(OpenField(kEasyPuzzle, 30));
   c->SavePoints().PopupMenu_Memory_SetReset_Click(5);

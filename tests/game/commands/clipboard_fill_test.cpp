@@ -292,7 +292,7 @@ TEST_F(FillTest, SetToAllCandidatesByTag) {
   EXPECT_EQ(Cell(2), M({1}));
   EXPECT_EQ(Cell(3), M({4, 6}));
   EXPECT_EQ(Cell(6), kAllCandidates);
-  EXPECT_EQ(c->InputMode(), 2);
+  EXPECT_EQ(c->Word().InputMode(), 2);
   EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
 
   cmd->Action_Help_Set1To9Execute(1);  // every field that is not a given

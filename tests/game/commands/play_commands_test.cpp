@@ -45,7 +45,7 @@ TEST_F(PlayCommandsTest, StartSolvesTheShownBoardInAutomaticMode) {
   EXPECT_FALSE(c->TestStateBit(StateBit::AutoRun));
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
-  EXPECT_EQ(c->SmileyState(), 2);
+  EXPECT_EQ(c->Word().SmileyState(), 2);
   EXPECT_FALSE(status.running);
   // The solving change stopped the clock.
   EXPECT_FALSE(c->Clock().ClockRunning());
@@ -115,7 +115,7 @@ TEST_F(PlayCommandsTest, ATechniqueThatChangesNothingStillMarksTheGameAsHelped) 
   cmd->PopupMenu_Help_AutoCleanClick(1);  // no candidates anywhere: nothing to clean
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
-  EXPECT_EQ(c->SmileyState(), 2);
+  EXPECT_EQ(c->Word().SmileyState(), 2);
   EXPECT_FALSE(c->AutoMode());
   EXPECT_TRUE(c->Clock().ClockRunning());  // entering automatic mode started the clock
 }
@@ -292,17 +292,17 @@ TEST_F(PlayCommandsTest, ASampleDeclinedDuringARunLeavesTheRunGoing) {
   AtDispatch(2, [this] { cmd->Action_SamplesExecute(); });
   cmd->Action_StartExecute();
   EXPECT_EQ(c->BoardToString(), kEasySolution);
-  EXPECT_TRUE(c->Pending().Empty());
+  EXPECT_TRUE(c->Word().Pending().Empty());
 }
 
 TEST_F(PlayCommandsTest, TheNextRunDiscardsAPuzzleStillPending) {
   Load();
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   host.sample = {kOtherPuzzle, "2.1.1"};
   dialogs.answers = {dlg::kResultYes};
   cmd->Action_SamplesExecute();
-  EXPECT_FALSE(c->Pending().Empty());
-  c->SetAutoMode(false);
+  EXPECT_FALSE(c->Word().Pending().Empty());
+  c->Word().SetAutoMode(false);
   EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
 }
 
@@ -310,15 +310,15 @@ TEST_F(PlayCommandsTest, WorkQueuedDuringARunSurvivesALaterSampleChoice) {
   // A file opened during the run and a sample chosen after it: both wait, and both are done
   // in their order once the run ends, the sample last.
   Load();
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   std::vector<std::string> done;
-  c->RunWhenIdle([&] { done.push_back("file at " + c->BoardToString()); });
+  c->Word().RunWhenIdle([&] { done.push_back("file at " + c->BoardToString()); });
   host.sample = {kOtherPuzzle, "2.1.1"};
   dialogs.answers = {dlg::kResultYes};
   cmd->Action_SamplesExecute();
-  c->RunWhenIdle([&] { done.push_back("then " + c->GetBoardName()); });
+  c->Word().RunWhenIdle([&] { done.push_back("then " + c->GetBoardName()); });
   EXPECT_TRUE(done.empty());
-  c->SetAutoMode(false);
+  c->Word().SetAutoMode(false);
   EXPECT_EQ(done, (std::vector<std::string>{"file at " + std::string(kEasyPuzzle), "then 2.1.1"}));
   EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
 }

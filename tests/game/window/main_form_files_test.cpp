@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "collection/file_dialogs.h"
 #include "base/le_bytes.h"
+#include "collection/file_dialogs.h"
 #include "foundation/texts.h"
 #include "game/window/error_box.h"
 #include "game/window/qt_engine_platform.h"
@@ -41,9 +41,16 @@ class MainFormFiles : public ::testing::Test {
   MainFormFiles() {
     testing::QtApp();
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
-    form = std::make_unique<TSudokuMainForm>(
-        MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
-                        [] {}, [] { return QSize(1280, 1024); }, settings.Path(), {}, {}});
+    form = std::make_unique<TSudokuMainForm>(MainFormContext{settings.g,
+                                                             settings.options,
+                                                             settings.registry,
+                                                             platform,
+                                                             ProgramModule(),
+                                                             [] {},
+                                                             [] { return QSize(1280, 1024); },
+                                                             settings.Path(),
+                                                             {},
+                                                             {}});
     form->SetOnTerminate([] {});
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [this] {
@@ -294,7 +301,7 @@ TEST_F(MainFormFiles, DuringAnAutomaticRun) {
   C().Action_Files_EmptyPlaygroundExecute(false);
   C().LoadPuzzleString(LoadStr(TextId::FirstBuiltInPuzzle));
   const TBoardRecord running = settings.g.Board;
-  C().SetAutoMode(true);
+  C().Word().SetAutoMode(true);
 
   // Saving is refused before any dialog opens.
   form->Action_Files_SaveExecute();
@@ -310,7 +317,7 @@ TEST_F(MainFormFiles, DuringAnAutomaticRun) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], LoadStr(TextId::ConfirmAbortGame));
   EXPECT_EQ(settings.g.Board, running);
-  C().SetAutoMode(false);
+  C().Word().SetAutoMode(false);
   EXPECT_EQ(settings.g.Board, saved);
 }
 
