@@ -66,8 +66,8 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
       programDir_(context.ProgramDir),
       ownPuzzleEditor_(context.OwnPuzzleEditor
                            ? context.OwnPuzzleEditor
-                           : MakeUserDefEditorFactory(options_.GlobalShowHint, imageBkgnd_, engine_,
-                                                      registry_, program_)),
+                           : MakeUserDefEditorFactory(options_.GlobalShowHint, imageBkgnd_,
+                                                      engine_, registry_, program_)),
       chooseSample_(context.ChooseSample),
       skin_(context.State, context.Options, *this, context.Registry, context.Program),
       status_(context.State),

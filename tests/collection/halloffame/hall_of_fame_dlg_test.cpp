@@ -134,16 +134,9 @@ class EndOfGameInWindow : public ::testing::Test {
   EndOfGameInWindow() {
     testing::QtApp();
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
-    form = std::make_unique<TSudokuMainForm>(MainFormContext{settings.g,
-                                                             settings.options,
-                                                             settings.registry,
-                                                             platform,
-                                                             ProgramModule(),
-                                                             [] {},
-                                                             [] { return QSize(1280, 1024); },
-                                                             settings.Path(),
-                                                             {},
-                                                             {}});
+    form = std::make_unique<TSudokuMainForm>(
+        MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
+                        [] {}, [] { return QSize(1280, 1024); }, settings.Path(), {}, {}});
     form->SetOnTerminate([] {});
     form->SetSolvedSound([this] { ++sounds; });
   }
@@ -246,16 +239,9 @@ TEST(StartupWindows, TheEndOfGameDialogIsCreatedHidden) {
   testing::QtApp();
   testing::TempSettings settings;
   QtEnginePlatform platform;
-  NumbraWindows windows(MainFormContext{settings.g,
-                                        settings.options,
-                                        settings.registry,
-                                        platform,
-                                        ProgramModule(),
-                                        [] {},
-                                        [] { return QSize(1280, 1024); },
-                                        settings.Path(),
-                                        {},
-                                        {}});
+  NumbraWindows windows(MainFormContext{settings.g, settings.options, settings.registry, platform,
+                                        ProgramModule(), [] {}, [] { return QSize(1280, 1024); },
+                                        settings.Path(), {}, {}});
   TEndGameDlg* dlg = windows.EndGameDlg();
   ASSERT_TRUE(dlg);
   EXPECT_FALSE(dlg->isVisible());

@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/le_bytes.h"
 #include "collection/file_dialogs.h"
+#include "base/le_bytes.h"
 #include "foundation/texts.h"
 #include "game/window/error_box.h"
 #include "game/window/qt_engine_platform.h"
@@ -41,16 +41,9 @@ class MainFormFiles : public ::testing::Test {
   MainFormFiles() {
     testing::QtApp();
     SetErrorBoxHook([this](const QString& text) { errors.push_back(text.toStdString()); });
-    form = std::make_unique<TSudokuMainForm>(MainFormContext{settings.g,
-                                                             settings.options,
-                                                             settings.registry,
-                                                             platform,
-                                                             ProgramModule(),
-                                                             [] {},
-                                                             [] { return QSize(1280, 1024); },
-                                                             settings.Path(),
-                                                             {},
-                                                             {}});
+    form = std::make_unique<TSudokuMainForm>(
+        MainFormContext{settings.g, settings.options, settings.registry, platform, ProgramModule(),
+                        [] {}, [] { return QSize(1280, 1024); }, settings.Path(), {}, {}});
     form->SetOnTerminate([] {});
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [this] {
