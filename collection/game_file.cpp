@@ -144,7 +144,7 @@ void RestoreGameFile(PlayController& controller, const GameFile& file) {
     MemoryStream history(file.History);
     controller.UndoList().LoadFromStream(history);
   }
-  controller.State().PuzzleActive = true;
+  controller.UndoList().SetPuzzleActive(true);
 }
 
 }  // namespace nb

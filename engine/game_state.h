@@ -10,15 +10,6 @@
 
 namespace nb {
 
-constexpr int kSavePointCount = 9;
-
-struct TSavePoint {
-  TBoardRecord Board;
-  int32_t SelIndex = 0;
-  int32_t StepCount = 0;
-  friend bool operator==(const TSavePoint&, const TSavePoint&) = default;
-};
-
 struct NumPadKey {
   int32_t Scan = 0;
   int32_t Vk = 0;
@@ -34,14 +25,10 @@ struct GameState {
   int32_t StepCount = 0;
   int32_t SelIndex = 0;
   int32_t AutoSteps = 0;
-  TBoardRecord SolutionBoard;
-  bool PuzzleActive = false;
   bool ShowSteps = true;  // on from the start, so the first game's texts show
   bool TimedOut = false;
   bool SingleStep = false;
   int32_t SolverSteps = 0;
-  std::array<TSavePoint, kSavePointCount> SavePoints{};
-  std::array<int32_t, kSavePointCount> SavePointIndex{};
   std::array<NumPadKey, 9> NumPadKeyTable{};
 };
 

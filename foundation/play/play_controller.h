@@ -1,7 +1,7 @@
-// The rules of play beneath the main window: the state word and automatic mode, the edit path
-// with its checks, the current puzzle and the selection, and the game record with the last
-// game. It owns the clock, the undo history and the save points, which work on the game it
-// holds. The Qt main window forwards its events here and draws what this class tells its view.
+// The rules of play beneath the main window: the edit path with its checks, the current puzzle
+// and the selection, and the game record with the last game. It owns the state word, the clock,
+// the undo history and the save points, which work on the game it holds. The Qt main window
+// forwards its events here and draws what this class tells its view.
 #pragma once
 
 #include <array>
@@ -18,6 +18,7 @@
 #include "foundation/play/play_clock.h"
 #include "foundation/play/play_interfaces.h"
 #include "foundation/play/play_savepoints.h"
+#include "foundation/play/play_state_word.h"
 #include "foundation/play/state_word.h"
 #include "foundation/play/stored_layouts.h"
 #include "foundation/play/undo_list.h"
@@ -48,40 +49,28 @@ class PlayController : public MainWindowCallbacks,
   PlayController(const PlayController&) = delete;
   PlayController& operator=(const PlayController&) = delete;
 
-  // Held modifier keys, kept up to date by the window's key handling.
-  bool CtrlDown = false;
-  bool ShiftDown = false;
-  // Work to run once the automatic run ends (a puzzle chosen meanwhile).
-  std::function<void()> PendingAction;
   // Called at every stop of a running clock; the end of game hooks in here.
   std::function<void()> OnEndOfGame;
 
   GameState& State() { return g_; }
   TUndoList& UndoList() { return undo_; }
+  const TUndoList& UndoList() const { return undo_; }
   PlayClock& Clock() { return clock_; }
   const PlayClock& Clock() const { return clock_; }
   PlaySavePoints& SavePoints() { return savePoints_; }
+  PlayStateWord& Word() { return word_; }
+  const PlayStateWord& Word() const { return word_; }
+  // The current puzzle as the logic solver solves it from its givens, for checking entries.
+  const TBoardRecord& SolutionBoard() const { return solutionBoard_; }
   // True while the solution is being computed on a hidden copy: input is held back then.
   bool BoardLocked() const override { return hiddenSolve_ > 0; }
 
-  // ---- State word and automatic mode ----
-  uint16_t StateWord() const { return stateWord_; }
-  bool TestStateBit(int bit) const override { return TestBit(stateWord_, bit); }
-  void SetStateBit(int bit, bool on) override;
-  void ApplyState(uint16_t w);
-  void UpdateEditActions();
-  void SetMenuButtonEnabled(int button, bool on);
-  uint16_t EnabledButtons() const { return enabledButtons_; }
-  bool AutoMode() const override { return autoMode_; }
-  void SetAutoMode(bool on);
-  uint8_t SmileyState() const { return smileyState_; }
-  void SetSmileyState(uint8_t s);
-  // SmileyState := kNoWarnings, then the warning level is applied again.
-  void ResetSmileyState();
-  // Smiley state kWatching while a warning level is active, else kNoWarnings.
-  void ApplyWarningLevel();
-  uint8_t InputMode() const { return inputMode_; }
-  void SetInputMode(int32_t mode) override;
+  // ---- The state word's, for the engine, the history and the clock ----
+  uint16_t StateWord() const { return word_.StateWord(); }
+  bool TestStateBit(int bit) const override { return word_.TestStateBit(bit); }
+  void SetStateBit(int bit, bool on) override { word_.SetStateBit(bit, on); }
+  bool AutoMode() const override { return word_.AutoMode(); }
+  void SetInputMode(int32_t mode) override { word_.SetInputMode(mode); }
 
   // ---- Step counter (shown by the clock's display) ----
   int32_t GetStepCount() const { return g_.StepCount; }
@@ -153,13 +142,9 @@ class PlayController : public MainWindowCallbacks,
   TUndoList undo_;
   PlayClock clock_;
   PlaySavePoints savePoints_;
+  PlayStateWord word_;
 
-  uint16_t stateWord_ = 0;
-  uint16_t enabledButtons_ = kAllMenuButtons;
-  bool autoMode_ = false;
-  uint8_t smileyState_ = smiley::kNoWarnings;
-  uint8_t inputMode_ = 0;
-
+  TBoardRecord solutionBoard_;
   int hiddenSolve_ = 0;
   // The stored last game was restored or held none; until then closing does not overwrite it.
   bool lastGameSettled_ = false;

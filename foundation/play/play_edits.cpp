@@ -34,7 +34,7 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
     ShowError(TextId::NoPuzzleChosen, silent);
     return false;
   }
-  if (autoMode_) {
+  if (word_.AutoMode()) {
     ShowError(TextId::StopAutoRunFirst, silent);
     return false;
   }
@@ -45,7 +45,7 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
     return false;
   }
   // From the first attempt under a warning level on, the game counts as helped.
-  if (smileyState_ == smiley::kWatching) SetSmileyState(smiley::kHelped);
+  if (word_.SmileyState() == smiley::kWatching) word_.SetSmileyState(smiley::kHelped);
 
   const CellMask old = g_.Board.Cells[sel];
   CellMask next = mask;
@@ -73,7 +73,7 @@ bool PlayController::ValidateCellChange(CellMask mask, TCellChangeOp op) {
     }
     case 2:
       if (op == ccSet || op == ccAdd) {
-        if ((mask & ~g_.SolutionBoard.Cells[sel]) == 0) return true;
+        if ((mask & ~solutionBoard_.Cells[sel]) == 0) return true;
         ShowError(TextId::NotTheSolution, silent);
         return false;
       }
@@ -124,7 +124,7 @@ void PlayController::ChangeSelectedCell(CellMask newMask) {
   CheckSolved(true);
   AfterCellChange(CountDigits(old), CountDigits(newMask));
   if (!TestStateBit(StateBit::InputLocked)) SetInputMode(imAdd);
-  UpdateEditActions();
+  word_.UpdateEditActions();
 }
 
 void PlayController::AfterCellChange(int32_t before, int32_t after) {
@@ -135,7 +135,7 @@ void PlayController::AfterCellChange(int32_t before, int32_t after) {
   if (steps > std::numeric_limits<int32_t>::max()) steps = std::numeric_limits<int32_t>::max();
   SetStepCount(static_cast<int32_t>(steps));
   undo_.AddStep(g_.Board.Cells, g_.StepCount, g_.SelIndex);
-  if (!g_.PuzzleActive) {
+  if (!undo_.PuzzleActive()) {
     clock_.SetClockRunning(false);
     return;
   }
@@ -197,7 +197,7 @@ void PlayController::RepaintBoard() {
 
 void PlayController::ResetGame() {
   clock_.SetClockRunning(false);
-  g_.PuzzleActive = false;
+  undo_.SetPuzzleActive(false);
   undo_.Clear();
   g_.Board = TBoardRecord{};
   SetStateBit(StateBit::PuzzleLoaded, false);
@@ -212,7 +212,7 @@ void PlayController::ResetGame() {
   SetBoardName("");
   CheckSolved(true);
   StateShowLastActionId(TextId::Idle);
-  ResetSmileyState();
+  word_.ResetSmileyState();
 }
 
 void PlayController::EndOfGame() {

@@ -29,7 +29,7 @@ void PlayController::LoadPuzzleString(std::string_view s) {
   }
   ComputeSolution();
   SelectCell(0);
-  g_.PuzzleActive = true;
+  undo_.SetPuzzleActive(true);
   AfterCellChange(0, 0);
   SetStateBit(StateBit::PuzzleLoaded, true);
 }
@@ -46,14 +46,14 @@ void PlayController::ComputeSolution() {
     EnginePlatform& platform;
     ~Unlock() { platform.HoldBackInput(--n > 0); }
   } unlock{hiddenSolve_, platform_};
-  g_.SolutionBoard = g_.Board;
-  engine_.RunLogicSolver(g_.SolutionBoard);
+  solutionBoard_ = g_.Board;
+  engine_.RunLogicSolver(solutionBoard_);
 }
 
 void PlayController::StartFromPosition(const TBoardRecord& board, int32_t stepCount,
                                        int32_t selIndex, StartHistory history) {
   ResetGame();
-  g_.PuzzleActive = history != StartHistory::None;
+  undo_.SetPuzzleActive(history != StartHistory::None);
   SetBoardName(board.Name());
   g_.Board.Given = board.Given;
   g_.Board.Marked = board.Marked;
@@ -127,7 +127,7 @@ void PlayController::SelectCell(int32_t index) {
   g_.SelIndex = index;
   if (old >= 0) RepaintField(old);
   if (index >= 0) RepaintField(index);
-  UpdateEditActions();
+  word_.UpdateEditActions();
 }
 
 }  // namespace nb

@@ -13,7 +13,7 @@ void PlayController::MakeGameRecord(TGameRecord& rec) const {
   rec.SelIndex = g_.SelIndex;
   rec.StepCount = g_.StepCount;
   rec.ElapsedMs = clock_.GetElapsed() / 1000 * 1000;
-  rec.StateWord = stateWord_;
+  rec.StateWord = word_.StateWord();
 }
 
 void PlayController::RestoreGameRecord(const TGameRecord& rec, bool recordSteps) {

@@ -14,12 +14,12 @@ PlaySavePoints::PlaySavePoints(GameState& g, NbRegistry& registry, PlayView& vie
 
 bool PlaySavePoints::IsSavePointEmpty(int n) const {
   if (n < 0 || n >= kSavePointCount) return true;
-  return g_.SavePoints[static_cast<size_t>(n)].Board.Given.Empty();
+  return slots_[static_cast<size_t>(n)].Board.Given.Empty();
 }
 
 int32_t PlaySavePoints::FindSavePointOfBoard() const {
   for (int n = 0; n < kSavePointCount; ++n)
-    if (g_.SavePoints[static_cast<size_t>(n)].Board == g_.Board) return n;
+    if (slots_[static_cast<size_t>(n)].Board == g_.Board) return n;
   return -1;
 }
 
@@ -34,12 +34,12 @@ void PlaySavePoints::PaintSavePoint(int n) {
 }
 
 void PlaySavePoints::WriteSavePoints(const std::array<TSavePoint, kSavePointCount>& before) {
-  const MemoryBytes bytes = EncodeSavePoints(g_.SavePoints);
+  const MemoryBytes bytes = EncodeSavePoints(slots_);
   try {
     registry_.WriteRegBinary(reg::kMemory, bytes);
   } catch (...) {
     // Not stored is not done: the slots go back to what the settings still hold.
-    g_.SavePoints = before;
+    slots_ = before;
     for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
     game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
     throw;
@@ -68,15 +68,15 @@ void PlaySavePoints::StoreSavePoint(int n) {
     status_.StateShowErrorId(TextId::StoredAlready);
     return;
   }
-  const auto before = g_.SavePoints;
-  TSavePoint& slot = g_.SavePoints[static_cast<size_t>(n)];
+  const auto before = slots_;
+  TSavePoint& slot = slots_[static_cast<size_t>(n)];
   slot.Board = g_.Board;
   slot.StepCount = g_.StepCount;
   slot.SelIndex = g_.SelIndex;
   game_.SetStateBit(StateBit::SavePointUsed, true);
   view_.PaintElement(element::kSavePoint + n, true);
   WriteSavePoints(before);
-  g_.SavePointIndex[static_cast<size_t>(n)] = game_.UndoList().Position();
+  game_.UndoList().SetSavePointIndex(n, game_.UndoList().Position());
 }
 
 void PlaySavePoints::RecallSavePoint(int n) {
@@ -85,7 +85,7 @@ void PlaySavePoints::RecallSavePoint(int n) {
     return;
   }
   if (n < 0 || n >= kSavePointCount || IsSavePointEmpty(n) || game_.BoardLocked()) return;
-  const int32_t link = g_.SavePointIndex[static_cast<size_t>(n)];
+  const int32_t link = game_.UndoList().SavePointIndex(n);
   if (link != -1) {
     game_.UndoList().GoToStep(link);  // still in this history: a jump, the game goes on
     return;
@@ -94,7 +94,7 @@ void PlaySavePoints::RecallSavePoint(int n) {
       dialogs_.MessageDlgId(TextId::RestartWarning, DlgKind::Warning, dlg::kOk | dlg::kCancel) !=
           dlg::kResultOk)
     return;
-  const TSavePoint slot = g_.SavePoints[static_cast<size_t>(n)];
+  const TSavePoint slot = slots_[static_cast<size_t>(n)];
   game_.StartFromPosition(slot.Board, slot.StepCount, slot.SelIndex,
                           StartHistory::GivensAndPosition);
   game_.SetStateBit(StateBit::PuzzleLoaded, true);
@@ -117,9 +117,9 @@ void PlaySavePoints::PopupMenu_ClearMemClick(int tag) {
     first = tag - ClearMemTag::From;
     last = lastSlot;
   }
-  const auto before = g_.SavePoints;
+  const auto before = slots_;
   for (int n = first; n <= last; ++n) {
-    g_.SavePoints[static_cast<size_t>(n)] = TSavePoint{};
+    slots_[static_cast<size_t>(n)] = TSavePoint{};
     view_.PaintElement(element::kSavePoint + n, false);
   }
   game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
@@ -131,11 +131,11 @@ void PlaySavePoints::PopupMenu_Memory_SetReset_Click(int tag) {
 }
 
 void PlaySavePoints::LoadSavePoints() {
-  g_.SavePoints = {};
+  slots_ = {};
   MemoryBytes buf{};
   // A shorter value fills the leading slots; the rest stay empty.
   registry_.ReadRegBinary(reg::kMemory, buf, buf);
-  g_.SavePoints = DecodeSavePoints(buf);
+  slots_ = DecodeSavePoints(buf);
   for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
   game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
 }

@@ -8,6 +8,7 @@
 #include "engine/game_state.h"
 #include "foundation/nb_registry.h"
 #include "foundation/play/play_interfaces.h"
+#include "foundation/play/stored_layouts.h"
 
 namespace nb {
 
@@ -24,10 +25,13 @@ inline constexpr int From = 129;
 
 class PlaySavePoints {
  public:
-  // The slots live in the game state; the game they start from is the controller's.
+  // The game they store and start from is the controller's.
   PlaySavePoints(GameState& g, NbRegistry& registry, PlayView& view, PlayStatus& status,
                  PlayDialogs& dialogs, PlayController& game);
 
+  // The nine slots as "Memory" holds them.
+  const std::array<TSavePoint, kSavePointCount>& Slots() const { return slots_; }
+  std::array<TSavePoint, kSavePointCount>& Slots() { return slots_; }
   bool IsSavePointEmpty(int n) const;
   // The slot that holds this very board record, or -1.
   int32_t FindSavePointOfBoard() const;
@@ -53,6 +57,7 @@ class PlaySavePoints {
   PlayStatus& status_;
   PlayDialogs& dialogs_;
   PlayController& game_;
+  std::array<TSavePoint, kSavePointCount> slots_{};
 };
 
 }  // namespace nb

@@ -7,10 +7,19 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/game_state.h"
 #include "engine/types.h"
 
 namespace nb {
+
+constexpr int kSavePointCount = 9;
+
+// One save point: a position of a game, kept in "Memory" between runs.
+struct TSavePoint {
+  TBoardRecord Board;
+  int32_t SelIndex = 0;
+  int32_t StepCount = 0;
+  friend bool operator==(const TSavePoint&, const TSavePoint&) = default;
+};
 
 constexpr size_t kGameRecordSize = 220;
 constexpr size_t kSavePointSize = 208;

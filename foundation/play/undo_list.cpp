@@ -49,7 +49,7 @@ void TUndoData::SaveToStream(ByteStream& stream) const {
   WriteExact(stream, b.data(), b.size());
 }
 
-TUndoList::TUndoList(GameState& g, Host& host) : g_(g), host_(host) {}
+TUndoList::TUndoList(Host& host) : host_(host) {}
 
 void TUndoList::SetPosition(int32_t p) {
   position_ = p;
@@ -64,11 +64,11 @@ void TUndoList::Append(const TUndoData& entry) {
 
 void TUndoList::AddStep(const std::array<CellMask, kCellCount>& cells, int32_t stepCount,
                         int32_t selIndex) {
-  if (!g_.PuzzleActive) return;
+  if (!puzzleActive_) return;
   while (Count() - 1 > position_) entries_.pop_back();
   // A save point that pointed into the dropped tail, or at the index the new entry takes, no
   // longer shows this history's position.
-  for (int32_t& link : g_.SavePointIndex)
+  for (int32_t& link : savePointIndex_)
     if (link >= Count()) link = -1;
   TUndoData d;
   d.StepCount = stepCount;
@@ -78,23 +78,23 @@ void TUndoList::AddStep(const std::array<CellMask, kCellCount>& cells, int32_t s
 }
 
 void TUndoList::Clear() {
-  g_.PuzzleActive = false;
+  puzzleActive_ = false;
   entries_.clear();
   SetPosition(-1);
-  g_.SavePointIndex.fill(-1);
+  savePointIndex_.fill(-1);
 }
 
 void TUndoList::GoToStep(int32_t i) {
   if (i < 0 || i >= Count() || host_.BoardLocked()) return;
   {
     // Showing the entry records nothing.
-    ScopedFlag notRecording(g_.PuzzleActive, false);
+    ScopedFlag notRecording(puzzleActive_, false);
     SetPosition(i);
     const TUndoData entry = entries_[static_cast<size_t>(i)];
     host_.ApplyCells(entry.Cells, entry.SelIndex, false);
     host_.SetStepCount(entry.StepCount);
   }
-  g_.PuzzleActive = true;  // a jump makes the puzzle active
+  puzzleActive_ = true;  // a jump makes the puzzle active
   if (i == 0) host_.StateShowLastActionId(TextId::ReturnedToStart);
 }
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/game_state.h"
 #include "engine/types.h"
 #include "foundation/play/byte_stream.h"
+#include "foundation/play/stored_layouts.h"
 #include "resources/text_ids.h"
 
 namespace nb {
@@ -47,11 +47,20 @@ class TUndoList {
     virtual bool BoardLocked() const = 0;
   };
 
-  TUndoList(GameState& g, Host& host);
+  explicit TUndoList(Host& host);
 
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
   int32_t Position() const { return position_; }
   const TUndoData& Item(int32_t i) const { return entries_.at(static_cast<size_t>(i)); }
+
+  // A puzzle is set up: steps are recorded and the clock may run.
+  bool PuzzleActive() const { return puzzleActive_; }
+  void SetPuzzleActive(bool on) { puzzleActive_ = on; }
+  // The history position at which save point N was stored, -1 when it is not in this history.
+  int32_t SavePointIndex(int n) const { return savePointIndex_.at(static_cast<size_t>(n)); }
+  void SetSavePointIndex(int n, int32_t position) {
+    savePointIndex_.at(static_cast<size_t>(n)) = position;
+  }
 
   // Position := P; bit 4 (undo not possible) := P <= 0, bit 5 (redo not possible) :=
   // P >= Count - 1.
@@ -77,10 +86,11 @@ class TUndoList {
  private:
   void Append(const TUndoData& entry);
 
-  GameState& g_;
   Host& host_;
   std::vector<TUndoData> entries_;
   int32_t position_ = -1;
+  bool puzzleActive_ = false;
+  std::array<int32_t, kSavePointCount> savePointIndex_{};
 };
 
 }  // namespace nb

@@ -6,7 +6,13 @@ namespace nb {
 
 MainInput::MainInput(GameState& g, PlayController& controller, PlayCommands& commands,
                      PlayStatus& status, InputHost& host)
-    : g_(g), c_(controller), commands_(commands), status_(status), host_(host) {}
+    : g_(g), c_(controller), commands_(commands), status_(status), host_(host) {
+  c_.Word().ShowModifiersOf(&keys_);
+}
+
+MainInput::~MainInput() {
+  c_.Word().ShowModifiersOf(nullptr);
+}
 
 bool MainInput::ActsOnButtonDown(int32_t e) {
   return (e >= element::kSavePoint && e < element::kClose) || e == element::kMoveBar;
@@ -84,7 +90,7 @@ void MainInput::DispatchElement(TElementKind kind, int32_t value) {
         c_.SavePoints().SavePointButton(static_cast<uint8_t>(value));
       return;
     case ekMenuButton:
-      if (value >= 0 && value < kMenuButtonCount && ((c_.EnabledButtons() >> value) & 1))
+      if (value >= 0 && value < kMenuButtonCount && ((c_.Word().EnabledButtons() >> value) & 1))
         commands_.MenuButtonExecute(value);
       return;
     case ekField:
@@ -147,21 +153,21 @@ void MainInput::MoveSelection(int dx, int dy) {
 
 void MainInput::SetModifierKey(int32_t key, bool down) {
   if (key == vk::kShift)
-    c_.ShiftDown = down;
+    keys_.ShiftDown = down;
   else if (key == vk::kControl)
-    c_.CtrlDown = down;
+    keys_.CtrlDown = down;
   else
     return;
-  c_.SetInputMode(c_.InputMode());  // the icon shows what the modifier does
+  c_.SetInputMode(c_.Word().InputMode());  // the icon shows what the modifier does
 }
 
 // "+" and "-": add (remove) mode, then the same locked, then set mode with the lock kept.
 void MainInput::ModeKey(uint8_t mode) {
   const bool locked = c_.TestStateBit(StateBit::InputLocked);
-  if (c_.InputMode() == mode && !locked) {
+  if (c_.Word().InputMode() == mode && !locked) {
     c_.SetStateBit(StateBit::InputLocked, true);
     c_.SetInputMode(mode);
-  } else if (c_.InputMode() == mode) {
+  } else if (c_.Word().InputMode() == mode) {
     c_.SetInputMode(imSet);
   } else {
     c_.SetStateBit(StateBit::InputLocked, false);
@@ -217,7 +223,7 @@ bool MainInput::KeyDown(const TranslatedKey& key) {
   int32_t v = key.Vk;
   uint32_t ch = key.UnshiftedChar;
   // Shift with a keypad digit under NumLock arrives as the cursor key after a released Shift.
-  if (!c_.ShiftDown) {
+  if (!keys_.ShiftDown) {
     for (const NumPadKey& k : g_.NumPadKeyTable) {
       if (k.VkFromScan != 0 && v == k.VkFromScan) {
         v = k.Vk;
@@ -246,16 +252,16 @@ bool MainInput::KeyDown(const TranslatedKey& key) {
   }
   if (ch >= '1' && ch <= '9') {
     const int d = static_cast<int>(ch - '0');
-    if (c_.ShiftDown) {
+    if (keys_.ShiftDown) {
       c_.SetDigitInSelectedCell(d);
-    } else if (c_.CtrlDown) {
-      if (c_.InputMode() == imRemove)
+    } else if (keys_.CtrlDown) {
+      if (c_.Word().InputMode() == imRemove)
         c_.AddDigitToSelectedCell(d);
       else
         c_.RemoveDigitFromSelectedCell(d);
-    } else if (c_.InputMode() == imSet) {
+    } else if (c_.Word().InputMode() == imSet) {
       c_.SetDigitInSelectedCell(d);
-    } else if (c_.InputMode() == imAdd) {
+    } else if (c_.Word().InputMode() == imAdd) {
       c_.AddDigitToSelectedCell(d);
     } else {
       c_.RemoveDigitFromSelectedCell(d);

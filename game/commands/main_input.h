@@ -57,8 +57,12 @@ struct InputMessage {
 
 class MainInput {
  public:
+  // The input-mode icon follows this input's modifier keys while it exists.
   MainInput(GameState& g, PlayController& controller, PlayCommands& commands, PlayStatus& status,
             InputHost& host);
+  ~MainInput();
+  MainInput(const MainInput&) = delete;
+  MainInput& operator=(const MainInput&) = delete;
 
   // True when the event is consumed; the others go on to the window's normal handling.
   bool MainWinProcHookHandledWindow(const InputMessage& msg);
@@ -70,6 +74,9 @@ class MainInput {
   // The key handling of a key going down; True when consumed.
   bool KeyDown(const TranslatedKey& key);
 
+  // The Shift and Ctrl keys as this window's key messages show them.
+  bool ShiftDown() const { return keys_.ShiftDown; }
+  bool CtrlDown() const { return keys_.CtrlDown; }
   int32_t PressedElement() const { return pressedElement_; }
   bool MouseDown() const { return mouseDown_; }
 
@@ -87,6 +94,7 @@ class MainInput {
   PlayCommands& commands_;
   PlayStatus& status_;
   InputHost& host_;
+  ModifierKeys keys_;
   int32_t pressedElement_ = -1;
   bool mouseDown_ = false;
 };

@@ -20,16 +20,16 @@ PlayCommands::PlayCommands(GameState& g, Engine& engine, PlayController& control
 template <typename Run>
 void PlayCommands::RunAutomatic(Run&& run) {
   if (c_.AutoMode() || c_.BoardLocked()) return;
-  c_.SetAutoMode(true);
+  c_.Word().SetAutoMode(true);
   try {
     // Entering the mode starts the clock, whose first start pumps messages while it solves a
     // hidden copy: a stop requested then is for this run.
     if (!engine_.IsStopped()) run();
   } catch (...) {
-    c_.SetAutoMode(false);
+    c_.Word().SetAutoMode(false);
     throw;
   }
-  c_.SetAutoMode(false);
+  c_.Word().SetAutoMode(false);
 }
 
 void PlayCommands::Action_StartExecute() {
@@ -103,18 +103,13 @@ void PlayCommands::Action_SamplesExecute() {
   std::string number;
   if (!host_.ChooseSample(puzzle, number) || puzzle.empty()) return;
   if (!c_.ConfirmAbortGame()) return;
-  pendingPuzzle_ = puzzle;
-  pendingName_ = number;
-  if (c_.AutoMode())
-    c_.PendingAction = [this] { StartPendingPuzzle(); };
-  else
-    StartPendingPuzzle();
+  c_.Word().RunWhenIdle([this, puzzle, number] { StartPuzzle(puzzle, number); });
 }
 
-void PlayCommands::StartPendingPuzzle() {
+void PlayCommands::StartPuzzle(const std::string& puzzle, const std::string& number) {
   c_.Clock().SetClockRunning(false);
-  c_.LoadPuzzleString(pendingPuzzle_);
-  c_.SetBoardName(pendingName_);
+  c_.LoadPuzzleString(puzzle);
+  c_.SetBoardName(number);
 }
 
 void PlayCommands::Action_Files_EmptyPlaygroundExecute(bool withSender) {

@@ -58,9 +58,6 @@ class PlayCommands {
   // ---- Puzzles ----
   // A puzzle from the samples dialog; chosen during a run it starts once the run has ended.
   void Action_SamplesExecute();
-  void StartPendingPuzzle();
-  const std::string& PendingPuzzle() const { return pendingPuzzle_; }
-  const std::string& PendingName() const { return pendingName_; }
   void Action_Files_EmptyPlaygroundExecute(bool withSender);
 
   // ---- Menu buttons, menus and windows ----
@@ -84,6 +81,7 @@ class PlayCommands {
  private:
   template <typename Run>
   void RunAutomatic(Run&& run);
+  void StartPuzzle(const std::string& puzzle, const std::string& number);
 
   GameState& g_;
   Engine& engine_;
@@ -91,8 +89,6 @@ class PlayCommands {
   PlayStatus& status_;
   CommandHost& host_;
   ClipboardBackend& clipboard_;
-  std::string pendingPuzzle_;
-  std::string pendingName_;
 };
 
 }  // namespace nb

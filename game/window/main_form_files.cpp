@@ -88,10 +88,7 @@ void TSudokuMainForm::RunWhenStopped(std::function<void()> work) {
       nb::ShowErrorBox(e, this);
     }
   };
-  if (controller_->AutoMode())
-    controller_->PendingAction = std::move(guarded);
-  else
-    guarded();
+  controller_->Word().RunWhenIdle(std::move(guarded));
 }
 
 void TSudokuMainForm::LoadGameFile(const QString& fileName) {

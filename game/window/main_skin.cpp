@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "foundation/nb_registry.h"
+#include "foundation/play/stored_layouts.h"
 #include "foundation/play/text_id_error.h"
 #include "foundation/texts.h"
 #include "game/window/skin_resources.h"

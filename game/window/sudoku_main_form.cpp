@@ -79,7 +79,7 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   status_.SetBeep([this] {
     if (beep_) beep_();
   });
-  status_.SetApplyWarningLevel([this] { controller_->ApplyWarningLevel(); });
+  status_.SetApplyWarningLevel([this] { controller_->Word().ApplyWarningLevel(); });
 
   blinkTimer_.setInterval(kBlinkIntervalMs);
   connect(&blinkTimer_, &QTimer::timeout, this, [this] { controller_->Clock().BlinkTimerTimer(); });
@@ -304,15 +304,7 @@ bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
   game.SetSudokuNumber = [this](int32_t n) { controller_->SetSudokuNumber(n); };
   // During an automatic run the board stays as the solver has it until the run has stopped.
   game.WhenIdle = [this](std::function<void()> change) {
-    if (!controller_->AutoMode()) {
-      change();
-      return;
-    }
-    std::function<void()> later = std::move(controller_->PendingAction);
-    controller_->PendingAction = [change = std::move(change), later = std::move(later)] {
-      change();
-      if (later) later();
-    };
+    controller_->Word().RunWhenIdle(std::move(change));
   };
   SamplesDlgContext context{registry_.Store(),
                             g_,
@@ -338,7 +330,7 @@ void TSudokuMainForm::Action_Files_UninstallExecute() {
   cb.ConfirmYesNo = [this](TextId id) {
     return MessageDlgId(id, DlgKind::Confirmation, dlg::kYes | dlg::kNo) == dlg::kResultYes;
   };
-  cb.EndAutoMode = [this] { controller_->SetAutoMode(false); };
+  cb.EndAutoMode = [this] { controller_->Word().SetAutoMode(false); };
   cb.StopClock = [this] { controller_->Clock().SetClockRunning(false); };
   cb.CloseMainWindow = [this] { close(); };
   nb::Action_Files_UninstallExecute(registry_, cb);

@@ -124,7 +124,7 @@ TEST_F(GameFileTest, AWholeGameContinuesWithItsHistory) {
   ASSERT_EQ(c->UndoList().Count(), count);
   EXPECT_EQ(c->UndoList().Position(), pos);
   for (int32_t i = 0; i < count; ++i) EXPECT_EQ(c->UndoList().Item(i), entries[i]) << i;
-  EXPECT_TRUE(g.PuzzleActive);
+  EXPECT_TRUE(c->UndoList().PuzzleActive());
   EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
 
   // Undo goes back into the stored history, and a new step is recorded after it.
@@ -148,7 +148,7 @@ TEST_F(GameFileTest, TheCurrentStateStartsANewHistory) {
   // The givens alone, then the saved position, since its step count is not 0.
   ASSERT_EQ(c->UndoList().Count(), 2);
   EXPECT_EQ(c->UndoList().Position(), 1);
-  EXPECT_TRUE(g.PuzzleActive);
+  EXPECT_TRUE(c->UndoList().PuzzleActive());
 }
 
 }  // namespace

@@ -120,12 +120,13 @@ TEST_F(Solver, NestedSilentRunInsideShownRun) {
   g.AutoSteps = 0;
   bool first = true;
   int32_t solverStepsBefore = -1, solverStepsAfter = -2;
+  TBoardRecord solution;
   window.onAfterCellChange = [&] {
     if (!first) return;
     first = false;
     solverStepsBefore = g.SolverSteps;
-    g.SolutionBoard = Puzzle(kSample);
-    EXPECT_TRUE(engine.SolveBoard(g.SolutionBoard));
+    solution = Puzzle(kSample);
+    EXPECT_TRUE(engine.SolveBoard(solution));
     solverStepsAfter = g.SolverSteps;
   };
   GameState g2;
@@ -135,7 +136,7 @@ TEST_F(Solver, NestedSilentRunInsideShownRun) {
 
   EXPECT_TRUE(engine.RunLogicSolver(g.Board));
   EXPECT_EQ(solverStepsBefore, solverStepsAfter);
-  EXPECT_EQ(Text(g.SolutionBoard), kSampleSolution);
+  EXPECT_EQ(Text(solution), kSampleSolution);
   EXPECT_EQ(Text(g.Board), kSampleSolution);
   // The shown run counted exactly what a silent run of the same puzzle counts; the filling
   // is no change of the write path and so not in AutoSteps.

@@ -147,7 +147,7 @@ class EndOfGameInWindow : public ::testing::Test {
     c.LoadPuzzleString(LoadStr(TextId::FirstBuiltInPuzzle));
     c.SetBoardName("12.1.1");
     c.Clock().SetClockRunning(true);  // the first start computes the solution
-    const TBoardRecord solution = settings.g.SolutionBoard;
+    const TBoardRecord solution = c.SolutionBoard();
     for (int i = 0; i < kCellCount; ++i) {
       if (settings.g.Board.Given.Test(i)) continue;
       c.SelectCell(i);

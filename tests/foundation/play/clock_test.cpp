@@ -28,7 +28,6 @@ class ClockTest : public PlayFixture {
 
 TEST_F(ClockTest, FirstStartSolvesHiddenAndTakesTheTickAfterwards) {
   Load();
-  g.SolutionBoard = TBoardRecord{};                       // the first start computes it again
   platform.onDispatch = [this] { platform.now += 100; };  // the solve takes time
   platform.now = 5000;
   ASSERT_TRUE(c->TestStateBit(StateBit::NotStarted));
@@ -40,7 +39,7 @@ TEST_F(ClockTest, FirstStartSolvesHiddenAndTakesTheTickAfterwards) {
   EXPECT_TRUE(status.started);
   EXPECT_GT(platform.now, 5000u) << "the hidden solve should have pumped messages";
   EXPECT_EQ(c->Clock().StartTick(), platform.now);
-  for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kEasySolution[i]);
+  for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(c->SolutionBoard().Cells[i]), kEasySolution[i]);
   // The solve worked on a copy: the board holds the givens and the one move.
   EXPECT_EQ(g.Board.Given.Test(0), true);
   EXPECT_NE(g.Board.Cells[OpenField()], 0);

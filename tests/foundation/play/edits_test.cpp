@@ -99,9 +99,9 @@ TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
     c->SelectCell(-1);
     expectRefused(std::nullopt);
     c->SelectCell(kField);
-    c->SetAutoMode(true);
+    c->Word().SetAutoMode(true);
     expectRefused(TextId::StopAutoRunFirst);
-    c->SetAutoMode(false);
+    c->Word().SetAutoMode(false);
     c->SetStateBit(StateBit::Solved, true);
     expectRefused(TextId::AlreadySolved);
     expectRefused(TextId::AlreadySolved, ccFill);
@@ -118,12 +118,12 @@ TEST_F(EditTest, FirstAttemptUnderALevelMarksTheGameHelped) {
   Load();
   c->SelectCell(0);
   c->SetDigitInSelectedCell(4);  // a given: refused before the mark
-  EXPECT_EQ(c->SmileyState(), 1);
+  EXPECT_EQ(c->Word().SmileyState(), 1);
   EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
   c->SelectCell(kField);
   c->SetDigitInSelectedCell(5);  // refused by the rules, and still helped
   EXPECT_EQ(status.LastError(), TextId::DigitPlacedAlready);
-  EXPECT_EQ(c->SmileyState(), 2);
+  EXPECT_EQ(c->Word().SmileyState(), 2);
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(g.Board.Cells[kField], 0);
   EXPECT_EQ(c->GetStepCount(), 0);
@@ -159,7 +159,7 @@ TEST_F(EditTest, EditPathCountsAndRecords) {
   EXPECT_FALSE(g.Board.Marked.Test(kField));
   EXPECT_EQ(c->UndoList().Count(), 5);
   EXPECT_EQ(status.LastAction(), TextId::ManualChange);
-  EXPECT_EQ(c->InputMode(), 1);  // after a change the input goes on adding
+  EXPECT_EQ(c->Word().InputMode(), 1);  // after a change the input goes on adding
 
   // The same digit again: only a repaint.
   const size_t paints = view.paints.size();
@@ -186,7 +186,7 @@ TEST_F(EditTest, EditPathCountsAndRecords) {
 TEST_F(EditTest, LockedInputModeStaysAfterAChange) {
   c->SetInputMode(4);
   c->AddDigitToSelectedCell(1);
-  EXPECT_EQ(c->InputMode(), 2);
+  EXPECT_EQ(c->Word().InputMode(), 2);
   EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
 }
 
@@ -226,7 +226,7 @@ TEST_F(EditTest, ResetGameEmptiesEverything) {
   c->SetInputMode(3);
   c->ResetGame();
   EXPECT_FALSE(c->Clock().ClockRunning());
-  EXPECT_FALSE(g.PuzzleActive);
+  EXPECT_FALSE(c->UndoList().PuzzleActive());
   EXPECT_EQ(c->UndoList().Count(), 0);
   EXPECT_EQ(g.Board, TBoardRecord{});
   EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
@@ -238,10 +238,10 @@ TEST_F(EditTest, ResetGameEmptiesEverything) {
   EXPECT_EQ(c->Clock().ElapsedMs(), 0u);
   EXPECT_EQ(c->GetStepCount(), 0);
   EXPECT_EQ(g.SelIndex, -1);
-  EXPECT_EQ(c->InputMode(), 0);
+  EXPECT_EQ(c->Word().InputMode(), 0);
   EXPECT_EQ(status.gameNumber, "");
   EXPECT_EQ(status.LastAction(), TextId::Idle);
-  EXPECT_EQ(c->SmileyState(), 1);
+  EXPECT_EQ(c->Word().SmileyState(), 1);
 }
 
 TEST_F(EditTest, ConfirmAbortGameAsksOnlyWhileTheClockRuns) {

@@ -61,7 +61,7 @@ TEST_F(GameRecordTest, RunningGameContinues) {
   EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
   EXPECT_FALSE(c->TestStateBit(StateBit::NoValidTime));
   EXPECT_TRUE(g.ShowSteps);
-  EXPECT_TRUE(g.PuzzleActive);
+  EXPECT_TRUE(c->UndoList().PuzzleActive());
   // Two entries: the givens alone with field 0, then the restored position.
   ASSERT_EQ(c->UndoList().Count(), 2);
   EXPECT_EQ(c->UndoList().Item(0).StepCount, 0);
@@ -158,7 +158,7 @@ TEST_F(GameRecordTest, WithoutRecordingNoEntriesAreMade) {
   c->ResetGame();
   c->RestoreGameRecord(rec, false);
   EXPECT_EQ(c->UndoList().Count(), 0);
-  EXPECT_FALSE(g.PuzzleActive);
+  EXPECT_FALSE(c->UndoList().PuzzleActive());
   EXPECT_EQ(g.Board, rec.Board);
 }
 
@@ -193,7 +193,7 @@ TEST_F(GameRecordTest, ARestoredClockRunsOnFromItsTime) {
       timer.enabled = false;
       platform.now = 900000;
       c->RestoreGameRecord(rec, recordSteps);
-      g.PuzzleActive = true;
+      c->UndoList().SetPuzzleActive(true);
       endOfGame = 0;  // a clock the restore stopped again has ended nothing to rate
 
       EXPECT_EQ(c->Clock().ClockRunning(), k.runs);
@@ -201,7 +201,7 @@ TEST_F(GameRecordTest, ARestoredClockRunsOnFromItsTime) {
       EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
       if (k.runs) {
         for (int i = 0; i < 81; ++i)
-          ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kEasySolution[i]) << i;
+          ASSERT_EQ(DigitChar(c->SolutionBoard().Cells[i]), kEasySolution[i]) << i;
       }
       const bool timed = (k.word & StateMask(StateBit::NoValidTime)) == 0 && k.runs;
       platform.now += 5000;
@@ -249,7 +249,7 @@ TEST_F(GameRecordTest, RestoredPuzzleGetsItsOwnSolution) {
   view.warningLevel = 2;
   c->RestoreGameRecord(other, true);
   ASSERT_FALSE(c->Clock().ClockRunning());
-  for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kOtherSolution[i]);
+  for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(c->SolutionBoard().Cells[i]), kOtherSolution[i]);
 }
 
 TEST_F(GameRecordTest, DigitMaskAddAndValidateGivens) {

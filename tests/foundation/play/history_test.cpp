@@ -35,7 +35,7 @@ TEST_F(HistoryTest, UndoRedoAndReturnMoveThroughThePositions) {
   EXPECT_EQ(g.SelIndex, moves[1]);
   EXPECT_TRUE(view.Enabled(PlayAction::Action_Redo));
   EXPECT_TRUE(view.Enabled(PlayAction::Action_Return));
-  EXPECT_TRUE(g.PuzzleActive);
+  EXPECT_TRUE(c->UndoList().PuzzleActive());
 
   c->UndoList().Redo();
   EXPECT_EQ(status.LastAction(), TextId::RedoneOneStep);
@@ -83,7 +83,7 @@ TEST_F(HistoryTest, EntrySelectionOutOfRangeIsNoSelection) {
   bytes[sel + 1] = bytes[sel + 2] = bytes[sel + 3] = 0;
   MemoryStream in(bytes);
   c->UndoList().LoadFromStream(in);
-  g.PuzzleActive = true;
+  c->UndoList().SetPuzzleActive(true);
   c->UndoList().GoToStep(1);
   EXPECT_EQ(c->UndoList().Position(), 1);
   EXPECT_EQ(g.SelIndex, -1);
@@ -91,9 +91,9 @@ TEST_F(HistoryTest, EntrySelectionOutOfRangeIsNoSelection) {
 
 TEST_F(HistoryTest, ShownSolverRunGoesThroughTheBookkeeping) {
   const int32_t entries = c->UndoList().Count();
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   engine->RunLogicSolver(g.Board);
-  c->SetAutoMode(false);
+  c->Word().SetAutoMode(false);
   EXPECT_EQ(c->BoardToString(), kEasySolution);
   EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
   EXPECT_FALSE(c->Clock().ClockRunning());
@@ -102,7 +102,7 @@ TEST_F(HistoryTest, ShownSolverRunGoesThroughTheBookkeeping) {
   EXPECT_GT(c->GetStepCount(), 3);
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));  // the filling locks remove mode
-  EXPECT_EQ(c->InputMode(), 2);
+  EXPECT_EQ(c->Word().InputMode(), 2);
   EXPECT_NE(
       std::find(status.lastActions.begin(), status.lastActions.end(), TextId::FillEmptyFields),
       status.lastActions.end());

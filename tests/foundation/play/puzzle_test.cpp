@@ -19,14 +19,14 @@ TEST_F(PuzzleTest, LoadSetsAFreshGameUp) {
   EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
   EXPECT_TRUE(c->TestStateBit(StateBit::NotStarted));
   EXPECT_FALSE(c->Clock().ClockRunning());
-  EXPECT_TRUE(g.PuzzleActive);
+  EXPECT_TRUE(c->UndoList().PuzzleActive());
   EXPECT_TRUE(g.Board.Given.Test(0));
   EXPECT_FALSE(g.Board.Given.Test(2));
   // Every field is written with a repaint, givens in their extended state.
   for (int i = 0; i < 81; ++i)
     EXPECT_EQ(view.LastPaint(45 + i), kEasyPuzzle[i] != '0' ? 1 : 0) << i;
   // The solution of the new puzzle is there before its clock starts.
-  for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kEasySolution[i]);
+  for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(c->SolutionBoard().Cells[i]), kEasySolution[i]);
 }
 
 TEST_F(PuzzleTest, WrongLengthLeavesTheGameAlone) {

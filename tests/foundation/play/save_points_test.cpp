@@ -32,14 +32,14 @@ TEST_F(SavePointTest, StoreTakesTheBoardAndItsHistoryPosition) {
   c->SelectCell(40);
   c->SavePoints().SavePointButton(3);
   EXPECT_TRUE(status.errors.empty());
-  const TSavePoint& slot = g.SavePoints[3];
+  const TSavePoint& slot = c->SavePoints().Slots()[3];
   EXPECT_EQ(slot.Board, g.Board);
   EXPECT_EQ(slot.StepCount, 4);
   EXPECT_EQ(slot.SelIndex, 40);
   EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   EXPECT_EQ(view.LastPaint(27 + 3), 1);
-  EXPECT_EQ(g.SavePointIndex[3], 4);
-  EXPECT_EQ(StoredSlots(), g.SavePoints);
+  EXPECT_EQ(c->UndoList().SavePointIndex(3), 4);
+  EXPECT_EQ(StoredSlots(), c->SavePoints().Slots());
   EXPECT_TRUE(view.Enabled(PlayAction::PopupMenu_Memory_Clear_All));
 }
 
@@ -49,11 +49,11 @@ TEST_F(SavePointTest, StoreRefusals) {
   EXPECT_EQ(status.errors, std::vector<TextId>{TextId::NewPuzzleNotStorable});
 
   StartGame(2);
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   status.errors.clear();
   c->SavePoints().StoreSavePoint(0);
   EXPECT_EQ(status.errors, std::vector<TextId>{TextId::StoreDuringAutoRun});
-  c->SetAutoMode(false);
+  c->Word().SetAutoMode(false);
 
   c->SavePoints().SavePointButton(0);
   status.errors.clear();
@@ -75,7 +75,7 @@ TEST_F(SavePointTest, RestartAndRestoreStartFromThePositionAlike) {
   c->SavePoints().SavePointButton(2);
   TGameRecord rec;
   c->MakeGameRecord(rec);
-  g.SavePointIndex[2] = -1;  // as after a cut history: the recall restarts
+  c->UndoList().SetSavePointIndex(2, -1);  // as after a cut history: the recall restarts
 
   auto startAndRecord = [&](bool fromSavePoint) {
     status.lastActions.clear();
@@ -108,7 +108,7 @@ TEST_F(SavePointTest, RecallInsideTheHistoryIsAJump) {
   EXPECT_TRUE(dialogs.asked.empty());
   EXPECT_EQ(c->UndoList().Position(), 4);
   EXPECT_EQ(c->UndoList().Count(), 5);
-  EXPECT_EQ(g.Board, g.SavePoints[1].Board);
+  EXPECT_EQ(g.Board, c->SavePoints().Slots()[1].Board);
   EXPECT_EQ(c->GetStepCount(), 4);
   EXPECT_EQ(c->Clock().StartTick(), start);
   EXPECT_FALSE(c->TestStateBit(StateBit::NoValidTime));
@@ -117,11 +117,11 @@ TEST_F(SavePointTest, RecallInsideTheHistoryIsAJump) {
 TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
   StartGame(5);
   c->SavePoints().SavePointButton(3);  // at position 5
-  const TSavePoint slot = g.SavePoints[3];
+  const TSavePoint slot = c->SavePoints().Slots()[3];
   c->UndoList().Undo();
   c->UndoList().Undo();
   Play(OpenField(kEasyPuzzle, 40));  // drops the tail the save point lay in
-  ASSERT_EQ(g.SavePointIndex[3], -1);
+  ASSERT_EQ(c->UndoList().SavePointIndex(3), -1);
   const TBoardRecord board = g.Board;
 
   dialogs.answers = {dlg::kResultCancel};
@@ -145,7 +145,7 @@ TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
   const std::string l = view.Lcd();
   EXPECT_EQ(std::string({l[0], l[2], l[3], l[5], l[6], l[8]}), "------");
   EXPECT_TRUE(c->Clock().ClockRunning());
-  for (int32_t link : g.SavePointIndex) EXPECT_EQ(link, -1);
+  for (int n = 0; n < kSavePointCount; ++n) EXPECT_EQ(c->UndoList().SavePointIndex(n), -1);
 
   // Without a valid time there is nothing to lose: the next restart asks nothing.
   dialogs.asked.clear();
@@ -158,21 +158,21 @@ TEST_F(SavePointTest, RestartFromASlotOfAnotherPuzzleChecksItsSolution) {
   StartGame(3);
   c->SavePoints().SavePointButton(0);
   c->LoadPuzzleString(kOtherPuzzle);
-  g.SavePointIndex.fill(-1);
+  for (int n = 0; n < kSavePointCount; ++n) c->UndoList().SetSavePointIndex(n, -1);
   view.warningLevel = 2;
   c->SavePoints().SavePointButton(0);  // the other game's clock is not running: no question
   EXPECT_TRUE(dialogs.asked.empty());
-  for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(g.SolutionBoard.Cells[i]), kEasySolution[i]);
+  for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(c->SolutionBoard().Cells[i]), kEasySolution[i]);
 }
 
 TEST_F(SavePointTest, RecallRefusalsAndTheSubmenu) {
   StartGame(2);
   c->SavePoints().SavePointButton(0);
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   status.errors.clear();
   c->SavePoints().RecallSavePoint(0);
   EXPECT_EQ(status.errors, std::vector<TextId>{TextId::StopAutoRunFirst});
-  c->SetAutoMode(false);
+  c->Word().SetAutoMode(false);
   // An empty slot chosen from the submenu is stored into.
   Play(OpenField(kEasyPuzzle, 30));
   c->SavePoints().PopupMenu_Memory_SetReset_Click(5);
@@ -183,10 +183,10 @@ TEST_F(SavePointTest, RecallRefusalsAndTheSubmenu) {
 
 TEST_F(SavePointTest, SlotSelectionOutOfRangeIsNoSelection) {
   StartGame(2);
-  g.SavePoints[6].Board = g.Board;
-  g.SavePoints[6].StepCount = 2;
-  g.SavePoints[6].SelIndex = 5000;
-  g.SavePointIndex[6] = -1;
+  c->SavePoints().Slots()[6].Board = g.Board;
+  c->SavePoints().Slots()[6].StepCount = 2;
+  c->SavePoints().Slots()[6].SelIndex = 5000;
+  c->UndoList().SetSavePointIndex(6, -1);
   c->SetStateBit(StateBit::NoValidTime, true);  // no question
   c->SavePoints().SavePointButton(6);
   EXPECT_EQ(g.SelIndex, -1);
@@ -204,8 +204,9 @@ TEST_F(SavePointTest, ClearingByTag) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.tag);
     for (int n = 0; n < 9; ++n) {
-      g.SavePoints[n].Board = g.Board;
-      g.SavePoints[n].Board.Cells[80] = static_cast<CellMask>((n + 1) << 1);  // nine boards
+      c->SavePoints().Slots()[n].Board = g.Board;
+      c->SavePoints().Slots()[n].Board.Cells[80] =
+          static_cast<CellMask>((n + 1) << 1);  // nine boards
     }
     c->SetStateBit(StateBit::SavePointUsed, true);
     c->SavePoints().PopupMenu_ClearMemClick(k.tag);
@@ -213,12 +214,12 @@ TEST_F(SavePointTest, ClearingByTag) {
       const bool cleared = (k.cleared >> n) & 1;
       EXPECT_EQ(c->SavePoints().IsSavePointEmpty(n), cleared) << n;
       if (cleared) {
-        EXPECT_EQ(g.SavePoints[n], TSavePoint{});
+        EXPECT_EQ(c->SavePoints().Slots()[n], TSavePoint{});
         EXPECT_EQ(view.LastPaint(27 + n), 0);
       }
     }
     EXPECT_EQ(c->TestStateBit(StateBit::SavePointUsed), k.cleared != 0x1FF);
-    EXPECT_EQ(StoredSlots(), g.SavePoints);
+    EXPECT_EQ(StoredSlots(), c->SavePoints().Slots());
   }
 }
 
@@ -237,8 +238,8 @@ TEST_F(SavePointTest, StartUpReadTakesShortDataAsFarAsItGoes) {
   store->WriteBinary(kSettingsKey, "Memory", memory);
   view.paints.clear();
   MakeController();
-  EXPECT_EQ(g.SavePoints[0], a);
-  EXPECT_EQ(g.SavePoints[1], b);
+  EXPECT_EQ(c->SavePoints().Slots()[0], a);
+  EXPECT_EQ(c->SavePoints().Slots()[1], b);
   for (int n = 2; n < 9; ++n) EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(n));
   EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   EXPECT_EQ(view.LastPaint(27), 1);
@@ -258,7 +259,7 @@ TEST_F(SavePointTest, FailedWriteIsReportedAndNotTakenAsDone) {
   EXPECT_THROW(c->SavePoints().SavePointButton(2), RegistryError);
   EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(2));
   EXPECT_EQ(view.LastPaint(27 + 2), 0);
-  EXPECT_EQ(g.SavePointIndex[2], -1);
+  EXPECT_EQ(c->UndoList().SavePointIndex(2), -1);
   EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));  // slot 0 still is
 
   EXPECT_THROW(c->SavePoints().PopupMenu_ClearMemClick(0), RegistryError);
@@ -266,7 +267,7 @@ TEST_F(SavePointTest, FailedWriteIsReportedAndNotTakenAsDone) {
   EXPECT_EQ(view.LastPaint(27), 1);
   EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   RepairStore();
-  EXPECT_EQ(StoredSlots(), g.SavePoints);
+  EXPECT_EQ(StoredSlots(), c->SavePoints().Slots());
 }
 
 }  // namespace

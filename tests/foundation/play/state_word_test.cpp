@@ -1,6 +1,9 @@
 // The state word's enabling, automatic mode, the smiley state and the input mode.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "play_fixture.h"
 
 namespace nb::testing {
@@ -34,9 +37,9 @@ TEST_F(StateWordTest, EnablingTable) {
   };
   for (const EnablingCase& k : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << "word 0x" << k.word);
-    c->ApplyState(static_cast<uint16_t>(k.word ^ 0x8000));  // make sure the next one differs
-    c->ApplyState(k.word);
-    EXPECT_EQ(c->EnabledButtons(), k.buttons);
+    c->Word().ApplyState(static_cast<uint16_t>(k.word ^ 0x8000));  // make sure the next one differs
+    c->Word().ApplyState(k.word);
+    EXPECT_EQ(c->Word().EnabledButtons(), k.buttons);
     for (int b = 0; b < 9; ++b) {
       const bool on = (k.buttons >> b) & 1;
       EXPECT_EQ(view.Enabled(kMenuButtonActions[static_cast<size_t>(b)]), on)
@@ -63,7 +66,7 @@ TEST_F(StateWordTest, SettingABitThatIsSetDoesNothing) {
   const int actions = view.actionCalls;
   const int lcd = view.lcdDraws;
   c->SetStateBit(StateBit::PuzzleLoaded, true);
-  c->ApplyState(c->StateWord());
+  c->Word().ApplyState(c->StateWord());
   EXPECT_EQ(view.paints.size(), paints);
   EXPECT_EQ(view.actionCalls, actions);
   EXPECT_EQ(view.lcdDraws, lcd);
@@ -71,10 +74,10 @@ TEST_F(StateWordTest, SettingABitThatIsSetDoesNothing) {
 
 TEST_F(StateWordTest, UnchangedButtonIsNotRepaintedButItsActionFollows) {
   const size_t paints = view.paints.size();
-  c->SetMenuButtonEnabled(0, true);
+  c->Word().SetMenuButtonEnabled(0, true);
   EXPECT_EQ(view.paints.size(), paints);
   EXPECT_TRUE(view.Enabled(A::Action_Files));
-  c->SetMenuButtonEnabled(9, false);
+  c->Word().SetMenuButtonEnabled(9, false);
   EXPECT_EQ(view.paints.size(), paints);
 }
 
@@ -104,10 +107,10 @@ TEST_F(StateWordTest, EditActionsFollowTheSelectedField) {
   }
   // During an automatic run neither copy nor paste is offered.
   c->SelectCell(0);
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   EXPECT_FALSE(view.Enabled(A::Action_Edit_Copy));
   EXPECT_FALSE(view.Enabled(A::Action_Edit_Paste));
-  c->SetAutoMode(false);
+  c->Word().SetAutoMode(false);
 }
 
 TEST_F(StateWordTest, AutomaticModeBracketsARun) {
@@ -115,20 +118,21 @@ TEST_F(StateWordTest, AutomaticModeBracketsARun) {
   engine->RequestStop();
   g.AutoSteps = 55;
   int stale = 0;
-  c->PendingAction = [&] { ++stale; };
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
+  c->Word().RunWhenIdle([&] { ++stale; });
+  c->Word().SetAutoMode(true);
   EXPECT_TRUE(c->AutoMode());
   EXPECT_TRUE(c->TestStateBit(StateBit::AutoRun));
   EXPECT_FALSE(engine->IsStopped());
   EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
-  EXPECT_EQ(c->SmileyState(), 2);
+  EXPECT_EQ(c->Word().SmileyState(), 2);
   EXPECT_EQ(status.smileyIcon, 2);
   EXPECT_EQ(g.AutoSteps, 0);
   EXPECT_TRUE(status.running);
   EXPECT_FALSE(view.Enabled(A::PopupMenu_Memory_SetGet));
-  EXPECT_FALSE(c->PendingAction);  // a new run discards what an old one left
-  c->SetAutoMode(false);
+  EXPECT_TRUE(c->Word().Pending().Empty());  // a new run discards what an old one left
+  c->Word().SetAutoMode(false);
   EXPECT_EQ(stale, 0);
   EXPECT_FALSE(c->TestStateBit(StateBit::AutoRun));
   EXPECT_FALSE(status.running);
@@ -139,77 +143,120 @@ TEST_F(StateWordTest, AutomaticModeBracketsARun) {
 TEST_F(StateWordTest, PendingActionRunsOnceEvenWhenItStartsAnotherRun) {
   Load();
   int runs = 0;
-  c->SetAutoMode(true);
-  c->PendingAction = [&] {
+  c->Word().SetAutoMode(true);
+  c->Word().RunWhenIdle([&] {
     ++runs;
-    c->SetAutoMode(true);
-    c->SetAutoMode(false);
-  };
-  c->SetAutoMode(false);
+    c->Word().SetAutoMode(true);
+    c->Word().SetAutoMode(false);
+  });
+  c->Word().SetAutoMode(false);
   EXPECT_EQ(runs, 1);
-  EXPECT_FALSE(c->PendingAction);
+  EXPECT_TRUE(c->Word().Pending().Empty());
 
   // One that only ends automatic mode again does not call itself.
   runs = 0;
-  c->SetAutoMode(true);
-  c->PendingAction = [&] {
+  c->Word().SetAutoMode(true);
+  c->Word().RunWhenIdle([&] {
     ++runs;
-    c->SetAutoMode(false);
-  };
-  c->SetAutoMode(false);
+    c->Word().SetAutoMode(false);
+  });
+  c->Word().SetAutoMode(false);
   EXPECT_EQ(runs, 1);
+}
+
+TEST_F(StateWordTest, WorkWaitsForTheEndOfTheRunAndRunsInItsOrder) {
+  Load();
+  std::string order;
+  c->Word().RunWhenIdle([&] { order += 'a'; });
+  EXPECT_EQ(order, "a");  // no run: at once
+
+  c->Word().SetAutoMode(true);
+  for (char ch : {'b', 'c', 'd'}) c->Word().RunWhenIdle([&order, ch] { order += ch; });
+  // One queued by a waiting action that starts its own run waits for that run's end.
+  c->Word().RunWhenIdle([&] {
+    c->Word().SetAutoMode(true);
+    c->Word().RunWhenIdle([&] { order += 'f'; });
+    order += 'e';
+    c->Word().SetAutoMode(false);
+  });
+  c->Word().RunWhenIdle([&] { order += 'g'; });
+  EXPECT_EQ(order, "a");
+  c->Word().SetAutoMode(false);
+  EXPECT_EQ(order, "abcdefg");
+  EXPECT_TRUE(c->Word().Pending().Empty());
+}
+
+TEST_F(StateWordTest, AFailingPendingActionLeavesTheOthersToRun) {
+  Load();
+  c->Word().SetAutoMode(true);
+  int later = 0;
+  c->Word().RunWhenIdle([] { throw std::runtime_error("first"); });
+  c->Word().RunWhenIdle([] { throw std::runtime_error("second"); });
+  c->Word().RunWhenIdle([&] { ++later; });
+  try {
+    c->Word().SetAutoMode(false);
+    ADD_FAILURE() << "the failure went unreported";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "first");
+  }
+  EXPECT_EQ(later, 1);
+  EXPECT_FALSE(c->AutoMode());
+  EXPECT_FALSE(status.running);
+  EXPECT_TRUE(c->Word().Pending().Empty());
 }
 
 TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {
   view.warningLevel = 1;
   c->ResetGame();
-  EXPECT_EQ(c->SmileyState(), 1);
+  EXPECT_EQ(c->Word().SmileyState(), 1);
   const int actions = view.actionCalls;
-  c->SetSmileyState(2);
+  c->Word().SetSmileyState(2);
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(view.actionCalls, actions);  // bit 10 enables nothing
-  c->SetSmileyState(1);
-  c->SetSmileyState(0);
-  EXPECT_EQ(c->SmileyState(), 2);
+  c->Word().SetSmileyState(1);
+  c->Word().SetSmileyState(0);
+  EXPECT_EQ(c->Word().SmileyState(), 2);
   EXPECT_EQ(status.smileyIcon, 2);
   c->ResetGame();
-  EXPECT_EQ(c->SmileyState(), 1);
+  EXPECT_EQ(c->Word().SmileyState(), 1);
   EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
   view.warningLevel = 0;
-  c->ApplyWarningLevel();
+  c->Word().ApplyWarningLevel();
   EXPECT_EQ(status.smileyIcon, 0);
 }
 
 TEST_F(StateWordTest, InputModeFrames) {
+  ModifierKeys keys;  // the input's
+  c->Word().ShowModifiersOf(&keys);
   c->SetInputMode(3);
-  EXPECT_EQ(c->InputMode(), 1);
+  EXPECT_EQ(c->Word().InputMode(), 1);
   EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
   EXPECT_EQ(status.inputIcon, 3);
-  c->CtrlDown = true;
-  c->SetInputMode(c->InputMode());
+  keys.CtrlDown = true;
+  c->SetInputMode(c->Word().InputMode());
   EXPECT_EQ(status.inputIcon, 2);  // Ctrl turns add into remove
-  c->CtrlDown = false;
-  c->SetInputMode(c->InputMode());
+  keys.CtrlDown = false;
+  c->SetInputMode(c->Word().InputMode());
   EXPECT_EQ(status.inputIcon, 3);
 
   c->SetInputMode(4);
-  EXPECT_EQ(c->InputMode(), 2);
+  EXPECT_EQ(c->Word().InputMode(), 2);
   EXPECT_EQ(status.inputIcon, 4);
-  c->CtrlDown = true;
-  c->SetInputMode(c->InputMode());
+  keys.CtrlDown = true;
+  c->SetInputMode(c->Word().InputMode());
   EXPECT_EQ(status.inputIcon, 1);
-  c->ShiftDown = true;  // both held: neither rule
-  c->SetInputMode(c->InputMode());
+  keys.ShiftDown = true;  // both held: neither rule
+  c->SetInputMode(c->Word().InputMode());
   EXPECT_EQ(status.inputIcon, 4);
-  c->CtrlDown = false;
-  c->SetInputMode(c->InputMode());
+  keys.CtrlDown = false;
+  c->SetInputMode(c->Word().InputMode());
   EXPECT_EQ(status.inputIcon, 0);  // Shift means set
-  c->ShiftDown = false;
+  keys.ShiftDown = false;
 
   c->SetInputMode(0);  // the lock stays, set mode shows frame 0
   EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
   EXPECT_EQ(status.inputIcon, 0);
-  c->CtrlDown = true;
+  keys.CtrlDown = true;
   c->SetInputMode(0);
   EXPECT_EQ(status.inputIcon, 2);  // Ctrl turns set into remove
 }

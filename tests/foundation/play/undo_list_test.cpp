@@ -36,9 +36,9 @@ class RecordingHost : public TUndoList::Host {
 
 class UndoListTest : public ::testing::Test {
  protected:
-  UndoListTest() : list(g, host) {
+  UndoListTest() : list(host) {
     list.Clear();
-    g.PuzzleActive = true;
+    list.SetPuzzleActive(true);
   }
   // Adds an entry whose cell 0 holds N and whose step count is N.
   void Add(int n) {
@@ -61,7 +61,7 @@ class UndoListTest : public ::testing::Test {
   }
   void ExpectReadError(std::vector<uint8_t> bytes) {
     MemoryStream s(std::move(bytes));
-    g.PuzzleActive = true;
+    list.SetPuzzleActive(true);
     try {
       list.LoadFromStream(s);
       ADD_FAILURE() << "no error";
@@ -70,12 +70,11 @@ class UndoListTest : public ::testing::Test {
     }
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.Position(), -1);
-    EXPECT_FALSE(g.PuzzleActive);
+    EXPECT_FALSE(list.PuzzleActive());
     EXPECT_TRUE(host.NoUndo());
     EXPECT_TRUE(host.NoRedo());
   }
 
-  GameState g;
   RecordingHost host;
   TUndoList list;
 };
@@ -98,7 +97,7 @@ TEST_F(UndoListTest, PositionBitsFollowTheEntries) {
   EXPECT_EQ(host.texts, (std::vector<TextId>{TextId::UndoneOneStep, TextId::ReturnedToStart}));
   EXPECT_EQ(host.steps, 1);
   EXPECT_EQ(host.cursor, 1);
-  EXPECT_TRUE(g.PuzzleActive);
+  EXPECT_TRUE(list.PuzzleActive());
 }
 
 TEST_F(UndoListTest, UndoAndRedoAtTheEndsDoNothing) {
@@ -112,14 +111,14 @@ TEST_F(UndoListTest, UndoAndRedoAtTheEndsDoNothing) {
 }
 
 TEST_F(UndoListTest, NothingIsRecordedWithoutAnActivePuzzle) {
-  g.PuzzleActive = false;
+  list.SetPuzzleActive(false);
   Add(1);
   EXPECT_EQ(list.Count(), 0);
 }
 
 TEST_F(UndoListTest, NewStepDropsTheRedoTailAndItsSavePointLinks) {
   for (int n = 1; n <= 5; ++n) Add(n);  // positions 0..4
-  g.SavePointIndex = {4, 3, 2, -1, -1, -1, -1, -1, -1};
+  for (int n = 0; n < kSavePointCount; ++n) list.SetSavePointIndex(n, n <= 2 ? 4 - n : -1);
   list.Undo();
   list.Undo();  // position 2
   Add(9);
@@ -128,18 +127,18 @@ TEST_F(UndoListTest, NewStepDropsTheRedoTailAndItsSavePointLinks) {
   EXPECT_EQ(list.Item(3).StepCount, 9);
   EXPECT_EQ(list.Item(2).StepCount, 3);
   // 4 lay in the dropped tail, 3 is the index the new entry took; the current one survives.
-  EXPECT_EQ(g.SavePointIndex[0], -1);
-  EXPECT_EQ(g.SavePointIndex[1], -1);
-  EXPECT_EQ(g.SavePointIndex[2], 2);
+  EXPECT_EQ(list.SavePointIndex(0), -1);
+  EXPECT_EQ(list.SavePointIndex(1), -1);
+  EXPECT_EQ(list.SavePointIndex(2), 2);
 }
 
 TEST_F(UndoListTest, ClearUnlinksEverything) {
   Add(1);
-  g.SavePointIndex.fill(0);
+  for (int n = 0; n < kSavePointCount; ++n) list.SetSavePointIndex(n, 0);
   list.Clear();
-  EXPECT_FALSE(g.PuzzleActive);
+  EXPECT_FALSE(list.PuzzleActive());
   EXPECT_EQ(list.Count(), 0);
-  for (int32_t link : g.SavePointIndex) EXPECT_EQ(link, -1);
+  for (int n = 0; n < kSavePointCount; ++n) EXPECT_EQ(list.SavePointIndex(n), -1);
 }
 
 TEST_F(UndoListTest, NavigationWaitsWhileTheBoardIsLocked) {
@@ -173,9 +172,8 @@ TEST_F(UndoListTest, StreamRoundTrip) {
   list.GoToStep(2);
   MemoryStream s;
   list.SaveToStream(s);
-  GameState g2;
   RecordingHost host2;
-  TUndoList copy(g2, host2);
+  TUndoList copy(host2);
   s.Seek(0);
   copy.LoadFromStream(s);
   ASSERT_EQ(copy.Count(), 5);
@@ -184,7 +182,7 @@ TEST_F(UndoListTest, StreamRoundTrip) {
   EXPECT_FALSE(host2.NoRedo());
   for (int i = 0; i < 5; ++i) EXPECT_EQ(copy.Item(i), list.Item(i));
   // The reader does not make the puzzle active; the game-file reader does.
-  EXPECT_FALSE(g2.PuzzleActive);
+  EXPECT_FALSE(copy.PuzzleActive());
 
   // An empty history streams as 0, -1 and reads back empty.
   list.Clear();

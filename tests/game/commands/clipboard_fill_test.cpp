@@ -294,7 +294,7 @@ TEST_F(FillTest, SetToAllCandidatesByTag) {
   EXPECT_EQ(Cell(2), M({1}));
   EXPECT_EQ(Cell(3), M({4, 6}));
   EXPECT_EQ(Cell(6), kAllCandidates);
-  EXPECT_EQ(c->InputMode(), 2);
+  EXPECT_EQ(c->Word().InputMode(), 2);
   EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
 
   cmd->Action_Help_Set1To9Execute(1);  // every field that is not a given
@@ -308,7 +308,7 @@ TEST_F(FillTest, SetToAllCandidatesStartsTheClock) {
   cmd->Action_Help_Set1To9Execute(0);
   EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
-  EXPECT_EQ(g.SolutionBoard.Cells[2], M({4}));
+  EXPECT_EQ(c->SolutionBoard().Cells[2], M({4}));
 }
 
 }  // namespace

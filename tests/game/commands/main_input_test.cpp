@@ -128,11 +128,11 @@ TEST_F(MainInputTest, LosingTheFocusForgetsThePressButIsNotConsumed) {
 }
 
 TEST_F(MainInputTest, FieldClicksAreRefusedDuringARunAndWithoutAPuzzle) {
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   Press(FieldElement(5));
   EXPECT_EQ(status.LastError(), TextId::StopAutoRunFirst);
   EXPECT_NE(g.SelIndex, 5);
-  c->SetAutoMode(false);
+  c->Word().SetAutoMode(false);
   c->ResetGame();
   Press(FieldElement(5));
   EXPECT_EQ(status.LastError(), TextId::NoPuzzleChosen);
@@ -142,16 +142,16 @@ TEST_F(MainInputTest, FieldClicksAreRefusedDuringARunAndWithoutAPuzzle) {
 TEST_F(MainInputTest, AFieldClickGivesSetModeUnlessLocked) {
   c->SetInputMode(1);
   Click(FieldElement(6));
-  EXPECT_EQ(c->InputMode(), 0);
+  EXPECT_EQ(c->Word().InputMode(), 0);
   c->SetInputMode(3);  // add, locked
   Click(FieldElement(7));
   EXPECT_EQ(g.SelIndex, 7);
-  EXPECT_EQ(c->InputMode(), 1);
+  EXPECT_EQ(c->Word().InputMode(), 1);
 }
 
 TEST_F(MainInputTest, MenuButtonsActOnlyWhenEnabled) {
   // Undo is disabled at the start of a game; Files is always enabled.
-  ASSERT_FALSE((c->EnabledButtons() >> 3) & 1);
+  ASSERT_FALSE((c->Word().EnabledButtons() >> 3) & 1);
   Press(element::kMenuButton + 3);
   Press(element::kMenuButton + 0);
   ASSERT_EQ(host.popups.size(), 1u);
@@ -231,10 +231,10 @@ TEST_F(MainInputTest, CursorKeysSelectTheFirstFieldAndAlsoMoveDuringARun) {
   c->SelectCell(-1);
   Down(K(vk::kRight, 0, true));
   EXPECT_EQ(g.SelIndex, 0);
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   Down(K(vk::kDown, 0, true));
   EXPECT_EQ(g.SelIndex, 9);
-  c->SetAutoMode(false);
+  c->Word().SetAutoMode(false);
   c->ResetGame();
   Down(K(vk::kRight, 0, true));
   EXPECT_EQ(g.SelIndex, -1);
@@ -262,9 +262,9 @@ TEST_F(MainInputTest, ShiftWithAKeypadDigitUnderNumLockSetsTheDigit) {
   c->AddDigitToSelectedCell(1);
   EXPECT_TRUE(Down(K(vk::kUp, 0, false, true)));
   EXPECT_EQ(Cell(2), M({8}));
-  EXPECT_TRUE(c->ShiftDown);
+  EXPECT_TRUE(input->ShiftDown());
   EXPECT_TRUE(Up(K(vk::kShift)));
-  EXPECT_FALSE(c->ShiftDown);
+  EXPECT_FALSE(input->ShiftDown());
   // With Shift seen held the keypad digit itself sets the digit too.
   c->SelectCell(3);
   c->SetInputMode(1);
@@ -305,7 +305,7 @@ TEST_F(MainInputTest, DigitsByInputModeShiftAndCtrl) {
     EXPECT_EQ(Cell(2), k.after);
     if (k.shift) Up(K(vk::kShift));
     if (k.ctrl) Up(K(vk::kControl));
-    EXPECT_FALSE(c->ShiftDown || c->CtrlDown);
+    EXPECT_FALSE(input->ShiftDown() || input->CtrlDown());
   }
 }
 
@@ -342,7 +342,7 @@ TEST_F(MainInputTest, TheModeKeysCycle) {
   };
   for (const Step& s : steps) {
     EXPECT_TRUE(Down(s.key));
-    EXPECT_EQ(c->InputMode(), s.mode);
+    EXPECT_EQ(c->Word().InputMode(), s.mode);
     EXPECT_EQ(c->TestStateBit(StateBit::InputLocked), s.locked);
     EXPECT_EQ(status.inputIcon, s.icon);
   }
@@ -350,7 +350,7 @@ TEST_F(MainInputTest, TheModeKeysCycle) {
   Down(plus);
   Down(plus);
   Down(K(vk::kOemPeriod, '.'));
-  EXPECT_EQ(c->InputMode(), 0);
+  EXPECT_EQ(c->Word().InputMode(), 0);
   EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
 }
 
@@ -363,10 +363,10 @@ TEST_F(MainInputTest, ModifierKeysShowWhatTheyDoInTheIcon) {
   EXPECT_EQ(status.inputIcon, 3);
   // Ctrl comes through the navigation table without NumLock, and as an extended key.
   EXPECT_TRUE(Down(K(vk::kControl, 0, true)));
-  EXPECT_TRUE(c->CtrlDown);
+  EXPECT_TRUE(input->CtrlDown());
   Up(K(vk::kControl, 0, true));
   EXPECT_TRUE(Down(K(vk::kControl, 0, false, false)));
-  EXPECT_TRUE(c->CtrlDown);
+  EXPECT_TRUE(input->CtrlDown());
   Up(K(vk::kControl));
   Down(K(vk::kShift));
   EXPECT_EQ(status.inputIcon, 0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "commands_fixture.h"
 #include "engine/board.h"
@@ -43,7 +45,7 @@ TEST_F(PlayCommandsTest, StartSolvesTheShownBoardInAutomaticMode) {
   EXPECT_FALSE(c->TestStateBit(StateBit::AutoRun));
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
-  EXPECT_EQ(c->SmileyState(), 2);
+  EXPECT_EQ(c->Word().SmileyState(), 2);
   EXPECT_FALSE(status.running);
   // The solving change stopped the clock.
   EXPECT_FALSE(c->Clock().ClockRunning());
@@ -113,7 +115,7 @@ TEST_F(PlayCommandsTest, ATechniqueThatChangesNothingStillMarksTheGameAsHelped) 
   cmd->PopupMenu_Help_AutoCleanClick(1);  // no candidates anywhere: nothing to clean
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
-  EXPECT_EQ(c->SmileyState(), 2);
+  EXPECT_EQ(c->Word().SmileyState(), 2);
   EXPECT_FALSE(c->AutoMode());
   EXPECT_TRUE(c->Clock().ClockRunning());  // entering automatic mode started the clock
 }
@@ -233,8 +235,6 @@ TEST_F(PlayCommandsTest, ASampleWithoutARunningClockStartsAtOnce) {
   EXPECT_EQ(c->GetBoardName(), "1.1.1");
   EXPECT_EQ(status.gameNumber, "1.1.1");
   EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
-  EXPECT_EQ(cmd->PendingPuzzle(), kEasyPuzzle);
-  EXPECT_EQ(cmd->PendingName(), "1.1.1");
 }
 
 TEST_F(PlayCommandsTest, ASampleDuringARunningGameIsConfirmedFirst) {
@@ -292,17 +292,34 @@ TEST_F(PlayCommandsTest, ASampleDeclinedDuringARunLeavesTheRunGoing) {
   AtDispatch(2, [this] { cmd->Action_SamplesExecute(); });
   cmd->Action_StartExecute();
   EXPECT_EQ(c->BoardToString(), kEasySolution);
-  EXPECT_FALSE(c->PendingAction);
+  EXPECT_TRUE(c->Word().Pending().Empty());
 }
 
 TEST_F(PlayCommandsTest, TheNextRunDiscardsAPuzzleStillPending) {
   Load();
-  c->SetAutoMode(true);
+  c->Word().SetAutoMode(true);
   host.sample = {kOtherPuzzle, "2.1.1"};
   dialogs.answers = {dlg::kResultYes};
   cmd->Action_SamplesExecute();
-  EXPECT_TRUE(c->PendingAction);
-  c->SetAutoMode(false);
+  EXPECT_FALSE(c->Word().Pending().Empty());
+  c->Word().SetAutoMode(false);
+  EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
+}
+
+TEST_F(PlayCommandsTest, WorkQueuedDuringARunSurvivesALaterSampleChoice) {
+  // A file opened during the run and a sample chosen after it: both wait, and both are done
+  // in their order once the run ends, the sample last.
+  Load();
+  c->Word().SetAutoMode(true);
+  std::vector<std::string> done;
+  c->Word().RunWhenIdle([&] { done.push_back("file at " + c->BoardToString()); });
+  host.sample = {kOtherPuzzle, "2.1.1"};
+  dialogs.answers = {dlg::kResultYes};
+  cmd->Action_SamplesExecute();
+  c->Word().RunWhenIdle([&] { done.push_back("then " + c->GetBoardName()); });
+  EXPECT_TRUE(done.empty());
+  c->Word().SetAutoMode(false);
+  EXPECT_EQ(done, (std::vector<std::string>{"file at " + std::string(kEasyPuzzle), "then 2.1.1"}));
   EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
 }
 
@@ -405,7 +422,7 @@ TEST_F(PlayCommandsTest, ClosingDuringTheHiddenSolveStoresThePlayersGame) {
         << "cell " << i;
   EXPECT_EQ(rec.Board.Given, g.Board.Given);
   EXPECT_EQ(Cell(2), M({4}));
-  EXPECT_EQ(g.SolutionBoard.Cells[0], M({5}));
+  EXPECT_EQ(c->SolutionBoard().Cells[0], M({5}));
 }
 
 }  // namespace

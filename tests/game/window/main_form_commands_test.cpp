@@ -215,13 +215,13 @@ TEST_F(MainFormCommands, EnablingFollowsTheStateWord) {
   EXPECT_TRUE(A("PopupMenu_Help_OneStep")->isEnabled());
   EXPECT_TRUE(A("Action_Start")->isEnabled());
   EXPECT_FALSE(A("Action_Undo")->isEnabled());
-  C().SetAutoMode(true);
+  C().Word().SetAutoMode(true);
   EXPECT_FALSE(A("PopupMenu_Help_AutoClean")->isEnabled());
   EXPECT_FALSE(A("PopupMenu_Help_SetFieldsTo1upto9")->isEnabled());
   EXPECT_FALSE(A("PopupMenu_Memory_SetGet")->isEnabled());
   EXPECT_TRUE(A("Action_Start")->isEnabled());  // it stops the run
   EXPECT_TRUE(A("Action_Help_Set1To9_AllEmptyFields")->isEnabled());
-  C().SetAutoMode(false);
+  C().Word().SetAutoMode(false);
   // Copy and paste follow the selected field.
   C().SelectCell(1);  // a given
   EXPECT_TRUE(A("Action_Edit_Copy")->isEnabled());
@@ -320,7 +320,7 @@ TEST_F(MainFormCommands, KeypadKeysGoThroughTheTranslator) {
   QTest::keyClick(form.get(), Qt::Key_8, Qt::KeypadModifier);  // with NumLock: the digit
   EXPECT_EQ(Cell(2), 1 << 8);
   QTest::keyClick(form.get(), Qt::Key_Plus, Qt::KeypadModifier);  // add mode, locked
-  EXPECT_EQ(C().InputMode(), 1);
+  EXPECT_EQ(C().Word().InputMode(), 1);
   EXPECT_TRUE(C().TestStateBit(11));
   QTest::keyClick(form.get(), Qt::Key_3);
   EXPECT_EQ(Cell(2), (1 << 8) | (1 << 3));

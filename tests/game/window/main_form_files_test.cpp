@@ -293,7 +293,7 @@ TEST_F(MainFormFiles, DuringAnAutomaticRun) {
   C().Action_Files_EmptyPlaygroundExecute(false);
   C().LoadPuzzleString(LoadStr(TextId::FirstBuiltInPuzzle));
   const TBoardRecord running = settings.g.Board;
-  C().SetAutoMode(true);
+  C().Word().SetAutoMode(true);
 
   // Saving is refused before any dialog opens.
   form->Action_Files_SaveExecute();
@@ -309,7 +309,7 @@ TEST_F(MainFormFiles, DuringAnAutomaticRun) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], LoadStr(TextId::ConfirmAbortGame));
   EXPECT_EQ(settings.g.Board, running);
-  C().SetAutoMode(false);
+  C().Word().SetAutoMode(false);
   EXPECT_EQ(settings.g.Board, saved);
 }
 

@@ -1,35 +1,19 @@
 // State word, enabling of commands, automatic mode, smiley state and input mode.
-#include "foundation/play/play_controller.h"
+#include "foundation/play/play_state_word.h"
 
 #include "foundation/play/elements.h"
 
 namespace nb {
 
-PlayController::PlayController(GameState& g, Engine& engine, EnginePlatform& clock,
-                               NbRegistry& registry, PlayView& view, PlayStatus& status,
-                               PlayDialogs& dialogs, PlayTimer& blinkTimer)
-    : g_(g),
-      engine_(engine),
-      platform_(clock),
-      registry_(registry),
-      view_(view),
-      status_(status),
-      dialogs_(dialogs),
-      undo_(g, *this),
-      clock_(g, clock, view, status, blinkTimer, *this),
-      savePoints_(g, registry, view, status, dialogs, *this) {
-  engine_.SetWindow(this);
-}
+PlayStateWord::PlayStateWord(GameState& g, Engine& engine, PlayView& view, PlayStatus& status,
+                             PlayClock& clock)
+    : g_(g), engine_(engine), view_(view), status_(status), clock_(clock) {}
 
-PlayController::~PlayController() {
-  engine_.SetWindow(nullptr);
-}
-
-void PlayController::SetStateBit(int bit, bool on) {
+void PlayStateWord::SetStateBit(int bit, bool on) {
   ApplyState(WithBit(stateWord_, bit, on));
 }
 
-void PlayController::ApplyState(uint16_t w) {
+void PlayStateWord::ApplyState(uint16_t w) {
   if (w == stateWord_) return;
   const uint16_t old = stateWord_;
   stateWord_ = w;
@@ -58,7 +42,7 @@ void PlayController::ApplyState(uint16_t w) {
   UpdateEditActions();
 }
 
-void PlayController::UpdateEditActions() {
+void PlayStateWord::UpdateEditActions() {
   bool nonEmpty = false;
   bool editable = false;
   const int32_t sel = g_.SelIndex;
@@ -75,7 +59,7 @@ void PlayController::UpdateEditActions() {
     view_.SetActionEnabled(a, e.Fill);
 }
 
-void PlayController::SetMenuButtonEnabled(int button, bool on) {
+void PlayStateWord::SetMenuButtonEnabled(int button, bool on) {
   if (button < 0 || button >= kMenuButtonCount) return;
   const bool was = (enabledButtons_ >> button) & 1;
   if (was != on) {
@@ -89,25 +73,28 @@ void PlayController::SetMenuButtonEnabled(int button, bool on) {
   view_.SetActionEnabled(kMenuButtonActions[static_cast<size_t>(button)], on);
 }
 
-void PlayController::SetAutoMode(bool on) {
+void PlayStateWord::SetAutoMode(bool on) {
   autoMode_ = on;
   SetStateBit(StateBit::AutoRun, on);
   if (on) {
     engine_.ClearStop();
     clock_.SetClockRunning(true);
-    PendingAction = nullptr;
+    pending_.Discard();
     SetStateBit(StateBit::HelpUsed, true);
     g_.AutoSteps = 0;
-  } else if (PendingAction) {
-    // Taken out before it runs, so that it runs once even when it ends in another run.
-    auto action = std::move(PendingAction);
-    PendingAction = nullptr;
-    action();
   }
   status_.StateAnimateRunning(on);
+  if (!on) pending_.RunAll();
 }
 
-void PlayController::SetSmileyState(uint8_t s) {
+void PlayStateWord::RunWhenIdle(std::function<void()> work) {
+  if (autoMode_)
+    pending_.Add(std::move(work));
+  else
+    work();
+}
+
+void PlayStateWord::SetSmileyState(uint8_t s) {
   // Bit 10 enables nothing, so it goes in without ApplyState.
   if (smileyState_ != smiley::kHelped && s == smiley::kHelped)
     stateWord_ = WithBit(stateWord_, StateBit::HelpUsed, true);
@@ -115,16 +102,16 @@ void PlayController::SetSmileyState(uint8_t s) {
   status_.StateSetSmileyIcon(smileyState_);
 }
 
-void PlayController::ResetSmileyState() {
+void PlayStateWord::ResetSmileyState() {
   smileyState_ = smiley::kNoWarnings;
   ApplyWarningLevel();
 }
 
-void PlayController::ApplyWarningLevel() {
+void PlayStateWord::ApplyWarningLevel() {
   SetSmileyState(view_.WarningLevel() != 0 ? smiley::kWatching : smiley::kNoWarnings);
 }
 
-void PlayController::SetInputMode(int32_t mode) {
+void PlayStateWord::SetInputMode(int32_t mode) {
   if (mode == imAddLocked || mode == imRemoveLocked) {
     mode -= imAddLocked - imAdd;
     SetStateBit(StateBit::InputLocked, true);
@@ -134,16 +121,14 @@ void PlayController::SetInputMode(int32_t mode) {
   uint8_t shown = inputMode_;
   if (TestStateBit(StateBit::InputLocked) && inputMode_ != imSet)
     shown = static_cast<uint8_t>(shown + imAddLocked - imAdd);
-  if (CtrlDown && !ShiftDown)
+  const bool ctrl = keys_ && keys_->CtrlDown;
+  const bool shift = keys_ && keys_->ShiftDown;
+  if (ctrl && !shift)
     shown = inputMode_ == imRemove ? imAdd : imRemove;  // Ctrl swaps add and remove, and turns
                                                         // set into remove
-  else if (ShiftDown && !CtrlDown)
+  else if (shift && !ctrl)
     shown = imSet;
   status_.StateSetInputModeIcon(shown);
-}
-
-void PlayController::StateShowLastActionId(TextId id) {
-  if (g_.ShowSteps) status_.StateShowLastActionId(id);
 }
 
 }  // namespace nb
