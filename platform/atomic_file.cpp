@@ -67,17 +67,18 @@ FileLock::~FileLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-FileLock::Result FileLock::Shared(const std::string& lockPath, std::chrono::milliseconds timeout) {
-  return Acquire(lockPath, O_RDONLY, LOCK_SH, timeout);
+FileLock::Result FileLock::Shared(const std::string& lockPath, std::chrono::milliseconds timeout,
+                                  const std::string& guarded) {
+  return Acquire(lockPath, O_RDONLY, LOCK_SH, timeout, guarded);
 }
 
-FileLock::Result FileLock::Exclusive(const std::string& lockPath,
-                                     std::chrono::milliseconds timeout) {
-  return Acquire(lockPath, O_RDWR | O_CREAT, LOCK_EX, timeout);
+FileLock::Result FileLock::Exclusive(const std::string& lockPath, std::chrono::milliseconds timeout,
+                                     const std::string& guarded) {
+  return Acquire(lockPath, O_RDWR | O_CREAT, LOCK_EX, timeout, guarded);
 }
 
 FileLock::Result FileLock::Acquire(const std::string& lockPath, int openFlags, int op,
-                                   std::chrono::milliseconds timeout) {
+                                   std::chrono::milliseconds timeout, const std::string& guarded) {
   struct stat st {};
   if (::stat(lockPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Result::NotRegular;
   fd_ = ::open(lockPath.c_str(), openFlags | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -92,8 +93,10 @@ FileLock::Result FileLock::Acquire(const std::string& lockPath, int openFlags, i
     return Result::NotRegular;
   }
   // Polled with growing pauses: flock itself has no time-out.
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
   auto pause = std::chrono::milliseconds(1);
+  std::optional<FileIdentity> seen;
+  if (!guarded.empty()) seen = IdentityOf(guarded);
   while (true) {
     if (::flock(fd_, op | LOCK_NB) == 0) return Result::Locked;
     if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -103,6 +106,13 @@ FileLock::Result FileLock::Acquire(const std::string& lockPath, int openFlags, i
       return Result::Failed;
     }
     const auto now = std::chrono::steady_clock::now();
+    if (!guarded.empty()) {
+      std::optional<FileIdentity> current = IdentityOf(guarded);
+      if (current != seen) {
+        seen = current;
+        deadline = now + timeout;
+      }
+    }
     if (now >= deadline) break;
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(pause, deadline - now));

@@ -1,6 +1,7 @@
 // What the settings store needs beside the one reader and writer of file_io.h: the identity of
 // a file's version, its folder made, and an advisory lock beside the file. Nothing here blocks
-// without a bound: a lock is waited for at most a given time.
+// without a bound: a lock is waited for at most a given time while the file it guards stays
+// as it is.
 #pragma once
 
 #include <sys/types.h>
@@ -47,16 +48,22 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock();
 
+  // The time-out counts from the last change of the guarded file, when one is named: a
+  // program that keeps writing holds the lock again and again but is not stuck, and a waiter
+  // that gave up on it after a fixed time would lose its change.
+  //
   // A shared lock never creates the lock file: without one there is nothing to wait for,
   // because every writer replaces the file in one rename.
-  Result Shared(const std::string& lockPath, std::chrono::milliseconds timeout);
+  Result Shared(const std::string& lockPath, std::chrono::milliseconds timeout,
+                const std::string& guarded = {});
   // Creates the lock file when needed. On Failed, Error() holds the German reason.
-  Result Exclusive(const std::string& lockPath, std::chrono::milliseconds timeout);
+  Result Exclusive(const std::string& lockPath, std::chrono::milliseconds timeout,
+                   const std::string& guarded = {});
   const std::string& Error() const { return error_; }
 
  private:
   Result Acquire(const std::string& lockPath, int openFlags, int op,
-                 std::chrono::milliseconds timeout);
+                 std::chrono::milliseconds timeout, const std::string& guarded);
   int fd_ = -1;
   std::string error_;
 };

@@ -239,7 +239,7 @@ const RegTree& SettingsStore::Current() const {
     // A lock held past the time-out, or a lock file that is no regular file, is gone around:
     // the file is always replaced whole, so a reader never sees half of it.
     FileLock lock;
-    (void)lock.Shared(path_ + ".lock", LockTimeout());
+    (void)lock.Shared(path_ + ".lock", LockTimeout(), path_);
     FileIdentity id;
     status = ReadRegularFile(path_, kMaxFileSize, fresh->Text, id, error);
     if (status == FileReadStatus::Ok) fresh->Identity = id;
@@ -280,7 +280,7 @@ SettingsStore::Edit SettingsStore::Modify(const std::function<Edit(RegTree&)>& e
   }
   if (!MakeDirs(DirOf(path_), why)) return Edit::Failed;
   FileLock lock;
-  switch (lock.Exclusive(path_ + ".lock", LockTimeout())) {
+  switch (lock.Exclusive(path_ + ".lock", LockTimeout(), path_)) {
     case FileLock::Result::Locked:
       break;
     case FileLock::Result::Busy:

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "tests/platform/settings_store_fixture.h"
 
@@ -317,6 +318,49 @@ TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
     EXPECT_EQ(s.ReadInteger(kKey, "A" + std::to_string(i)), i);
     EXPECT_EQ(s.ReadInteger(kKey, "B" + std::to_string(i)), i);
   }
+}
+
+// Another program writes value after value for longer than the time-out, taking the lock
+// again each time: a waiting write goes in once it is through instead of giving up, as the
+// file keeps changing and so the lock is not stuck.
+TEST_F(SettingsStoreTest, AWriteWaitsWhileAnotherProgramKeepsWriting) {
+  using namespace std::chrono;
+  SettingsStore::SetLockTimeout(milliseconds(1000));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    int rc = 0;
+    // Each write holds the lock a while, as a slow disk does, so the lock is rarely free.
+    SettingsStore::SetBeforeReplaceHook(
+        [](const std::string&) { std::this_thread::sleep_for(milliseconds(20)); });
+    try {
+      SettingsStore s(path_);
+      s.WriteInteger(kKey, "C0", 0);
+      (void)!::write(ready[1], "x", 1);
+      const auto end = steady_clock::now() + milliseconds(2500);
+      for (int i = 1; steady_clock::now() < end; ++i)
+        s.WriteInteger(kKey, "C" + std::to_string(i), i);
+    } catch (...) {
+      rc = 1;
+    }
+    ::_exit(rc);
+  }
+  ASSERT_GT(pid, 0);
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+
+  SettingsStore s(path_);
+  EXPECT_NO_THROW(s.WriteInteger(kKey, "Mine", 1));
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(SettingsStore(path_).ReadInteger(kKey, "Mine"), 1);
+  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(SettingsStoreTest, ACrashBeforeTheRenameLeavesTheOldFile) {
