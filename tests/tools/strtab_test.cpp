@@ -57,6 +57,11 @@ struct BadTable {
   const char* Lines;
 };
 
+// Names each case by its mistake in the test list, not by the bytes of its pointers.
+void PrintTo(const BadTable& t, std::ostream* os) {
+  *os << t.Why;
+}
+
 class StrtabBadTableTest : public StrtabTest, public ::testing::WithParamInterface<BadTable> {};
 
 TEST_P(StrtabBadTableTest, StopsTheBuild) {
