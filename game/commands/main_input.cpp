@@ -5,8 +5,13 @@
 namespace nb {
 
 MainInput::MainInput(GameState& g, PlayController& controller, PlayCommands& commands,
-                     PlayStatus& status, InputHost& host)
-    : g_(g), c_(controller), commands_(commands), status_(status), host_(host) {
+                     PlayStatus& status, InputHost& host, const NumPadKeyTable& numPadKeys)
+    : g_(g),
+      c_(controller),
+      commands_(commands),
+      status_(status),
+      host_(host),
+      numPadKeys_(numPadKeys) {
   c_.Word().ShowModifiersOf(&keys_);
 }
 
@@ -224,7 +229,7 @@ bool MainInput::KeyDown(const TranslatedKey& key) {
   uint32_t ch = key.UnshiftedChar;
   // Shift with a keypad digit under NumLock arrives as the cursor key after a released Shift.
   if (!keys_.ShiftDown) {
-    for (const NumPadKey& k : g_.NumPadKeyTable) {
+    for (const NumPadKey& k : numPadKeys_) {
       if (k.VkFromScan != 0 && v == k.VkFromScan) {
         v = k.Vk;
         ch = FixedCharOfVk(v);
