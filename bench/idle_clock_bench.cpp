@@ -179,7 +179,9 @@ void BM_IdleWithTheClockRunning(benchmark::State& state) {
                             puzzle = LoadStr(TextId::FirstBuiltInPuzzle);
                             number = "1.1.1";
                             return true;
-                          }});
+                          },
+                          "",
+                          {}});
       TSudokuMainForm& main = windows->MainForm();
       main.show();
       main.Action_SamplesExecute();

@@ -49,7 +49,8 @@ struct World {
   ~World() { std::filesystem::remove_all(dir); }
 
   std::unique_ptr<nb::TGetSampleDlg> Make() {
-    nb::SamplesDlgContext c{*store, g, engine, hint, texture, "2.0", kHall, {}, {}, {}, {}, {}};
+    nb::SamplesDlgContext c{*store, g,  false, engine, hint, texture, "2.0",
+                            kHall,  {}, {},    {},     {},   {}};
     return std::make_unique<nb::TGetSampleDlg>(std::move(c));
   }
 

@@ -6,9 +6,6 @@
 
 namespace nb {
 
-// Virtual-key code of the keypad digit 1; the others follow.
-constexpr int32_t kVkNumPad1 = 0x61;
-
 Engine::Engine(GameState& state, EnginePlatform& platform, MainWindowCallbacks* window)
     : g_(state),
       run_(state, platform),
@@ -48,16 +45,6 @@ bool Engine::SudokuToRecord(TBoardRecord& b, std::string_view s, bool check) {
 
 bool Engine::GenerateSolutionGrid(TBoardRecord& board) {
   return nb::GenerateSolutionGrid(board, g_, run_);
-}
-
-void InitGlobals(GameState& g, KeyboardLayer& keyboard, const std::string& version) {
-  for (int n = 1; n <= 9; ++n) {
-    NumPadKey& key = g.NumPadKeyTable[n - 1];
-    key.Vk = kVkNumPad1 + n - 1;
-    key.Scan = keyboard.ScanCodeOfVk(key.Vk);
-    key.VkFromScan = keyboard.VkOfScanCode(key.Scan);
-  }
-  g.VersionString = version;
 }
 
 }  // namespace nb

@@ -97,7 +97,4 @@ inline int ReduceAlongOrder(Engine& engine, const TBoardRecord& grid,
   return engine.ReduceAlongOrder(grid, order);
 }
 
-// Fills the keypad table and the version text once at program start.
-void InitGlobals(GameState& g, KeyboardLayer& keyboard, const std::string& version);
-
 }  // namespace nb

@@ -2,25 +2,15 @@
 // The program holds one instance for its whole run; every test makes its own.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
 
 #include "engine/types.h"
 
 namespace nb {
 
-struct NumPadKey {
-  int32_t Scan = 0;
-  int32_t Vk = 0;
-  int32_t VkFromScan = 0;
-};
-
 struct GameState {
-  bool RegistryWriteProtect = false;
   uint8_t OptimizeTarget = 0;  // reducer ranking: 0 both, 1 fewest givens, 2 most steps
   TBoardRecord Board;          // the main, shown board
-  std::string VersionString;
   uint32_t StepDelayMs = 0;
   int32_t StepCount = 0;
   int32_t SelIndex = 0;
@@ -29,7 +19,6 @@ struct GameState {
   bool TimedOut = false;
   bool SingleStep = false;
   int32_t SolverSteps = 0;
-  std::array<NumPadKey, 9> NumPadKeyTable{};
 };
 
 }  // namespace nb

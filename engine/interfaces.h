@@ -34,14 +34,6 @@ class EnginePlatform {
   virtual uint32_t Random(uint32_t n) = 0;
 };
 
-// Scan codes of the keyboard layer, for the keypad digit table.
-class KeyboardLayer {
- public:
-  virtual ~KeyboardLayer() = default;
-  virtual int32_t ScanCodeOfVk(int32_t vk) = 0;
-  virtual int32_t VkOfScanCode(int32_t scan) = 0;
-};
-
 // The input mode the candidate filling switches the player's input to: removing digits, locked.
 constexpr int32_t kInputModeRemoveLocked = 4;
 

@@ -55,7 +55,7 @@ bool NbRegistry::ReadRegBinary(const std::string& name, std::span<uint8_t> buf,
 }
 
 void NbRegistry::WriteRegInteger(const std::string& name, int32_t value) {
-  if (g_.RegistryWriteProtect) return;
+  if (writeProtected_) return;
   store_.WriteInteger(kSettingsKey, name, value);
 }
 
@@ -64,12 +64,12 @@ void NbRegistry::WriteRegBool(const std::string& name, bool value) {
 }
 
 void NbRegistry::WriteRegString(const std::string& name, const std::string& value) {
-  if (g_.RegistryWriteProtect) return;
+  if (writeProtected_) return;
   store_.WriteString(kSettingsKey, name, value);
 }
 
 void NbRegistry::WriteRegBinary(const std::string& name, std::span<const uint8_t> data) {
-  if (g_.RegistryWriteProtect) return;
+  if (writeProtected_) return;
   store_.WriteBinary(kSettingsKey, name, std::vector<uint8_t>(data.begin(), data.end()));
 }
 
@@ -109,7 +109,7 @@ bool DeleteKeyIfEmpty(SettingsStore& store, const std::string& key) {
 void Action_Files_UninstallExecute(NbRegistry& reg, const UninstallCallbacks& cb) {
   if (!cb.ConfirmYesNo || !cb.ConfirmYesNo(TextId::ConfirmDeleteAllSettings)) return;
   // Set first, so no write of the following steps or of the shut-down brings a value back.
-  reg.State().RegistryWriteProtect = true;
+  reg.SetWriteProtected(true);
   if (cb.EndAutoMode) cb.EndAutoMode();
   if (cb.StopClock) cb.StopClock();
   if (reg.Store().DeleteKey(kSettingsKey)) {

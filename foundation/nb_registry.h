@@ -77,7 +77,11 @@ class NbRegistry {
   }
   bool ReadRegBool(const RegFlagValue& v) { return ReadRegBool(v.Name, v.Default); }
 
-  // Writes do nothing while RegistryWriteProtect is set; a failed write throws RegistryError.
+  // Set once all settings were deleted: from then on the writes below do nothing.
+  bool WriteProtected() const { return writeProtected_; }
+  void SetWriteProtected(bool on) { writeProtected_ = on; }
+
+  // Writes do nothing while write protected; a failed write throws RegistryError.
   void WriteRegInteger(const std::string& name, int32_t value);
   void WriteRegBool(const std::string& name, bool value);
   void WriteRegString(const std::string& name, const std::string& value);
@@ -92,6 +96,7 @@ class NbRegistry {
   GameState& g_;
   SettingsStore& store_;
   bool defaultOnReadError_ = false;
+  bool writeProtected_ = false;
 };
 
 // Reads within its lifetime give defaults for values of the wrong type.
@@ -110,7 +115,7 @@ class StartupReads {
 };
 
 // The store's operations on one opened key, with the exact-size binary read and a binary
-// write that RegistryWriteProtect does not stop (the hall of fame uses it on its own key).
+// write that the write protection does not stop (the hall of fame uses it on its own key).
 class TRegistryEx {
  public:
   explicit TRegistryEx(SettingsStore& store) : store_(store) {}

@@ -31,7 +31,8 @@ void NumbraApp::InitModules() {
   SettingsStore::SetProblemReporter(
       [](const std::string& message) { MessageDlgShort(message, MsgDlgType::Error, mbOK); });
   sound_.Locate(ProgramModule());
-  InitGlobals(state_, keyboard_, GetVersionInfoString(2));
+  numPadKeys_ = ReadNumPadKeyTable(keyboard_);
+  version_ = GetVersionInfoString(2);
 }
 
 }  // namespace nb

@@ -5,6 +5,7 @@
 
 #include "engine/game_state.h"
 #include "foundation/nb_registry.h"
+#include "game/commands/num_pad_keys.h"
 #include "game/pc_keyboard.h"
 #include "platform/settings_store.h"
 #include "platform/sound.h"
@@ -27,6 +28,8 @@ class NumbraApp {
   void InitModules();
 
   GameState& State() { return state_; }
+  const std::string& Version() const { return version_; }
+  const NumPadKeyTable& NumPadKeys() const { return numPadKeys_; }
   SettingsStore& Store() { return store_; }
   NbRegistry& Registry() { return registry_; }
   SolvedSound& Sound() { return sound_; }
@@ -38,6 +41,8 @@ class NumbraApp {
   SettingsStore store_;
   NbRegistry registry_;
   PcKeyboardLayer keyboard_;
+  std::string version_;
+  NumPadKeyTable numPadKeys_{};
   std::unique_ptr<QtSoundOutput> soundOutput_;
   SolvedSound sound_;
   bool germanQtTexts_ = false;

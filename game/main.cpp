@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
                                                   {},
                                                   {},
                                                   {},
-                                                  {}});
+                                                  {},
+                                                  numbra.Version(),
+                                                  numbra.NumPadKeys()});
     nb::TSudokuMainForm& form = windows.MainForm();
     form.SetSolvedSound([&numbra] { numbra.Sound().PlaySolvedSound(); });
     instance.Listen([&form] { form.ActivateFromSecondInstance(); });

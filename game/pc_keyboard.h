@@ -1,9 +1,9 @@
-// The engine's keyboard layer: scan codes of a PC keyboard for the keypad keys, as the keypad
+// The keyboard layer: scan codes of a PC keyboard for the keypad keys, as the keypad
 // digit table needs them, from the key translator:
 // a keypad digit's scan code, and the navigation key the same scan code gives without NumLock.
 #pragma once
 
-#include "engine/interfaces.h"
+#include "game/commands/num_pad_keys.h"
 
 namespace nb {
 

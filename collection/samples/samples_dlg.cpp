@@ -419,7 +419,7 @@ void TGetSampleDlg::Button_PrintClick() {
 void TGetSampleDlg::OKBtnClick() {
   if (stored_) return;
   stored_ = true;
-  if (c_.State.RegistryWriteProtect) return;
+  if (c_.WriteProtected) return;
   try {
     StoreOwnPuzzles(c_.Store, list_.OwnEntries());
   } catch (const std::exception& e) {

@@ -69,6 +69,8 @@ struct SamplesGameAccess {
 struct SamplesDlgContext {
   SettingsStore& Store;
   GameState& State;
+  // All settings were deleted: the list is stored no more.
+  bool WriteProtected;
   Engine& GameEngine;
   const bool& GlobalShowHint;
   QPixmap BkgndImage;

@@ -18,7 +18,8 @@ PlayController::PlayController(GameState& g, Engine& engine, EnginePlatform& clo
       undo_(*this),
       clock_(g, clock, view, status, blinkTimer, *this),
       savePoints_(g, registry, view, status, dialogs, *this),
-      word_(g, engine, view, status, clock_) {
+      word_(g, engine, view, status, clock_),
+      edits_(g, view, status, word_, *this) {
   engine_.SetWindow(this);
 }
 

@@ -1,7 +1,7 @@
-// The rules of play beneath the main window: the edit path with its checks, the current puzzle
-// and the selection, and the game record with the last game. It owns the state word, the clock,
-// the undo history and the save points, which work on the game it holds. The Qt main window
-// forwards its events here and draws what this class tells its view.
+// The rules of play beneath the main window: the board operations of every change, the current
+// puzzle and the selection, and the game record with the last game. It owns the state word,
+// the edits, the clock, the undo history and the save points, which work on the game it holds. The
+// Qt main window forwards its events here and draws what this class tells its view.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@
 #include "engine/types.h"
 #include "foundation/nb_registry.h"
 #include "foundation/play/play_clock.h"
+#include "foundation/play/play_edits.h"
 #include "foundation/play/play_interfaces.h"
 #include "foundation/play/play_savepoints.h"
 #include "foundation/play/play_state_word.h"
@@ -24,15 +25,6 @@
 #include "foundation/play/undo_list.h"
 
 namespace nb {
-
-// The kind of a manual change of the selected field.
-enum TCellChangeOp : uint8_t {
-  ccSet = 0,      // the given mask (one digit)
-  ccAdd = 1,      // old mask or the given mask
-  ccRemove = 2,   // old mask without the given mask
-  ccReplace = 5,  // the given mask (paste; clearing with an empty mask)
-  ccFill = 6,     // the given mask (fill towards; refusals are silent)
-};
 
 // How a game started from a stored position begins its history: not at all (the caller loads
 // one), with the givens alone, or with the givens and then the position.
@@ -59,6 +51,7 @@ class PlayController : public MainWindowCallbacks,
   const PlayClock& Clock() const { return clock_; }
   PlaySavePoints& SavePoints() { return savePoints_; }
   PlayStateWord& Word() { return word_; }
+  PlayEdits& Edits() { return edits_; }
   const PlayStateWord& Word() const { return word_; }
   // The current puzzle as the logic solver solves it from its givens, for checking entries.
   const TBoardRecord& SolutionBoard() const { return solutionBoard_; }
@@ -76,13 +69,7 @@ class PlayController : public MainWindowCallbacks,
   int32_t GetStepCount() const { return g_.StepCount; }
   void SetStepCount(int32_t n) override { clock_.SetStepCount(n); }
 
-  // ---- Cell edits ----
-  bool ValidateCellChange(CellMask mask, TCellChangeOp op);
-  void SetDigitInSelectedCell(int d);
-  void AddDigitToSelectedCell(int d);
-  void RemoveDigitFromSelectedCell(int d);
-  void ClearSelectedCell();
-  void ChangeSelectedCell(CellMask newMask);
+  // ---- Board operations of every change ----
   void AfterCellChange(int32_t before, int32_t after) override;
   void WriteCell(int32_t index, CellMask mask, bool force);
   bool CheckSolved(bool display) override;
@@ -143,6 +130,7 @@ class PlayController : public MainWindowCallbacks,
   PlayClock clock_;
   PlaySavePoints savePoints_;
   PlayStateWord word_;
+  PlayEdits edits_;
 
   TBoardRecord solutionBoard_;
   int hiddenSolve_ = 0;

@@ -5,8 +5,13 @@
 namespace nb {
 
 MainInput::MainInput(GameState& g, PlayController& controller, PlayCommands& commands,
-                     PlayStatus& status, InputHost& host)
-    : g_(g), c_(controller), commands_(commands), status_(status), host_(host) {
+                     PlayStatus& status, InputHost& host, const NumPadKeyTable& numPadKeys)
+    : g_(g),
+      c_(controller),
+      commands_(commands),
+      status_(status),
+      host_(host),
+      numPadKeys_(numPadKeys) {
   c_.Word().ShowModifiersOf(&keys_);
 }
 
@@ -77,13 +82,13 @@ void MainInput::DispatchElement(TElementKind kind, int32_t value) {
     case ekNone:
       return;
     case ekRemoveDigit:
-      if (value >= 1 && value <= 9) c_.RemoveDigitFromSelectedCell(value);
+      if (value >= 1 && value <= 9) c_.Edits().RemoveDigitFromSelectedCell(value);
       return;
     case ekAddDigit:
-      if (value >= 1 && value <= 9) c_.AddDigitToSelectedCell(value);
+      if (value >= 1 && value <= 9) c_.Edits().AddDigitToSelectedCell(value);
       return;
     case ekSetDigit:
-      if (value >= 1 && value <= 9) c_.SetDigitInSelectedCell(value);
+      if (value >= 1 && value <= 9) c_.Edits().SetDigitInSelectedCell(value);
       return;
     case ekSavePoint:
       if (value >= 0 && value < kSavePointCount)
@@ -206,7 +211,7 @@ bool MainInput::KeyDown(const TranslatedKey& key) {
       case vk::kClear:
         return true;
       case vk::kDelete:
-        c_.ClearSelectedCell();
+        c_.Edits().ClearSelectedCell();
         return true;
       case vk::kControl:
         SetModifierKey(vk::kControl, true);
@@ -224,7 +229,7 @@ bool MainInput::KeyDown(const TranslatedKey& key) {
   uint32_t ch = key.UnshiftedChar;
   // Shift with a keypad digit under NumLock arrives as the cursor key after a released Shift.
   if (!keys_.ShiftDown) {
-    for (const NumPadKey& k : g_.NumPadKeyTable) {
+    for (const NumPadKey& k : numPadKeys_) {
       if (k.VkFromScan != 0 && v == k.VkFromScan) {
         v = k.Vk;
         ch = FixedCharOfVk(v);
@@ -236,7 +241,7 @@ bool MainInput::KeyDown(const TranslatedKey& key) {
   switch (ch) {
     case ' ':
     case '0':
-      c_.ClearSelectedCell();
+      c_.Edits().ClearSelectedCell();
       return true;
     case '+':
       ModeKey(imAdd);
@@ -253,18 +258,18 @@ bool MainInput::KeyDown(const TranslatedKey& key) {
   if (ch >= '1' && ch <= '9') {
     const int d = static_cast<int>(ch - '0');
     if (keys_.ShiftDown) {
-      c_.SetDigitInSelectedCell(d);
+      c_.Edits().SetDigitInSelectedCell(d);
     } else if (keys_.CtrlDown) {
       if (c_.Word().InputMode() == imRemove)
-        c_.AddDigitToSelectedCell(d);
+        c_.Edits().AddDigitToSelectedCell(d);
       else
-        c_.RemoveDigitFromSelectedCell(d);
+        c_.Edits().RemoveDigitFromSelectedCell(d);
     } else if (c_.Word().InputMode() == imSet) {
-      c_.SetDigitInSelectedCell(d);
+      c_.Edits().SetDigitInSelectedCell(d);
     } else if (c_.Word().InputMode() == imAdd) {
-      c_.AddDigitToSelectedCell(d);
+      c_.Edits().AddDigitToSelectedCell(d);
     } else {
-      c_.RemoveDigitFromSelectedCell(d);
+      c_.Edits().RemoveDigitFromSelectedCell(d);
     }
     return true;
   }

@@ -9,6 +9,7 @@
 #include "foundation/play/elements.h"
 #include "foundation/play/play_controller.h"
 #include "foundation/play/play_interfaces.h"
+#include "game/commands/num_pad_keys.h"
 #include "game/commands/play_commands.h"
 #include "platform/virtual_keys.h"
 
@@ -59,7 +60,7 @@ class MainInput {
  public:
   // The input-mode icon follows this input's modifier keys while it exists.
   MainInput(GameState& g, PlayController& controller, PlayCommands& commands, PlayStatus& status,
-            InputHost& host);
+            InputHost& host, const NumPadKeyTable& numPadKeys);
   ~MainInput();
   MainInput(const MainInput&) = delete;
   MainInput& operator=(const MainInput&) = delete;
@@ -94,6 +95,7 @@ class MainInput {
   PlayCommands& commands_;
   PlayStatus& status_;
   InputHost& host_;
+  NumPadKeyTable numPadKeys_;
   ModifierKeys keys_;
   int32_t pressedElement_ = -1;
   bool mouseDown_ = false;

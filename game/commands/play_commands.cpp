@@ -210,7 +210,7 @@ void PlayCommands::Action_Edit_PasteExecute() {
     // Only the digits 1 to 9 count: bit 0 stands for no digit and never enters a field.
     for (char ch : s)
       if (ch >= '1' && ch <= '9') m = static_cast<CellMask>(m | (1u << (ch - '0')));
-    if (c_.ValidateCellChange(m, ccReplace)) c_.ChangeSelectedCell(m);
+    if (c_.Edits().ValidateCellChange(m, ccReplace)) c_.Edits().ChangeSelectedCell(m);
   } catch (const std::exception&) {
     status_.StateShowErrorId(TextId::PasteFailed);
   }
@@ -260,7 +260,7 @@ void PlayCommands::Action_PasteExecute(std::optional<int> tag) {
       // The selection moves along and stays on the last field visited.
       c_.SelectCell(i);
       if (CountDigits(g_.Board.Cells[i]) == 1) continue;
-      if (c_.ValidateCellChange(m, ccFill)) c_.ChangeSelectedCell(m);
+      if (c_.Edits().ValidateCellChange(m, ccFill)) c_.Edits().ChangeSelectedCell(m);
     }
   }
 }

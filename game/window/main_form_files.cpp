@@ -151,8 +151,7 @@ void TSudokuMainForm::SaveAs(const QString& fileName, int index) {
     }
     case kSaveMetafileBlackWhite:
     case kSaveMetafileColour:
-      ExportMetafile(path, board, index == kSaveMetafileColour, g_.VersionString,
-                     BoardRenderOptions());
+      ExportMetafile(path, board, index == kSaveMetafileColour, version_, BoardRenderOptions());
       return;
     case kSaveText:
       ExportText(path, board, '\t');

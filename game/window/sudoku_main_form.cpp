@@ -68,6 +68,8 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
                            : MakeUserDefEditorFactory(options_.GlobalShowHint, imageBkgnd_, engine_,
                                                       registry_, program_)),
       chooseSample_(context.ChooseSample),
+      version_(context.Version),
+      numPadKeys_(context.NumPadKeys),
       skin_(context.State, context.Options, skinHost_, context.Registry, context.Program),
       status_(context.State),
       engine_(context.State, context.Platform, nullptr) {
@@ -100,7 +102,7 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   controller_->OnEndOfGame = [this] { EndOfGame(); };
 
   commands_ = std::make_unique<PlayCommands>(g_, engine_, *controller_, status_, *this, clipboard_);
-  input_ = std::make_unique<MainInput>(g_, *controller_, *commands_, status_, *this);
+  input_ = std::make_unique<MainInput>(g_, *controller_, *commands_, status_, *this, numPadKeys_);
   CreateActions();
 
   mainWinProcHook_.SetOnHandledWindow(
@@ -291,7 +293,7 @@ void TSudokuMainForm::ShowOptionsWindow() {
 }
 
 void TSudokuMainForm::ShowHelpPage(const std::string& page) {
-  const HelpDlgContext context{QString::fromStdString(g_.VersionString), skin_.SkinName,
+  const HelpDlgContext context{QString::fromStdString(version_), skin_.SkinName,
                                skin_.SkinRightsNote};
   nb::ShowHelpPage(options_.GlobalShowHint, imageBkgnd_, program_, context, this,
                    QString::fromStdString(page));
@@ -308,10 +310,11 @@ bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
   };
   SamplesDlgContext context{registry_.Store(),
                             g_,
+                            registry_.WriteProtected(),
                             engine_,
                             options_.GlobalShowHint,
                             imageBkgnd_,
-                            g_.VersionString,
+                            version_,
                             reg::kHallOfFameKey,
                             std::move(game),
                             ownPuzzleEditor_,
@@ -459,7 +462,7 @@ void TSudokuMainForm::Action_Files_PrintExecute() {
     RenderOptions render;
     render.ShowInvNumBlock = options_.ShowInvNumBlock;
     render.TitleFormat = LoadStr(TextId::RenderedBoardHeading);
-    PrintGame(this, engine_, g_.Board, g_.VersionString, render);
+    PrintGame(this, engine_, g_.Board, version_, render);
   } catch (const std::exception& e) {
     nb::ShowErrorBox(e.what(), this);
   }

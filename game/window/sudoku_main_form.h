@@ -69,6 +69,10 @@ struct MainFormContext {
   OwnPuzzleEditorFactory OwnPuzzleEditor;
   // For tests: chooses the next puzzle and its number in place of the samples dialog.
   std::function<bool(std::string& puzzle, std::string& number)> ChooseSample;
+  // The program's version text: the about box, the samples dialog and the prints show it.
+  std::string Version;
+  // The keyboard's keypad digits, for the key handling.
+  NumPadKeyTable NumPadKeys{};
 };
 
 class TSudokuMainForm : public QWidget,
@@ -285,6 +289,8 @@ class TSudokuMainForm : public QWidget,
   QString programDir_;
   OwnPuzzleEditorFactory ownPuzzleEditor_;
   std::function<bool(std::string&, std::string&)> chooseSample_;
+  std::string version_;
+  NumPadKeyTable numPadKeys_;
 
   SkinHostAdapter skinHost_{*this};
   StateWndOwnerAdapter stateWndHost_{*this};

@@ -176,24 +176,6 @@ TEST_F(RunControl, StopTimeoutAfterFiringStopsNothing) {
   EXPECT_EQ(platform.stoppedTimers.size(), stops);
 }
 
-struct FakeKeyboard : KeyboardLayer {
-  int32_t ScanCodeOfVk(int32_t vk) override { return vk - 0x60 + 0x46; }
-  int32_t VkOfScanCode(int32_t scan) override { return 0x200 + scan; }
-};
-
-TEST(InitGlobals, FillsKeypadTableAndVersion) {
-  GameState g;
-  FakeKeyboard keyboard;
-  InitGlobals(g, keyboard, "2.0.0.1");
-  EXPECT_EQ(g.VersionString, "2.0.0.1");
-  for (int n = 1; n <= 9; ++n) {
-    const NumPadKey& k = g.NumPadKeyTable[n - 1];
-    EXPECT_EQ(k.Vk, 0x60 + n);
-    EXPECT_EQ(k.Scan, 0x46 + n);
-    EXPECT_EQ(k.VkFromScan, 0x200 + 0x46 + n);
-  }
-}
-
 TEST(GameStateDefaults, ShowStepsStartsTrue) {
   GameState g;
   EXPECT_TRUE(g.ShowSteps);

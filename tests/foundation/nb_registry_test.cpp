@@ -169,7 +169,7 @@ TEST_F(NbRegistryTest, AValueOfAnotherTypeIsAReadErrorExceptAtStartUp) {
 
 TEST_F(NbRegistryTest, WritesFallSilentUnderWriteProtectExceptTRegistryEx) {
   reg_.WriteRegInteger("Velocity", 3);
-  g_.RegistryWriteProtect = true;
+  reg_.SetWriteProtected(true);
   reg_.WriteRegInteger("Velocity", 4);
   reg_.WriteRegBool("GlobalShowHint", true);
   reg_.WriteRegString("LastSkinDLL", "x.dll");
@@ -226,7 +226,7 @@ class UninstallTest : public NbRegistryTest {
       return answerYes;
     };
     cb.EndAutoMode = [this] {
-      log_.push_back(g_.RegistryWriteProtect ? "auto off (protected)" : "auto off");
+      log_.push_back(reg_.WriteProtected() ? "auto off (protected)" : "auto off");
     };
     cb.StopClock = [this] { log_.push_back("clock off"); };
     cb.CloseMainWindow = [this] {
@@ -251,7 +251,7 @@ TEST_F(UninstallTest, DeletesEverythingAndThenNothingIsWrittenAnyMore) {
   Action_Files_UninstallExecute(reg_, Callbacks(true));
   EXPECT_EQ(log_,
             (std::vector<std::string>{"ask 1067", "auto off (protected)", "clock off", "close"}));
-  EXPECT_TRUE(g_.RegistryWriteProtect);
+  EXPECT_TRUE(reg_.WriteProtected());
   EXPECT_FALSE(store_.KeyExists(kSettingsKey));
   EXPECT_FALSE(store_.KeyExists("\\Software\\Kelvora\\Sudoku"));
   EXPECT_FALSE(store_.KeyExists("\\Software\\Kelvora"));
@@ -266,7 +266,7 @@ TEST_F(UninstallTest, KeepsParentsThatHoldSomethingElse) {
   EXPECT_EQ(store_.ReadInteger("\\Software\\Kelvora\\Maskwright\\1.0", "CrossGap"), 3);
 
   // Another version's key below Sudoku keeps Sudoku and therefore Kelvora.
-  g_.RegistryWriteProtect = false;
+  reg_.SetWriteProtected(false);
   FillGameSettings();
   store_.WriteInteger("\\Software\\Kelvora\\Sudoku\\1.0", "Old", 1);
   store_.DeleteKey("\\Software\\Kelvora\\Maskwright");
@@ -280,7 +280,7 @@ TEST_F(UninstallTest, AnswerNoChangesNothing) {
   FillGameSettings();
   Action_Files_UninstallExecute(reg_, Callbacks(false));
   EXPECT_EQ(log_, std::vector<std::string>{"ask 1067"});
-  EXPECT_FALSE(g_.RegistryWriteProtect);
+  EXPECT_FALSE(reg_.WriteProtected());
   EXPECT_EQ(reg_.ReadRegInteger("Velocity", 0, 0, 25), 5);
 }
 

@@ -16,9 +16,9 @@ TEST(NumbraApp, ModuleInitialisationDoesItsWorkAndWritesNothing) {
   app.InitModules();
   EXPECT_TRUE(app.GermanQtTexts());
   EXPECT_TRUE(app.Sound().HasSoundData());
-  EXPECT_EQ(app.State().VersionString, NB_EXPECTED_FILE_VERSION);
+  EXPECT_EQ(app.Version(), NB_EXPECTED_FILE_VERSION);
   // The keypad table: keypad 1 is scan code 0x4F, which gives End without NumLock.
-  const auto& keys = app.State().NumPadKeyTable;
+  const NumPadKeyTable& keys = app.NumPadKeys();
   EXPECT_EQ(keys[0].Vk, 0x61);
   EXPECT_EQ(keys[0].Scan, 0x4F);
   EXPECT_EQ(keys[0].VkFromScan, 0x23);

@@ -60,10 +60,20 @@ int Run(const QString& out) {
   NbRegistry registry(g, store);
   QtEnginePlatform platform;
   options.ShowStateWnd = false;
-  // The version the program shows, as its start-up sets it.
-  g.VersionString = GetVersionInfoString(2);
-  TSudokuMainForm form(MainFormContext{g, options, registry, platform, ProgramModule(), [] {},
-                                       [] { return QSize(1280, 1024); }, temp.path(), {}, {}});
+  // The version the program shows, as its start-up reads it.
+  const std::string version = GetVersionInfoString(2);
+  TSudokuMainForm form(MainFormContext{g,
+                                       options,
+                                       registry,
+                                       platform,
+                                       ProgramModule(),
+                                       [] {},
+                                       [] { return QSize(1280, 1024); },
+                                       temp.path(),
+                                       {},
+                                       {},
+                                       version,
+                                       {}});
   g.StepDelayMs = 0;
   form.show();
   QCoreApplication::processEvents();
@@ -120,8 +130,7 @@ int Run(const QString& out) {
     ok &= Save(out, 180 + i, Fit(window.copy(Union(layout, element::kMenuButton + i, 1)), 70, 80));
 
   // The about picture: the window on the dialog texture with the program's name and version.
-  const QImage about =
-      AboutPicture(window, form.ImageBkgnd(), QString::fromStdString(g.VersionString));
+  const QImage about = AboutPicture(window, form.ImageBkgnd(), QString::fromStdString(version));
   ok &= Save(out, 199, about);
   form.hide();
   return ok ? 0 : 1;

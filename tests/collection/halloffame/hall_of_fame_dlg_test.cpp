@@ -151,7 +151,7 @@ class EndOfGameInWindow : public ::testing::Test {
     for (int i = 0; i < kCellCount; ++i) {
       if (settings.g.Board.Given.Test(i)) continue;
       c.SelectCell(i);
-      c.SetDigitInSelectedCell(DigitOfMask(solution.Cells[i]));
+      c.Edits().SetDigitInSelectedCell(DigitOfMask(solution.Cells[i]));
     }
   }
 

@@ -73,6 +73,7 @@ class SamplesDlgTest : public ::testing::Test {
     };
     SamplesDlgContext c{store_,
                         g_,
+                        writeProtected_,
                         engine_,
                         hint_,
                         bkgnd_,
@@ -105,6 +106,7 @@ class SamplesDlgTest : public ::testing::Test {
   HeadlessPlatform platform_{1};
   Engine engine_{g_, platform_, nullptr};
   bool hint_ = false;
+  bool writeProtected_ = false;
   QPixmap bkgnd_;
   EditorAnswer editor_;
   bool editorSawEdit_ = false;
@@ -318,7 +320,7 @@ TEST_F(SamplesDlgTest, AStoredValueOfTheWrongTypeIsAReadErrorAndTheListStaysAsSt
 
 TEST_F(SamplesDlgTest, WriteProtectStoresNothing) {
   StoreOwn(2);
-  g_.RegistryWriteProtect = true;
+  writeProtected_ = true;
   auto dlg = Make();
   dlg->Button_ResetClick();
   dlg->accept();

@@ -93,7 +93,8 @@ TEST_F(ClockTest, RestartAfterTheStopFreezesTheDisplayAndEndsTheGameOnce) {
   ASSERT_FALSE(c->TestStateBit(StateBit::Solved));
   platform.now = 90000;
   c->SelectCell(last);
-  c->SetDigitInSelectedCell(kEasySolution[last] == '1' ? 2 : 1);  // a wrong digit restarts it
+  c->Edits().SetDigitInSelectedCell(kEasySolution[last] == '1' ? 2
+                                                               : 1);  // a wrong digit restarts it
   EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_TRUE(c->TestStateBit(StateBit::ClockRunning));
   EXPECT_FALSE(timer.enabled);
@@ -101,7 +102,7 @@ TEST_F(ClockTest, RestartAfterTheStopFreezesTheDisplayAndEndsTheGameOnce) {
   const int lcd = view.lcdDraws;
 
   platform.now = 120000;
-  c->SetDigitInSelectedCell(kEasySolution[last] - '0');
+  c->Edits().SetDigitInSelectedCell(kEasySolution[last] - '0');
   EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
   EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_EQ(endOfGame, 1);  // no second end of game

@@ -71,7 +71,7 @@ TEST_F(EditTest, CheckByWarningLevel) {
     view.warningLevel = k.level;
     g.Board.Cells[kField] = k.before;
     status.errors.clear();
-    EXPECT_EQ(c->ValidateCellChange(k.mask, k.op), k.accepted);
+    EXPECT_EQ(c->Edits().ValidateCellChange(k.mask, k.op), k.accepted);
     if (k.error)
       EXPECT_EQ(status.errors, std::vector<TextId>{*k.error});
     else
@@ -87,7 +87,7 @@ TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
     Load();
     auto expectRefused = [&](std::optional<TextId> error, TCellChangeOp op = ccSet) {
       status.errors.clear();
-      EXPECT_FALSE(c->ValidateCellChange(M({4}), op));
+      EXPECT_FALSE(c->Edits().ValidateCellChange(M({4}), op));
       if (error && op != ccFill)
         EXPECT_EQ(status.errors, std::vector<TextId>{*error});
       else
@@ -117,11 +117,11 @@ TEST_F(EditTest, FirstAttemptUnderALevelMarksTheGameHelped) {
   c->ResetGame();
   Load();
   c->SelectCell(0);
-  c->SetDigitInSelectedCell(4);  // a given: refused before the mark
+  c->Edits().SetDigitInSelectedCell(4);  // a given: refused before the mark
   EXPECT_EQ(c->Word().SmileyState(), 1);
   EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
   c->SelectCell(kField);
-  c->SetDigitInSelectedCell(5);  // refused by the rules, and still helped
+  c->Edits().SetDigitInSelectedCell(5);  // refused by the rules, and still helped
   EXPECT_EQ(status.LastError(), TextId::DigitPlacedAlready);
   EXPECT_EQ(c->Word().SmileyState(), 2);
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
@@ -148,13 +148,13 @@ TEST_F(EditTest, StepDeltas) {
 }
 
 TEST_F(EditTest, EditPathCountsAndRecords) {
-  c->AddDigitToSelectedCell(1);  // empty -> one candidate
+  c->Edits().AddDigitToSelectedCell(1);  // empty -> one candidate
   EXPECT_EQ(c->GetStepCount(), 1);
   EXPECT_TRUE(g.Board.Marked.Test(kField));
-  c->AddDigitToSelectedCell(2);
-  c->AddDigitToSelectedCell(4);  // a third candidate counts 1
+  c->Edits().AddDigitToSelectedCell(2);
+  c->Edits().AddDigitToSelectedCell(4);  // a third candidate counts 1
   EXPECT_EQ(c->GetStepCount(), 3);
-  c->SetDigitInSelectedCell(4);  // three candidates -> one digit counts 1
+  c->Edits().SetDigitInSelectedCell(4);  // three candidates -> one digit counts 1
   EXPECT_EQ(c->GetStepCount(), 4);
   EXPECT_FALSE(g.Board.Marked.Test(kField));
   EXPECT_EQ(c->UndoList().Count(), 5);
@@ -163,7 +163,7 @@ TEST_F(EditTest, EditPathCountsAndRecords) {
 
   // The same digit again: only a repaint.
   const size_t paints = view.paints.size();
-  c->SetDigitInSelectedCell(4);
+  c->Edits().SetDigitInSelectedCell(4);
   EXPECT_EQ(c->GetStepCount(), 4);
   EXPECT_EQ(c->UndoList().Count(), 5);
   ASSERT_EQ(view.paints.size(), paints + 1);
@@ -172,20 +172,20 @@ TEST_F(EditTest, EditPathCountsAndRecords) {
   // Clearing nine candidates counts nine and leaves the mark alone.
   g.Board.Cells[kField] = kAllCandidates;
   g.Board.Marked.Set(kField);
-  c->ClearSelectedCell();
+  c->Edits().ClearSelectedCell();
   EXPECT_EQ(c->GetStepCount(), 13);
   EXPECT_EQ(g.Board.Cells[kField], 0);
   EXPECT_TRUE(g.Board.Marked.Test(kField));
 
-  c->AddDigitToSelectedCell(4);  // a single candidate into an empty field marks it
-  c->RemoveDigitFromSelectedCell(4);
+  c->Edits().AddDigitToSelectedCell(4);  // a single candidate into an empty field marks it
+  c->Edits().RemoveDigitFromSelectedCell(4);
   EXPECT_FALSE(g.Board.Marked.Test(kField));
   EXPECT_EQ(g.Board.Cells[kField], 0);
 }
 
 TEST_F(EditTest, LockedInputModeStaysAfterAChange) {
   c->SetInputMode(4);
-  c->AddDigitToSelectedCell(1);
+  c->Edits().AddDigitToSelectedCell(1);
   EXPECT_EQ(c->Word().InputMode(), 2);
   EXPECT_TRUE(c->TestStateBit(StateBit::InputLocked));
 }
@@ -202,9 +202,9 @@ TEST_F(EditTest, SolutionCheckUsesTheCurrentPuzzleBeforeItsClockStarts) {
       field = i;
   ASSERT_GE(field, 0);
   c->SelectCell(field);
-  EXPECT_FALSE(c->ValidateCellChange(M({kEasySolution[field] - '0'}), ccSet));
+  EXPECT_FALSE(c->Edits().ValidateCellChange(M({kEasySolution[field] - '0'}), ccSet));
   EXPECT_EQ(status.LastError(), TextId::NotTheSolution);
-  EXPECT_TRUE(c->ValidateCellChange(M({kOtherSolution[field] - '0'}), ccSet));
+  EXPECT_TRUE(c->Edits().ValidateCellChange(M({kOtherSolution[field] - '0'}), ccSet));
 }
 
 TEST_F(EditTest, SolvingChangeStopsTheClock) {
@@ -216,7 +216,7 @@ TEST_F(EditTest, SolvingChangeStopsTheClock) {
   EXPECT_EQ(endOfGame, 1);
   EXPECT_GT(view.indicatorDraws, 0);
   c->SelectCell(kField);
-  c->ClearSelectedCell();
+  c->Edits().ClearSelectedCell();
   EXPECT_EQ(status.LastError(), TextId::AlreadySolved);
 }
 
@@ -284,8 +284,8 @@ TEST_F(EditTest, InputIsHeldBackDuringTheHiddenSolve) {
     if (!c->BoardLocked()) return;
     tried = true;
     c->SelectCell(kField);
-    c->SetDigitInSelectedCell(4);
-    c->ChangeSelectedCell(M({1}));
+    c->Edits().SetDigitInSelectedCell(4);
+    c->Edits().ChangeSelectedCell(M({1}));
     c->SavePoints().SavePointButton(0);
     c->LoadPuzzleString(kOtherPuzzle);
   };
@@ -302,9 +302,9 @@ TEST_F(EditTest, InputIsHeldBackDuringTheHiddenSolve) {
 TEST_F(EditTest, ACompletedUnitUnmarksItsFields) {
   // Row 0 is open at 2, 3, 5, 6, 7 and 8. Field 2 and field 10 (row 1) get one candidate each,
   // which marks them.
-  c->AddDigitToSelectedCell(kEasySolution[kField] - '0');
+  c->Edits().AddDigitToSelectedCell(kEasySolution[kField] - '0');
   c->SelectCell(10);
-  c->AddDigitToSelectedCell(kEasySolution[10] - '0');
+  c->Edits().AddDigitToSelectedCell(kEasySolution[10] - '0');
   ASSERT_TRUE(g.Board.Marked.Test(kField));
   ASSERT_TRUE(g.Board.Marked.Test(10));
   for (int f : {3, 5, 6, 7}) Play(f);

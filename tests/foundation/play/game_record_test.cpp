@@ -327,7 +327,7 @@ TEST_F(GameRecordTest, SaveLastGameWritesTheRecord) {
 
   // After all settings were deleted nothing is written.
   store->DeleteKey(kSettingsKey);
-  g.RegistryWriteProtect = true;
+  registry->SetWriteProtected(true);
   c->SaveLastGame();
   EXPECT_FALSE(store->KeyExists(kSettingsKey));
 }

@@ -194,7 +194,7 @@ class PlayFixture : public ::testing::Test {
   void Load(const char* puzzle = kEasyPuzzle) { c->LoadPuzzleString(puzzle); }
   void Play(int index, const char* solution = kEasySolution) {
     c->SelectCell(index);
-    c->SetDigitInSelectedCell(solution[index] - '0');
+    c->Edits().SetDigitInSelectedCell(solution[index] - '0');
   }
   // The first open field at or after From.
   static int OpenField(const char* puzzle = kEasyPuzzle, int from = 0) {

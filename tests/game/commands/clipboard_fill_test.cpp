@@ -21,8 +21,8 @@ class ClipboardTest : public CommandsFixture {
     c->SelectCell(kField);
   }
   void SetField(CellMask m) {
-    ASSERT_TRUE(c->ValidateCellChange(m, ccReplace));
-    c->ChangeSelectedCell(m);
+    ASSERT_TRUE(c->Edits().ValidateCellChange(m, ccReplace));
+    c->Edits().ChangeSelectedCell(m);
   }
 };
 
@@ -184,8 +184,8 @@ class FillTest : public CommandsFixture {
   void Select(int i, CellMask m) {
     c->SelectCell(i);
     if (m != Cell(i)) {
-      ASSERT_TRUE(c->ValidateCellChange(m, ccReplace));
-      c->ChangeSelectedCell(m);
+      ASSERT_TRUE(c->Edits().ValidateCellChange(m, ccReplace));
+      c->Edits().ChangeSelectedCell(m);
     }
   }
   // The fields each history entry after From was made in.

@@ -149,11 +149,11 @@ class FakeInputHost : public InputHost {
 class CommandsFixture : public PlayFixture {
  protected:
   CommandsFixture() {
-    InitGlobals(g, keyboard, "");
     for (int e = 0; e < kElementCount; ++e)
       host.elementRects[static_cast<size_t>(e)] = TRect{e, 2 * e, e + 10, 2 * e + 20};
     cmd = std::make_unique<PlayCommands>(g, *engine, *c, status, host, clipboard);
-    input = std::make_unique<MainInput>(g, *c, *cmd, status, inputHost);
+    input =
+        std::make_unique<MainInput>(g, *c, *cmd, status, inputHost, ReadNumPadKeyTable(keyboard));
   }
 
   // A press and a release on element E, as the hook hands them on.

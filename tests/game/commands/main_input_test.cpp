@@ -81,8 +81,8 @@ TEST_F(MainInputTest, APressOnAFieldReleasedOverADigitButtonRunsTheButton) {
   Press(FieldElement(3));
   Drag(kRemoveDigit5);
   EXPECT_EQ(inputHost.paints.back(), std::make_pair(kRemoveDigit5, true));
-  c->AddDigitToSelectedCell(5);
-  c->AddDigitToSelectedCell(6);
+  c->Edits().AddDigitToSelectedCell(5);
+  c->Edits().AddDigitToSelectedCell(6);
   Release(kRemoveDigit5);
   EXPECT_EQ(Cell(3), M({6}));
 }
@@ -165,7 +165,7 @@ TEST_F(MainInputTest, MenuButtonsActOnlyWhenEnabled) {
 
 TEST_F(MainInputTest, SavePointButtonsActOnPress) {
   c->SelectCell(2);
-  c->SetDigitInSelectedCell(4);
+  c->Edits().SetDigitInSelectedCell(4);
   Press(element::kSavePoint + 3);
   EXPECT_FALSE(c->SavePoints().IsSavePointEmpty(3));
   Press(element::kSavePoint + 3);  // occupied: recalled, which here is a jump to the same step
@@ -259,7 +259,7 @@ TEST_F(MainInputTest, ShiftWithAKeypadDigitUnderNumLockSetsTheDigit) {
   // As a PC keyboard reports it: the cursor key, after a Shift that seems released.
   c->SelectCell(2);
   c->SetInputMode(1);
-  c->AddDigitToSelectedCell(1);
+  c->Edits().AddDigitToSelectedCell(1);
   EXPECT_TRUE(Down(K(vk::kUp, 0, false, true)));
   EXPECT_EQ(Cell(2), M({8}));
   EXPECT_TRUE(input->ShiftDown());
@@ -296,7 +296,7 @@ TEST_F(MainInputTest, DigitsByInputModeShiftAndCtrl) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     c->SelectCell(2);
-    c->ChangeSelectedCell(k.before);
+    c->Edits().ChangeSelectedCell(k.before);
     c->SetStateBit(StateBit::InputLocked, true);  // keep the mode over the change
     c->SetInputMode(k.mode);
     if (k.shift) Down(K(vk::kShift));
@@ -314,7 +314,7 @@ TEST_F(MainInputTest, SpaceZeroAndDeleteClearUnderTheEditCheck) {
                                 K(vk::kDelete, 0, false, false)};
   for (const TranslatedKey& k : keys) {
     c->SelectCell(2);
-    c->ChangeSelectedCell(M({1, 2}));
+    c->Edits().ChangeSelectedCell(M({1, 2}));
     EXPECT_TRUE(Down(k));
     EXPECT_EQ(Cell(2), 0) << k.Vk;
   }

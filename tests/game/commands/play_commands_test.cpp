@@ -414,7 +414,7 @@ TEST_F(PlayCommandsTest, ClosingDuringTheHiddenSolveStoresThePlayersGame) {
     c->SaveLastGame();
   };
   // The first change starts the clock, whose first start solves the board on a hidden copy.
-  c->SetDigitInSelectedCell(4);
+  c->Edits().SetDigitInSelectedCell(4);
   ASSERT_EQ(saves, 1);
   const TGameRecord rec = StoredLastGame();
   for (int i = 0; i < kCellCount; ++i)

@@ -268,8 +268,7 @@ TEST_F(MainFormCommands, PrintCommandPrintsTheCurrentBoard) {
   QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
-  EXPECT_EQ(test::PdfInfoField(pdf, "Title"),
-            "Sudoku v" + QString::fromStdString(settings.g.VersionString));
+  EXPECT_EQ(test::PdfInfoField(pdf, "Title"), QString("Sudoku v") + testing::kTestVersion);
   const std::vector<test::PdfWord> words = test::PdfWords(pdf);
   QStringList titles;
   for (size_t i = 0; i + 2 < words.size(); ++i)

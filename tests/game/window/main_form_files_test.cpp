@@ -107,7 +107,7 @@ class MainFormFiles : public ::testing::Test {
     for (int i = 0, n = 0; n < 3; ++i)
       if (kNewPuzzle[i] == '0') {
         C().SelectCell(i);
-        C().SetDigitInSelectedCell(1 + (i % 9));
+        C().Edits().SetDigitInSelectedCell(1 + (i % 9));
         ++n;
       }
     ASSERT_EQ(C().UndoList().Count(), 4);

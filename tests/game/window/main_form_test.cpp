@@ -263,7 +263,7 @@ TEST_F(MainForm, ClosingStoresTheGameForTheNextStart) {
   Make();
   form->Action_SamplesExecute();
   C().SelectCell(kEmptyField);
-  C().SetDigitInSelectedCell(8);
+  C().Edits().SetDigitInSelectedCell(8);
   form->move(200, 100);
   form->close();
   EXPECT_EQ(terminated, 1);
@@ -284,7 +284,7 @@ TEST_F(MainForm, ABadMemoryValueIsShownAndTheStoredLastGameIsKept) {
   Make();
   form->Action_SamplesExecute();
   C().SelectCell(kEmptyField);
-  C().SetDigitInSelectedCell(8);
+  C().Edits().SetDigitInSelectedCell(8);
   form->close();
   form.reset();
   const auto stored = settings.store.ReadBinary(kSettingsKey, "SaveLastGame");

@@ -61,6 +61,7 @@ class OwnPuzzleEditorRun : public ::testing::TestWithParam<EditorRunCase> {
     SamplesDlgContext c{
         settings.store,
         settings.g,
+        false,
         engine,
         hint,
         bkgnd,

@@ -93,7 +93,7 @@ TEST_P(SkinChange, TheWindowLooksAsAStartWithTheChosenSkin) {
     for (int col = 0; col < 9; ++col) {
       if (settings.g.Board.Given.Test(col)) continue;
       c.SelectCell(col);
-      c.SetDigitInSelectedCell(DigitOfMask(solution.Cells[col]));
+      c.Edits().SetDigitInSelectedCell(DigitOfMask(solution.Cells[col]));
     }
     ASSERT_NE(main.Skin().LastCompleteSets.Rows & 1, 0);
     clock.now += 7000;

@@ -352,7 +352,7 @@ TEST_F(StateWindow, DockingFollowsAndKeepsTheUsersOffset) {
 
 TEST_F(StateWindow, NothingIsWrittenAfterAllSettingsWereDeleted) {
   auto w = Create();
-  g().RegistryWriteProtect = true;
+  settings.registry.SetWriteProtected(true);
   w.reset();
   EXPECT_FALSE(Stored("StateWndPosX"));
 }

@@ -62,6 +62,8 @@ class TempSettings {
   NbRegistry registry;
 };
 
+inline constexpr const char* kTestVersion = "2.0.0.1";
+
 // The main window's context for a test: the temporary folder as the program's folder, a
 // 1280 x 1024 screen and built-in puzzle 1 in place of the samples dialog.
 inline MainFormContext TestFormContext(TempSettings& settings, EnginePlatform& platform,
@@ -75,7 +77,9 @@ inline MainFormContext TestFormContext(TempSettings& settings, EnginePlatform& p
                          [] { return QSize(1280, 1024); },
                          settings.Path(),
                          {},
-                         ChooseFirstSample};
+                         ChooseFirstSample,
+                         kTestVersion,
+                         {}};
 }
 
 class FakeSkinHost : public SkinHost {
