@@ -89,8 +89,11 @@ fi
 # named, the others are installed.
 unknown=()
 known=()
+# The policy is read whole before it is looked at: a reader that quits at its first match would
+# leave apt-cache writing into a closed pipe, and under pipefail that SIGPIPE fails the test.
 for p in "${missing[@]}"; do
-  if apt-cache policy "$p" 2>/dev/null | grep -qE "Candidate: [^(]"; then
+  policy=$(apt-cache policy "$p" 2>/dev/null || true)
+  if [[ $policy =~ Candidate:\ [^\(] ]]; then
     known+=("$p")
   else
     unknown+=("$p")
