@@ -29,7 +29,7 @@ run: build
 # The region editor needs X11 (absolute placement, shaped windows); on Wayland it runs in XWayland.
 maskwright: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target maskwright
-	@QT_QPA_PLATFORM=xcb $(BUILD)/bin/maskwright
+	@QT_QPA_PLATFORM=xcb bash tools/run.sh $(BUILD) maskwright
 
 test: build
 	@bash tools/test.sh $(BUILD) $(JOBS)

@@ -6,24 +6,36 @@
 
 #include <QApplication>
 
+#include <cassert>
 #include <cstdlib>
 
 #include "bench/bench_support.h"
 
 namespace nb::bench {
 
-inline QApplication& QtApp() {
-  static int argc = 1;
-  static char name[] = "numbra-bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+// The application lives on QtBenchmarkMain's stack: a static one would be destroyed after the
+// statics of Qt's plugins and fonts it still uses, and crash the program at its end.
+inline QApplication*& QtAppSlot() {
+  static QApplication* app = nullptr;
   return app;
+}
+
+inline QApplication& QtApp() {
+  assert(QtAppSlot() && "QtApp() is only for suites started by QtBenchmarkMain");
+  return *QtAppSlot();
 }
 
 inline int QtBenchmarkMain(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   benchmark::Initialize(&argc, argv);
+  static char name[] = "numbra-bench";
+  int app_argc = 1;
+  char* app_argv[] = {name, nullptr};
+  QApplication app(app_argc, app_argv);
+  QtAppSlot() = &app;
   benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  QtAppSlot() = nullptr;
   return 0;
 }
 

@@ -87,17 +87,20 @@ fi
 
 # A name the package lists do not know would make apt refuse the whole install: those are
 # named, the others are installed.
+# One query for all of them: each takes apt-cache a second or more. Its answer is read to the
+# end (awk, not an early-quitting grep): a reader that left apt-cache writing into a closed pipe
+# would make its status a SIGPIPE one, and under pipefail every name would count as unknown.
+with_candidate() {
+  apt-cache policy "$@" 2>/dev/null |
+    awk '/^[^ ].*:$/ { name = substr($0, 1, length($0) - 1) }
+         /^  Candidate: [^(]/ { print name }' || true
+}
+declare -A candidate=()
+while read -r p; do candidate[$p]=1; done < <(with_candidate "${missing[@]}")
 unknown=()
 known=()
-# The policy is read whole before it is looked at: a reader that quits at its first match would
-# leave apt-cache writing into a closed pipe, and under pipefail that SIGPIPE fails the test.
 for p in "${missing[@]}"; do
-  policy=$(apt-cache policy "$p" 2>/dev/null || true)
-  if [[ $policy =~ Candidate:\ [^\(] ]]; then
-    known+=("$p")
-  else
-    unknown+=("$p")
-  fi
+  if [ -n "${candidate[$p]:-}" ]; then known+=("$p"); else unknown+=("$p"); fi
 done
 
 if [ ${#known[@]} -gt 0 ]; then

@@ -136,11 +136,13 @@ TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
   env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("XDG_CONFIG_HOME", config.path());
-  env.insert("LSAN_OPTIONS", "suppressions=" NUMBRA_LSAN_SUPPRESSIONS);
+  // Started as `make maskwright` starts it, with nothing of the tests' sanitizer settings.
+  env.remove("LSAN_OPTIONS");
 
   QProcess editor;
   editor.setProcessEnvironment(env);
-  editor.start(QCoreApplication::applicationDirPath() + "/maskwright", {});
+  editor.start("bash",
+               {NUMBRA_RUN_SCRIPT, QCoreApplication::applicationDirPath() + "/..", "maskwright"});
   ASSERT_TRUE(editor.waitForStarted());
   const auto id =
       RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Maskwright$"}, env);

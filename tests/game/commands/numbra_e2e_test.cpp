@@ -141,7 +141,8 @@ class NumbraOnX : public ::testing::Test {
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_CONFIG_HOME", config.path());
     env.insert("XDG_RUNTIME_DIR", runtime.path());
-    env.insert("LSAN_OPTIONS", "suppressions=" NUMBRA_LSAN_SUPPRESSIONS);
+    // What `make run` sets comes from its script alone, so its normal end is tested here too.
+    env.remove("LSAN_OPTIONS");
     // Where the built-in skin puts the elements.
     SettingsStore store((config.path() + "/unused.reg").toStdString());
     GameState g;
@@ -188,10 +189,11 @@ class NumbraOnX : public ::testing::Test {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
   }
 
-  // Starts the program and waits for its main window; its left top corner goes to Origin.
+  // Starts the program as `make run` does and waits for its main window; its left top corner
+  // goes to Origin.
   void Start(QProcess& numbra) {
     numbra.setProcessEnvironment(env);
-    numbra.start(QCoreApplication::applicationDirPath() + "/numbra", {});
+    numbra.start("bash", {NUMBRA_RUN_SCRIPT, QCoreApplication::applicationDirPath() + "/.."});
     ASSERT_TRUE(numbra.waitForStarted());
     const auto ids = Tool({"search", "--sync", "--onlyvisible", "--name", "^Sudoku$"});
     ASSERT_TRUE(ids && !ids->isEmpty());
@@ -345,7 +347,7 @@ TEST_F(NumbraOnX, ASecondCopyEndsAtOnceAndWritesNothing) {
 
   QProcess second;
   second.setProcessEnvironment(env);
-  second.start(QCoreApplication::applicationDirPath() + "/numbra", {});
+  second.start("bash", {NUMBRA_RUN_SCRIPT, QCoreApplication::applicationDirPath() + "/.."});
   // Had the running copy not answered, the second one would wait for the player to close its
   // error box and never end by itself; how long its start takes is the machine's matter.
   ASSERT_TRUE(second.waitForFinished(120000)) << "the second copy did not end";
