@@ -351,7 +351,7 @@ TEST_F(BitmapExportTest, EveryFormatShowsThePictureDrawnAtOnce) {
     QtPainterSurface surface(p);
     DrawBoard(&surface, w, h, 0, 0, static_cast<uint8_t>(style), board, false);
   };
-  constexpr int kW = 1101, kH = 1023;  // 24-bit rows of 3303 bytes need a byte of padding
+  constexpr int kW = 421, kH = 317;  // 24-bit rows of 1263 bytes need a byte of padding
   for (int format = 1; format <= 7; ++format) {
     // Qt draws a glyph the first time at a size by another path than from its glyph cache
     // afterwards; the reference is drawn with the cache filled, as the export is.
