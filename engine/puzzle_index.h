@@ -33,6 +33,10 @@ class PuzzleIndex {
   // std::out_of_range.
   void Erase(size_t first, size_t last);
   void Erase(size_t position) { Erase(position, position + 1); }
+  // Removes the entries at Positions, which ascend strictly, in one pass: the work grows with
+  // the removed entries and the moves of the later ones, never with a new index of the list.
+  // A position out of order or past the end throws std::out_of_range and changes nothing.
+  void Erase(const std::vector<size_t>& positions);
   void Clear();
 
   size_t Size() const { return entries_.size(); }
