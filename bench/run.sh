@@ -13,7 +13,7 @@
 #  5. the end of a rated game and the hall-of-fame display among 10,000 stored tables;
 #  6. the 9999 x 9999 bitmap export against writing its bytes, the game at rest with its clock
 #     running against a bare window, the samples dialog with 10,000 own puzzles (opening it and
-#     deleting one own puzzle, each against its floor);
+#     the list's delete of one own puzzle, each against its floor, and the dialog's delete);
 #  7. with NUMBRA_OLD_ENGINE_BENCH naming another build's engine_bench, the reducer of both
 #     builds alternating (bench/reducer_compare.sh).
 set -euo pipefail
@@ -103,7 +103,7 @@ if [ -x "$build/bin/idle_clock_bench" ]; then
   "$build/bin/idle_clock_bench"
 fi
 if [ -x "$build/bin/samples_dlg_bench" ]; then
-  echo "== samples dialog with 10,000 own puzzles (targets: ratio <= 1.5; closing unchanged: file_rewrites 0)"
+  echo "== samples dialog with 10,000 own puzzles (targets: opening and the list's delete ratio <= 1.5; closing unchanged: file_rewrites 0)"
   "$build/bin/samples_dlg_bench"
 fi
 if [ -n "${NUMBRA_OLD_ENGINE_BENCH:-}" ]; then

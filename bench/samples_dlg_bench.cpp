@@ -1,7 +1,8 @@
 // The samples dialog with 10,000 own puzzles: opening it (reading the list, the first view of
 // thumbnails) against reading the list and building its index, a sideways scroll through the
-// list, deleting one own puzzle (with and without a hall-of-fame table per own puzzle) against
-// the list's own erase, and closing it (storing the list).
+// list, deleting one own puzzle from the list against the index's erase and with the dialog's
+// command (with and without a hall-of-fame table per own puzzle), and closing it (storing the
+// list).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -176,10 +177,49 @@ void BM_ScrollOnePage(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
 
+// The samples list's delete of its first own puzzle against the erase of that entry from a
+// duplicate index of the same list (as BM_IndexEdit), in the same run: the list's index follows
+// the erase instead of being built anew, so the ratio should be at most 1.5.
+void BM_ListDeleteAgainstTheIndexErase(benchmark::State& state) {
+  World& w = TheWorld();
+  const std::vector<std::string> builtin = nb::BuiltInPuzzles();
+  const auto firstOwn = static_cast<int32_t>(builtin.size());
+  const std::vector<std::string> own = nb::ReadOwnPuzzles(*w.store).Puzzles;
+  nb::SampleList list;
+  nb::PuzzleIndex index;
+  const auto del = [&] { benchmark::DoNotOptimize(list.DeleteSelectedOwn()); };
+  const auto floor = [&] {
+    index.Erase(static_cast<size_t>(firstOwn));
+    benchmark::DoNotOptimize(index.Size());
+  };
+  std::vector<double> dels, floors, delsCpu, floorsCpu;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.Load(builtin, own);
+    list.ClearSelection();
+    list.SelectSample(firstOwn, true);
+    index.Assign(list.Entries().Entries());
+    state.ResumeTiming();
+    if (dels.size() % 2 == 0) {
+      nb::bench::Timed(del, dels, delsCpu);
+      nb::bench::Timed(floor, floors, floorsCpu);
+    } else {
+      nb::bench::Timed(floor, floors, floorsCpu);
+      nb::bench::Timed(del, dels, delsCpu);
+    }
+  }
+  state.counters["delete_us"] = 1000 * nb::bench::Median(dels);
+  state.counters["floor_us"] = 1000 * nb::bench::Median(floors);
+  state.counters["ratio"] = nb::bench::Median(dels) / nb::bench::Median(floors);
+  state.counters["cpu_ratio"] = nb::bench::Median(delsCpu) / nb::bench::Median(floorsCpu);
+}
+BENCHMARK(BM_ListDeleteAgainstTheIndexErase)->Unit(benchmark::kMicrosecond)->Iterations(30);
+
 // Deleting the first own puzzle (every later one moves up) with the dialog's delete command,
 // against its floor in the same run: the erase of that entry from a duplicate index of the same
 // list (as BM_IndexEdit) and, with a hall-of-fame table per own puzzle (range 1), one write of the
-// settings file the renumbering ends with.
+// settings file the renumbering ends with. What the dialog adds is the view's new layout and, with
+// the tables, the settings store's commit of the renumbered file.
 void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
   const bool hall = state.range(0) != 0;
   World& w = hall ? HallWorld() : TheWorld();
