@@ -143,19 +143,8 @@ void PuzzleIndex::Erase(const std::vector<size_t>& positions) {
   for (const size_t p : positions)
     if (slots_[p].key) RemoveFromBucket(*slots_[p].key, slots_[p].id);
   // The kept entries move up over the gaps; their ids, and so the buckets, stay valid.
-  size_t to = positions.front();
-  auto next = positions.begin();
-  for (size_t from = to; from < entries_.size(); ++from) {
-    if (next != positions.end() && *next == from) {
-      ++next;
-      continue;
-    }
-    entries_[to] = std::move(entries_[from]);
-    slots_[to] = slots_[from];
-    ++to;
-  }
-  entries_.resize(to);
-  slots_.resize(to);
+  EraseAscending(entries_, positions);
+  EraseAscending(slots_, positions);
 }
 
 void PuzzleIndex::Clear() {

@@ -2,6 +2,7 @@
 // search of SudokuNotInList costs a hash lookup instead of a pass over the whole list.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,20 @@ namespace nb {
 // givens outside 1..80). Texts of one key are usually, not always, variants of each other: the
 // key only narrows the search.
 std::optional<uint64_t> VariantKey(std::string_view s);
+
+// Removes the elements at Positions (strictly ascending, inside V) in one pass: the runs between
+// them move up as blocks.
+template <typename T>
+void EraseAscending(std::vector<T>& v, const std::vector<size_t>& positions) {
+  if (positions.empty()) return;
+  auto to = v.begin() + static_cast<std::ptrdiff_t>(positions.front());
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const size_t end = i + 1 < positions.size() ? positions[i + 1] : v.size();
+    to = std::move(v.begin() + static_cast<std::ptrdiff_t>(positions[i] + 1),
+                   v.begin() + static_cast<std::ptrdiff_t>(end), to);
+  }
+  v.erase(to, v.end());
+}
 
 // The entries are held here, and changed only through the members below, so that the index
 // always describes exactly the list it answers for. List order is the order of Entries().

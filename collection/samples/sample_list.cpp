@@ -169,17 +169,8 @@ void SampleList::ErasePositions(const std::vector<size_t>& positions, bool shift
                                  positions.begin());
   // The index follows the erase itself; the flags move up the same way.
   entries_.Erase(positions);
-  auto next = positions.begin();
-  size_t to = positions.empty() ? selected_.size() : positions.front();
-  for (size_t from = to; from < selected_.size(); ++from) {
-    if (next != positions.end() && *next == from) {
-      selectedCount_ -= selected_[from];
-      ++next;
-      continue;
-    }
-    selected_[to++] = selected_[from];
-  }
-  selected_.resize(to);
+  for (const size_t p : positions) selectedCount_ -= selected_[p];
+  EraseAscending(selected_, positions);
   if (Count() <= keep) keep = Count() - 1;
   SelectSample(keep, true);
 }
@@ -187,11 +178,11 @@ void SampleList::ErasePositions(const std::vector<size_t>& positions, bool shift
 std::vector<int32_t> SampleList::DeleteSelectedOwn() {
   std::vector<int32_t> deleted;
   std::vector<size_t> positions;
-  for (int32_t p = builtinCount_; p < Count(); ++p)
-    if (selected_[static_cast<size_t>(p)]) {
-      deleted.push_back(p + 1);
-      positions.push_back(static_cast<size_t>(p));
-    }
+  for (auto at = std::find(selected_.begin() + builtinCount_, selected_.end(), 1);
+       at != selected_.end(); at = std::find(at + 1, selected_.end(), 1)) {
+    positions.push_back(static_cast<size_t>(at - selected_.begin()));
+    deleted.push_back(static_cast<int32_t>(positions.back()) + 1);
+  }
   ErasePositions(positions, true);
   return deleted;
 }
