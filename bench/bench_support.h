@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -35,6 +36,18 @@ inline double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Runs fn and adds its wall and processor time in milliseconds.
+template <class Fn>
+void Timed(Fn&& fn, std::vector<double>& wall, std::vector<double>& cpu) {
+  using Clock = std::chrono::steady_clock;
+  const double c0 = ThreadCpuMs();
+  const auto t0 = Clock::now();
+  fn();
+  const auto t1 = Clock::now();
+  cpu.push_back(ThreadCpuMs() - c0);
+  wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
 }
 
 }  // namespace nb::bench

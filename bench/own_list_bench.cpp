@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -121,18 +120,6 @@ std::unique_ptr<SettingsStore> StoreWithOwnList(const std::string& storeFile,
   return settings;
 }
 
-// Runs fn and adds its wall and processor time in milliseconds.
-template <class Fn>
-void Timed(Fn&& fn, std::vector<double>& wall, std::vector<double>& cpu) {
-  using Clock = std::chrono::steady_clock;
-  const double c0 = bench::ThreadCpuMs();
-  const auto t0 = Clock::now();
-  fn();
-  const auto t1 = Clock::now();
-  cpu.push_back(bench::ThreadCpuMs() - c0);
-  wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-}
-
 // The import into the settings store against its floor, measured in the same run, in turn
 // first and second: the same import into a list held in memory (every line solved and looked
 // up) plus one write of the settings file it ends with. The ratio should be at most 1.5. On a
@@ -177,11 +164,11 @@ void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
         std::abort();
     };
     if (imports.size() % 2 == 0) {
-      Timed(import, imports, importsCpu);
-      Timed(floor, floors, floorsCpu);
+      bench::Timed(import, imports, importsCpu);
+      bench::Timed(floor, floors, floorsCpu);
     } else {
-      Timed(floor, floors, floorsCpu);
-      Timed(import, imports, importsCpu);
+      bench::Timed(floor, floors, floorsCpu);
+      bench::Timed(import, imports, importsCpu);
     }
   }
   state.counters["import_ms"] = bench::Median(imports);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Benchmarks, run by `make bench` with the Release build folder as $1:
-#  1. a corpus of 10,000 generated puzzles, solved whole process against whole process by
-#     `numbra-tool solve` and by Debian's `qqwing --solve` (the ratio should be at most 0.25);
+#  1. a corpus of 10,000 generated puzzles, solved by `numbra-tool solve` and by Debian's
+#     `qqwing --solve` alike, with the results checked against the recorded ones; then the
+#     corpus five times over solved whole process against whole process, in processor time
+#     (the ratio should be at most 0.25);
 #  2. the engine's Google Benchmark suite (silent solve, grid generation, reducer runs of 2000 ms,
 #     the duplicate search against the 10,000 corpus puzzles as a list; with NUMBRA_TDOKU_LIB
 #     naming a shared library of tdoku's solver, the silent solve against it);
@@ -10,7 +12,8 @@
 #  4. the own-list import of 10,000 lines;
 #  5. the end of a rated game and the hall-of-fame display among 10,000 stored tables;
 #  6. the 9999 x 9999 bitmap export against writing its bytes, the game at rest with its clock
-#     running against a bare window, the samples dialog with 10,000 own puzzles;
+#     running against a bare window, the samples dialog with 10,000 own puzzles (opening it and
+#     the list's delete of one own puzzle, each against its floor, and the dialog's delete);
 #  7. with NUMBRA_OLD_ENGINE_BENCH naming another build's engine_bench, the reducer of both
 #     builds alternating (bench/reducer_compare.sh).
 set -euo pipefail
@@ -43,29 +46,34 @@ if [ "$actual" != "$recorded" ]; then
 fi
 echo "numbra-tool solve results, steps included, match the recorded ones"
 
-# Wall time of one whole process in nanoseconds.
-time_ns() {
-  local start end
-  start=$(date +%s%N)
-  "$@" <"$corpus" >/dev/null
-  end=$(date +%s%N)
-  echo $((end - start))
+# The timing corpus: the corpus five times over, so that each run is long enough (about a
+# second for numbra-tool) that the start of a process and the clock's resolution do not show in
+# the ratio.
+timing="$work/timing.txt"
+for _ in 1 2 3 4 5; do cat "$corpus"; done >"$timing"
+
+# Processor time (user and system) of one whole process in milliseconds: on a shared machine
+# the other programs' turns stay out of it, so the ratio holds from run to run.
+cpu_ms() {
+  local TIMEFORMAT='%3U %3S' t
+  t=$({ time "$@" <"$timing" >/dev/null 2>&1; } 2>&1)
+  awk -v t="$t" 'BEGIN { split(t, a, " "); printf "%d\n", (a[1] + a[2]) * 1000 + 0.5 }'
 }
 
 ours=()
 theirs=()
-"$tool" solve <"$corpus" >/dev/null  # warm-up
-qqwing --solve --one-line <"$corpus" >/dev/null
+"$tool" solve <"$timing" >/dev/null  # warm-up
+qqwing --solve --one-line <"$timing" >/dev/null
 for ((i = 0; i < runs; i++)); do
-  ours+=("$(time_ns "$tool" solve)")
-  theirs+=("$(time_ns qqwing --solve --one-line)")
+  ours+=("$(cpu_ms "$tool" solve)")
+  theirs+=("$(cpu_ms qqwing --solve --one-line)")
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 m_ours=$(median "${ours[@]}")
 m_theirs=$(median "${theirs[@]}")
 awk -v a="$m_ours" -v b="$m_theirs" -v n="$runs" 'BEGIN {
-  printf "numbra-tool solve:  %8.1f ms (median of %d)\n", a / 1e6, n
-  printf "qqwing --solve:     %8.1f ms (median of %d)\n", b / 1e6, n
+  printf "numbra-tool solve:  %8.1f ms processor time, 50,000 puzzles (median of %d)\n", a, n
+  printf "qqwing --solve:     %8.1f ms processor time, 50,000 puzzles (median of %d)\n", b, n
   printf "ratio numbra/qqwing: %.3f (target <= 0.25)\n", a / b
 }'
 
@@ -95,7 +103,7 @@ if [ -x "$build/bin/idle_clock_bench" ]; then
   "$build/bin/idle_clock_bench"
 fi
 if [ -x "$build/bin/samples_dlg_bench" ]; then
-  echo "== samples dialog with 10,000 own puzzles (closing unchanged: file_rewrites 0)"
+  echo "== samples dialog with 10,000 own puzzles (targets: opening and the list's delete ratio <= 1.5; closing unchanged: file_rewrites 0)"
   "$build/bin/samples_dlg_bench"
 fi
 if [ -n "${NUMBRA_OLD_ENGINE_BENCH:-}" ]; then

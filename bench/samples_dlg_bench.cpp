@@ -1,5 +1,8 @@
 // The samples dialog with 10,000 own puzzles: opening it (reading the list, the first view of
-// thumbnails), a sideways scroll through the list, and closing it (storing the list).
+// thumbnails) against reading the list and building its index, a sideways scroll through the
+// list, deleting one own puzzle from the list against the index's erase and with the dialog's
+// command (with and without a hall-of-fame table per own puzzle), and closing it (storing the
+// list).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,7 +14,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/qt_bench_support.h"
 #include "collection/own_puzzle_settings.h"
@@ -19,7 +26,10 @@
 #include "engine/engine.h"
 #include "engine/game_state.h"
 #include "engine/headless_platform.h"
+#include "engine/puzzle_index.h"
 #include "foundation/texts.h"
+#include "platform/atomic_file.h"
+#include "platform/file_io.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -28,8 +38,10 @@ constexpr const char* kHall = "\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame";
 constexpr int kOwn = 10000;
 
 struct World {
-  World() {
-    dir = std::filesystem::temp_directory_path() / "numbra-samples-bench";
+  // With Hall, every own puzzle has a hall-of-fame table.
+  explicit World(bool hall = false) {
+    dir = std::filesystem::temp_directory_path() /
+          (hall ? "numbra-samples-hall-bench" : "numbra-samples-bench");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     store = std::make_unique<nb::SettingsStore>((dir / "registry.reg").string());
@@ -43,15 +55,34 @@ struct World {
       own.push_back(s);
     }
     nb::StoreOwnPuzzles(*store, own);
+    if (hall) {
+      const std::vector<uint8_t> table(240, 0x5A);
+      nb::SettingsStore::Transaction t(*store);
+      const auto builtin = static_cast<int>(nb::BuiltInPuzzles().size());
+      for (int n = builtin + 1; n <= builtin + kOwn; ++n)
+        t.WriteBinary(kHall, std::to_string(n), table);
+      t.Commit();
+    }
+    std::ifstream in(dir / "registry.reg", std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
     texture = QPixmap(64, 64);
     texture.fill(Qt::darkYellow);
   }
   ~World() { std::filesystem::remove_all(dir); }
 
   std::unique_ptr<nb::TGetSampleDlg> Make() {
-    nb::SamplesDlgContext c{*store, g,  false, engine, hint, texture, "2.0",
-                            kHall,  {}, {},    {},     {},   {}};
+    nb::SamplesDlgContext c{*store, g,     false, engine, hint, texture,
+                            "2.0",  kHall, {},    {},     {},   [](nb::TextId) { return true; },
+                            {}};
     return std::make_unique<nb::TGetSampleDlg>(std::move(c));
+  }
+
+  // The settings file as set up, again under a new identity, as another program would leave it.
+  void Restore() const {
+    const auto file = dir / "registry.reg";
+    if (nb::ReplaceFile(file.string(),
+                        [this](const nb::ChunkSink& sink) { sink(text.data(), text.size()); }) != 0)
+      std::abort();
   }
 
   std::filesystem::path dir;
@@ -61,6 +92,7 @@ struct World {
   nb::Engine engine{g, platform, nullptr};
   bool hint = false;
   QPixmap texture;
+  std::string text;
 };
 
 World& TheWorld() {
@@ -69,13 +101,25 @@ World& TheWorld() {
   return world;
 }
 
+World& HallWorld() {
+  nb::bench::QtApp();
+  static World world(true);
+  return world;
+}
+
+// The dialog's first view: shown, its events handled and the visible thumbnails painted.
+std::unique_ptr<nb::TGetSampleDlg> OpenDialog(World& w) {
+  auto dlg = w.Make();
+  dlg->show();
+  QCoreApplication::processEvents();
+  dlg->ListBox_Sudoku->viewport()->repaint();
+  return dlg;
+}
+
 void BM_OpenSamplesDialog(benchmark::State& state) {
   World& w = TheWorld();
   for (auto _ : state) {
-    auto dlg = w.Make();
-    dlg->show();
-    QCoreApplication::processEvents();
-    dlg->ListBox_Sudoku->viewport()->repaint();
+    auto dlg = OpenDialog(w);
     benchmark::DoNotOptimize(dlg->List().Count());
     state.PauseTiming();
     dlg->hide();
@@ -84,6 +128,38 @@ void BM_OpenSamplesDialog(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenSamplesDialog)->Unit(benchmark::kMillisecond);
+
+// Opening against its floor, measured in the same run, in turn first and second: the own list
+// read in one transaction and the samples list built with its duplicate index. The ratio should
+// be at most 1.5; cpu_ratio leaves out the waits of a loaded machine.
+void BM_OpenAgainstTheFloor(benchmark::State& state) {
+  World& w = TheWorld();
+  std::unique_ptr<nb::TGetSampleDlg> dlg;
+  const auto open = [&] { dlg = OpenDialog(w); };
+  const auto floor = [&] {
+    nb::SettingsStore::Transaction t(*w.store);
+    nb::SampleList list;
+    list.Load(nb::BuiltInPuzzles(), nb::ReadOwnPuzzles(t).Puzzles);
+    benchmark::DoNotOptimize(list.Count());
+  };
+  std::vector<double> opens, floors, opensCpu, floorsCpu;
+  for (auto _ : state) {
+    if (opens.size() % 2 == 0) {
+      nb::bench::Timed(open, opens, opensCpu);
+      nb::bench::Timed(floor, floors, floorsCpu);
+    } else {
+      nb::bench::Timed(floor, floors, floorsCpu);
+      nb::bench::Timed(open, opens, opensCpu);
+    }
+    dlg->hide();
+    dlg.reset();
+  }
+  state.counters["open_ms"] = nb::bench::Median(opens);
+  state.counters["floor_ms"] = nb::bench::Median(floors);
+  state.counters["ratio"] = nb::bench::Median(opens) / nb::bench::Median(floors);
+  state.counters["cpu_ratio"] = nb::bench::Median(opensCpu) / nb::bench::Median(floorsCpu);
+}
+BENCHMARK(BM_OpenAgainstTheFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One page of the sideways scroll, repainted at once: what the player waits for.
 void BM_ScrollOnePage(benchmark::State& state) {
@@ -100,6 +176,109 @@ void BM_ScrollOnePage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
+
+// The samples list's delete of its first own puzzle against the erase of that entry from a
+// duplicate index of the same list (as BM_IndexEdit), in the same run: the list's index follows
+// the erase instead of being built anew, so the ratio should be at most 1.5.
+void BM_ListDeleteAgainstTheIndexErase(benchmark::State& state) {
+  World& w = TheWorld();
+  const std::vector<std::string> builtin = nb::BuiltInPuzzles();
+  const auto firstOwn = static_cast<int32_t>(builtin.size());
+  const std::vector<std::string> own = nb::ReadOwnPuzzles(*w.store).Puzzles;
+  nb::SampleList list;
+  nb::PuzzleIndex index;
+  const auto del = [&] { benchmark::DoNotOptimize(list.DeleteSelectedOwn()); };
+  const auto floor = [&] {
+    index.Erase(static_cast<size_t>(firstOwn));
+    benchmark::DoNotOptimize(index.Size());
+  };
+  std::vector<double> dels, floors, delsCpu, floorsCpu;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.Load(builtin, own);
+    list.ClearSelection();
+    list.SelectSample(firstOwn, true);
+    index.Assign(list.Entries().Entries());
+    state.ResumeTiming();
+    if (dels.size() % 2 == 0) {
+      nb::bench::Timed(del, dels, delsCpu);
+      nb::bench::Timed(floor, floors, floorsCpu);
+    } else {
+      nb::bench::Timed(floor, floors, floorsCpu);
+      nb::bench::Timed(del, dels, delsCpu);
+    }
+  }
+  state.counters["delete_us"] = 1000 * nb::bench::Median(dels);
+  state.counters["floor_us"] = 1000 * nb::bench::Median(floors);
+  state.counters["ratio"] = nb::bench::Median(dels) / nb::bench::Median(floors);
+  state.counters["cpu_ratio"] = nb::bench::Median(delsCpu) / nb::bench::Median(floorsCpu);
+}
+BENCHMARK(BM_ListDeleteAgainstTheIndexErase)->Unit(benchmark::kMicrosecond)->Iterations(30);
+
+// Deleting the first own puzzle (every later one moves up) with the dialog's delete command,
+// against its floor in the same run: the erase of that entry from a duplicate index of the same
+// list (as BM_IndexEdit) and, with a hall-of-fame table per own puzzle (range 1), one write of the
+// settings file the renumbering ends with. What the dialog adds is the view's new layout and, with
+// the tables, the settings store's commit of the renumbered file.
+void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
+  const bool hall = state.range(0) != 0;
+  World& w = hall ? HallWorld() : TheWorld();
+  const auto firstOwn = static_cast<int>(nb::BuiltInPuzzles().size());
+  const auto file = (w.dir / "registry.reg").string();
+  const auto floorFile = (w.dir / "floor.reg").string();
+  std::unique_ptr<nb::TGetSampleDlg> dlg;
+  const auto prepare = [&] {
+    w.Restore();
+    dlg = OpenDialog(w);
+    dlg->ListBox_Sudoku->setCurrentIndex(dlg->ListBox_Sudoku->model()->index(firstOwn, 0));
+    QCoreApplication::processEvents();
+  };
+  // One delete untimed: the settings file it ends with is what the floor writes.
+  prepare();
+  dlg->Button_DeleteClick();
+  std::string endText;
+  {
+    std::ifstream in(file, std::ios::binary);
+    endText.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  nb::PuzzleIndex index;
+  const auto del = [&] {
+    dlg->Button_DeleteClick();
+    benchmark::DoNotOptimize(dlg->List().Count());
+  };
+  const auto floor = [&] {
+    index.Erase(static_cast<size_t>(firstOwn));
+    benchmark::DoNotOptimize(index.Size());
+    if (hall && nb::ReplaceFile(floorFile, [&](const nb::ChunkSink& sink) {
+                  sink(endText.data(), endText.size());
+                }) != 0)
+      std::abort();
+  };
+  std::vector<double> dels, floors, delsCpu, floorsCpu;
+  for (auto _ : state) {
+    prepare();
+    index.Assign(dlg->List().Entries().Entries());
+    if (dels.size() % 2 == 0) {
+      nb::bench::Timed(del, dels, delsCpu);
+      nb::bench::Timed(floor, floors, floorsCpu);
+    } else {
+      nb::bench::Timed(floor, floors, floorsCpu);
+      nb::bench::Timed(del, dels, delsCpu);
+    }
+    if (dlg->List().Count() != firstOwn + kOwn - 1 ||
+        index.Size() != static_cast<size_t>(dlg->List().Count()))
+      std::abort();
+    dlg->hide();
+    dlg.reset();
+  }
+  w.Restore();
+  state.SetLabel(hall ? "a hall-of-fame table per own puzzle" : "no hall of fame");
+  state.counters["delete_ms"] = nb::bench::Median(dels);
+  state.counters["floor_ms"] = nb::bench::Median(floors);
+  state.counters["ratio"] = nb::bench::Median(dels) / nb::bench::Median(floors);
+  state.counters["cpu_ratio"] = nb::bench::Median(delsCpu) / nb::bench::Median(floorsCpu);
+}
+BENCHMARK(BM_DeleteOneOwnPuzzle)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // Closing with nothing changed: the list is stored again, which should leave the file as it is
 // (file_rewrites 0).

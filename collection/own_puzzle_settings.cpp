@@ -15,10 +15,11 @@ StoredOwnPuzzles ReadOwnPuzzlesFrom(const Reader& reader) {
   StoredOwnPuzzles stored;
   if (!reader.KeyExists(kSamplesKey)) return stored;
   for (;; ++stored.NextNumber) {
-    const std::string name = SampleValueName(stored.NextNumber);
-    if (!reader.ValueExists(kSamplesKey, name)) break;
-    std::optional<std::string> s = reader.ReadString(kSamplesKey, name);
-    if (s && IsValidSudokuString(*s)) stored.Puzzles.push_back(std::move(*s));
+    // One lookup a value: a missing value reads as nothing, one of another type throws.
+    std::optional<std::string> s =
+        reader.ReadString(kSamplesKey, SampleValueName(stored.NextNumber));
+    if (!s) break;
+    if (IsValidSudokuString(*s)) stored.Puzzles.push_back(std::move(*s));
   }
   return stored;
 }
@@ -26,7 +27,17 @@ StoredOwnPuzzles ReadOwnPuzzlesFrom(const Reader& reader) {
 }  // namespace
 
 std::string SampleValueName(uint32_t n) {
-  return FormatId(TextId::OwnPuzzleValueName, {static_cast<int64_t>(n)});
+  // Lists are read and written name by name: the text is looked up and split at its one
+  // number once.
+  static const std::string format = LoadStr(TextId::OwnPuzzleValueName);
+  static const size_t at = format.find("%u");
+  static const bool plain = at != std::string::npos && format.find('%') == at &&
+                            format.find('%', at + 2) == std::string::npos;
+  if (!plain) return FormatText(format, {static_cast<int64_t>(n)});
+  std::string name;
+  name.reserve(format.size() + 8);
+  name.append(format, 0, at).append(std::to_string(n)).append(format, at + 2);
+  return name;
 }
 
 std::vector<std::string> BuiltInPuzzlesFrom(
@@ -41,7 +52,8 @@ std::vector<std::string> BuiltInPuzzlesFrom(
 }
 
 std::vector<std::string> BuiltInPuzzles() {
-  return BuiltInPuzzlesFrom([](int32_t k) { return LoadStr(TextIdAt(TextId::FirstBuiltInPuzzle, k)); });
+  return BuiltInPuzzlesFrom(
+      [](int32_t k) { return LoadStr(TextIdAt(TextId::FirstBuiltInPuzzle, k)); });
 }
 
 StoredOwnPuzzles ReadOwnPuzzles(const SettingsStore& store) {

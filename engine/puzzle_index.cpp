@@ -135,6 +135,18 @@ void PuzzleIndex::Erase(size_t first, size_t last) {
   slots_.erase(slots_.begin() + offset(first), slots_.begin() + offset(last));
 }
 
+void PuzzleIndex::Erase(const std::vector<size_t>& positions) {
+  for (size_t i = 0; i < positions.size(); ++i)
+    if (positions[i] >= entries_.size() || (i > 0 && positions[i] <= positions[i - 1]))
+      throw std::out_of_range("PuzzleIndex::Erase");
+  if (positions.empty()) return;
+  for (const size_t p : positions)
+    if (slots_[p].key) RemoveFromBucket(*slots_[p].key, slots_[p].id);
+  // The kept entries move up over the gaps; their ids, and so the buckets, stay valid.
+  EraseAscending(entries_, positions);
+  EraseAscending(slots_, positions);
+}
+
 void PuzzleIndex::Clear() {
   entries_.clear();
   slots_.clear();

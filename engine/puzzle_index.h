@@ -2,6 +2,7 @@
 // search of SudokuNotInList costs a hash lookup instead of a pass over the whole list.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,20 @@ namespace nb {
 // key only narrows the search.
 std::optional<uint64_t> VariantKey(std::string_view s);
 
+// Removes the elements at Positions (strictly ascending, inside V) in one pass: the runs between
+// them move up as blocks.
+template <typename T>
+void EraseAscending(std::vector<T>& v, const std::vector<size_t>& positions) {
+  if (positions.empty()) return;
+  auto to = v.begin() + static_cast<std::ptrdiff_t>(positions.front());
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const size_t end = i + 1 < positions.size() ? positions[i + 1] : v.size();
+    to = std::move(v.begin() + static_cast<std::ptrdiff_t>(positions[i] + 1),
+                   v.begin() + static_cast<std::ptrdiff_t>(end), to);
+  }
+  v.erase(to, v.end());
+}
+
 // The entries are held here, and changed only through the members below, so that the index
 // always describes exactly the list it answers for. List order is the order of Entries().
 class PuzzleIndex {
@@ -33,6 +48,10 @@ class PuzzleIndex {
   // std::out_of_range.
   void Erase(size_t first, size_t last);
   void Erase(size_t position) { Erase(position, position + 1); }
+  // Removes the entries at Positions, which ascend strictly, in one pass: the work grows with
+  // the removed entries and the moves of the later ones, never with a new index of the list.
+  // A position out of order or past the end throws std::out_of_range and changes nothing.
+  void Erase(const std::vector<size_t>& positions);
   void Clear();
 
   size_t Size() const { return entries_.size(); }

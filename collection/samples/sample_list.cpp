@@ -161,38 +161,37 @@ void SampleList::Replace(int32_t index, std::string entry) {
   entries_.Replace(static_cast<size_t>(index), std::move(entry));
 }
 
-void SampleList::EraseWhere(const std::function<bool(int32_t)>& drop, bool shiftCurrent) {
-  std::vector<std::string> kept;
-  std::vector<uint8_t> keptSel;
-  kept.reserve(entries_.Size());
+void SampleList::ErasePositions(const std::vector<size_t>& positions, bool shiftCurrent) {
   int32_t keep = itemIndex_;
-  for (int32_t i = 0; i < Count(); ++i) {
-    if (drop(i)) {
-      if (shiftCurrent && i < itemIndex_) --keep;
-      continue;
-    }
-    kept.push_back(entries_[static_cast<size_t>(i)]);
-    keptSel.push_back(selected_[static_cast<size_t>(i)]);
-  }
-  entries_.Assign(std::move(kept));
-  selected_ = std::move(keptSel);
-  selectedCount_ = static_cast<int32_t>(std::count(selected_.begin(), selected_.end(), 1));
+  if (shiftCurrent)
+    keep -= static_cast<int32_t>(std::lower_bound(positions.begin(), positions.end(),
+                                                  static_cast<size_t>(std::max(keep, 0))) -
+                                 positions.begin());
+  // The index follows the erase itself; the flags move up the same way.
+  entries_.Erase(positions);
+  for (const size_t p : positions) selectedCount_ -= selected_[p];
+  EraseAscending(selected_, positions);
   if (Count() <= keep) keep = Count() - 1;
   SelectSample(keep, true);
 }
 
 std::vector<int32_t> SampleList::DeleteSelectedOwn() {
   std::vector<int32_t> deleted;
-  for (int32_t p = builtinCount_; p < Count(); ++p)
-    if (selected_[static_cast<size_t>(p)]) deleted.push_back(p + 1);
-  EraseWhere([this](int32_t p) { return p >= builtinCount_ && selected_[static_cast<size_t>(p)]; },
-             true);
+  std::vector<size_t> positions;
+  for (auto at = std::find(selected_.begin() + builtinCount_, selected_.end(), 1);
+       at != selected_.end(); at = std::find(at + 1, selected_.end(), 1)) {
+    positions.push_back(static_cast<size_t>(at - selected_.begin()));
+    deleted.push_back(static_cast<int32_t>(positions.back()) + 1);
+  }
+  ErasePositions(positions, true);
   return deleted;
 }
 
 void SampleList::ResetOwn() {
   // The current entry keeps its position, not its puzzle: the list only gets shorter.
-  EraseWhere([this](int32_t p) { return p >= builtinCount_; }, false);
+  std::vector<size_t> positions;
+  for (int32_t p = builtinCount_; p < Count(); ++p) positions.push_back(static_cast<size_t>(p));
+  ErasePositions(positions, false);
 }
 
 }  // namespace nb

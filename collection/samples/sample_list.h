@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,7 +72,9 @@ class SampleList {
   void ResetOwn();
 
  private:
-  void EraseWhere(const std::function<bool(int32_t)>& drop, bool shiftCurrent);
+  // Removes the entries at Positions (ascending); with ShiftCurrent the current entry keeps its
+  // puzzle, else its position.
+  void ErasePositions(const std::vector<size_t>& positions, bool shiftCurrent);
 
   PuzzleIndex entries_;
   std::vector<uint8_t> selected_;

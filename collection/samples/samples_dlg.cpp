@@ -210,8 +210,9 @@ TGetSampleDlg::~TGetSampleDlg() = default;
 
 void TGetSampleDlg::LoadSampleList() {
   // A read error leaves the dialog: a list shown without the stored puzzles would be stored
-  // over them when it closes.
-  list_.Load(BuiltInPuzzles(), ReadOwnPuzzles(c_.Store).Puzzles);
+  // over them when it closes. One transaction looks at the file once, not at every value.
+  const SettingsStore::Transaction read(c_.Store);
+  list_.Load(BuiltInPuzzles(), ReadOwnPuzzles(read).Puzzles);
   model_->Reset();
   ShowSelection();
   UpdateControls();

@@ -145,7 +145,7 @@ TEST(PuzzleIndex, AnswersExactlyAsThePlainScan) {
       }
       // Change the list the ways the samples dialog and the import do.
       for (int n = make.Below(6); n > 0; --n) {
-        const int what = make.Below(4);
+        const int what = make.Below(5);
         if (what == 0 || shadow.empty()) {
           shadow.push_back(make.Related(shadow));
           list.Append(shadow.back());
@@ -153,6 +153,13 @@ TEST(PuzzleIndex, AnswersExactlyAsThePlainScan) {
           const size_t at = static_cast<size_t>(make.Below(static_cast<int>(shadow.size())));
           shadow[at] = make.Related(shadow);
           list.Replace(at, shadow[at]);
+        } else if (what == 4) {
+          std::vector<size_t> positions;
+          for (size_t at = 0; at < shadow.size(); ++at)
+            if (make.OneIn(6)) positions.push_back(at);
+          for (auto at = positions.rbegin(); at != positions.rend(); ++at)
+            shadow.erase(shadow.begin() + static_cast<std::ptrdiff_t>(*at));
+          list.Erase(positions);
         } else {
           const size_t first = static_cast<size_t>(make.Below(static_cast<int>(shadow.size())));
           const size_t last = std::min(shadow.size(), first + 1 + (what == 3 ? make.Below(4) : 0));
@@ -237,6 +244,69 @@ TEST_F(IndexedList, PositionsOutsideTheListThrow) {
   EXPECT_THROW(list.Erase(2, 1), std::out_of_range);
   EXPECT_EQ(list.Size(), 3u);
   EXPECT_EQ(Find(kPuzzle).index, 2);
+}
+
+// Erasing positions leaves an index that answers every query, skipping or not, as one built
+// anew from the remaining entries: the same entries, the same first matches, the same givens.
+TEST(PuzzleIndex, ErasingPositionsAnswersAsARebuiltIndex) {
+  std::string other = kPuzzle;
+  std::swap(other[7], other[9]);
+  // Three copies of kPuzzle's class at 0, 2 and 5, two of Other's at 3 and 6, odd texts between.
+  const std::vector<std::string> start = {kPuzzle,
+                                          "short",
+                                          TransformSudoku(kPuzzle, 3, 2),
+                                          other,
+                                          std::string(81, '0'),
+                                          kPuzzle,
+                                          TransformSudoku(other, 1, 5),
+                                          "1" + std::string(80, '0')};
+  struct Case {
+    const char* what;
+    std::vector<size_t> positions;
+  };
+  const Case cases[] = {
+      {"nothing", {}},
+      {"the first", {0}},
+      {"the last", {7}},
+      {"a duplicate after its first copy", {2}},
+      {"the first copy of a class", {0, 3}},
+      {"several with duplicates", {0, 2, 3, 6}},
+      {"every copy of a class", {0, 2, 5}},
+      {"all", {0, 1, 2, 3, 4, 5, 6, 7}},
+  };
+  std::vector<std::string> queries = start;
+  for (const std::string& s : {kPuzzle, other})
+    for (uint8_t d = 0; d < kDirectionCount; d += 3) queries.push_back(TransformSudoku(s, 4, d));
+  for (const Case& c : cases) {
+    PuzzleIndex list(start);
+    list.Erase(c.positions);
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < start.size(); ++i)
+      if (std::find(c.positions.begin(), c.positions.end(), i) == c.positions.end())
+        kept.push_back(start[i]);
+    ASSERT_EQ(list.Entries(), kept) << c.what;
+    const PuzzleIndex rebuilt(kept);
+    for (const std::string& q : queries)
+      for (const int32_t index : {-1, 0, 1, 2, 4})
+        for (const bool skip : {false, true})
+          EXPECT_EQ(Lookup(list, q, skip, index), Lookup(rebuilt, q, skip, index))
+              << c.what << ": \"" << q << "\" skip " << skip << " index " << index;
+    // Later edits still find their way: an append after the erase is found where it lands.
+    list.Append(kPuzzle);
+    EXPECT_EQ(Lookup(list, other, false, -1), Lookup(PuzzleIndex(list.Entries()), other, false, -1))
+        << c.what;
+  }
+}
+
+TEST(PuzzleIndex, ErasingPositionsOutOfOrderThrowsAndKeepsTheList) {
+  const std::vector<std::string> start = {kPuzzle, "short", TransformSudoku(kPuzzle, 1, 1)};
+  for (const std::vector<size_t>& bad :
+       {std::vector<size_t>{1, 0}, {0, 0}, {3}, {0, 1, 2, 3}, {2, 1}}) {
+    PuzzleIndex list(start);
+    EXPECT_THROW(list.Erase(bad), std::out_of_range);
+    EXPECT_EQ(list.Entries(), start);
+    EXPECT_EQ(Lookup(list, kPuzzle, true, 0).index, 2);
+  }
 }
 
 TEST(VariantKey, SameForAllVariantsOnly) {

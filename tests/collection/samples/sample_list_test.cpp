@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "engine/conv_tab.h"
+#include "engine/puzzle_string.h"
+
 #include "platform/settings_store.h"
 #include "tests/support/temp_dir.h"
 
@@ -119,6 +124,92 @@ TEST_F(SampleListTest, DeleteRemovesOnlyOwnSelectedAndKeepsTheCurrentEntry) {
   int32_t givens = 0;
   EXPECT_FALSE(list_.Entries().NotInList(current, false, index, givens));
   EXPECT_EQ(index, 5);
+}
+
+// What a delete must leave, written plainly: the kept entries and flags in order, the current
+// entry moved up by the deleted ones before it and kept within the list, and selected.
+struct Expected {
+  std::vector<std::string> entries;
+  std::vector<bool> selected;
+  int32_t itemIndex;
+};
+Expected PlainDelete(const std::vector<std::string>& entries, const std::vector<bool>& selected,
+                     int32_t builtin, int32_t itemIndex) {
+  Expected e{{}, {}, itemIndex};
+  for (int32_t i = 0; i < static_cast<int32_t>(entries.size()); ++i) {
+    if (i >= builtin && selected[static_cast<size_t>(i)]) {
+      if (i < itemIndex) --e.itemIndex;
+      continue;
+    }
+    e.entries.push_back(entries[static_cast<size_t>(i)]);
+    e.selected.push_back(selected[static_cast<size_t>(i)]);
+  }
+  if (static_cast<int32_t>(e.entries.size()) <= e.itemIndex)
+    e.itemIndex = static_cast<int32_t>(e.entries.size()) - 1;
+  if (e.itemIndex >= 0) e.selected[static_cast<size_t>(e.itemIndex)] = true;
+  return e;
+}
+
+// Deletes of random selections in a list full of variants of each other (the first and last
+// entries, runs, every own entry): the list, its flags, its current entry and its index answer
+// as a list loaded anew with what is left would.
+TEST(SampleListDelete, ListFlagsAndIndexAsIfLoadedAnew) {
+  std::mt19937 rng(7);
+  const auto below = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  for (int round = 0; round < 60; ++round) {
+    const int32_t builtin = below(4);
+    std::vector<std::string> own;
+    for (int k = below(12); k > 0; --k)
+      own.push_back(
+          below(3) == 0 && !own.empty()
+              ? TransformSudoku(own[static_cast<size_t>(below(static_cast<int>(own.size())))],
+                                below(9), static_cast<uint8_t>(below(kDirectionCount)))
+              : Puzzle(below(20)));
+    std::vector<std::string> builtIn;
+    for (int32_t k = 0; k < builtin; ++k) builtIn.push_back(Puzzle(30 + k));
+    SampleList list;
+    list.Load(builtIn, own);
+    list.ClearSelection();
+    std::vector<bool> selected(static_cast<size_t>(list.Count()));
+    const int mode = below(4);  // 0: random, 1: the first own, 2: the last, 3: all own
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const bool on = mode == 0   ? below(3) == 0
+                      : mode == 1 ? i == builtin
+                      : mode == 2 ? i == list.Count() - 1
+                                  : i >= builtin;
+      selected[static_cast<size_t>(i)] = on;
+      list.SetSelected(i, on);
+    }
+    const int32_t current = below(list.Count() + 1) - 1;
+    list.SetItemIndex(current);
+    const std::vector<std::string> before = list.Entries().Entries();
+    const Expected e = PlainDelete(before, selected, builtin, list.ItemIndex());
+
+    std::vector<int32_t> numbers;
+    for (int32_t i = builtin; i < static_cast<int32_t>(before.size()); ++i)
+      if (selected[static_cast<size_t>(i)]) numbers.push_back(i + 1);
+    ASSERT_EQ(list.DeleteSelectedOwn(), numbers) << "round " << round;
+    ASSERT_EQ(list.Entries().Entries(), e.entries) << "round " << round;
+    EXPECT_EQ(list.ItemIndex(), e.itemIndex) << "round " << round;
+    int32_t count = 0;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      EXPECT_EQ(list.Selected(i), e.selected[static_cast<size_t>(i)]) << "round " << round;
+      count += e.selected[static_cast<size_t>(i)];
+    }
+    EXPECT_EQ(list.AnySelected(), count > 0) << "round " << round;
+    EXPECT_EQ(static_cast<int32_t>(list.SelectedIndices().size()), count) << "round " << round;
+
+    const PuzzleIndex rebuilt(e.entries);
+    std::vector<std::string> queries = before;
+    for (const std::string& s : before)
+      queries.push_back(TransformSudoku(s, 2, static_cast<uint8_t>(below(kDirectionCount))));
+    for (const std::string& q : queries) {
+      int32_t i1 = -1, g1 = 0, i2 = -1, g2 = 0;
+      ASSERT_EQ(list.Entries().NotInList(q, false, i1, g1), rebuilt.NotInList(q, false, i2, g2))
+          << "round " << round << " query " << q;
+      EXPECT_EQ(i1, i2) << "round " << round << " query " << q;
+    }
+  }
 }
 
 TEST_F(SampleListTest, DeletingTheLastEntriesMovesTheCurrentToTheEnd) {
