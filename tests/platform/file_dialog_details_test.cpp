@@ -43,12 +43,13 @@ TEST(FileDialogDetails, DatesAndSizesInGermanAndColumnsAsWideAsTheirTexts) {
   QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
   dialog.setDirectory(dir.path());
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << "the window was not shown";
   auto* view = dialog.findChild<QTreeView*>("treeView");
   ASSERT_TRUE(view);
   // Read once the folder is loaded and its columns are sized.
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return !loaded.isEmpty() && view->model()->rowCount(view->rootIndex()) == 2; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return !loaded.isEmpty() && view->model()->rowCount(view->rootIndex()) == 2;
+  })) << "the folder was not listed";
   QCoreApplication::processEvents();
   const QAbstractItemModel* shown = view->model();
   const QModelIndex root = view->rootIndex();

@@ -212,7 +212,7 @@ class ShortcutSuppressorTest : public ::testing::Test {
     window.installEventFilter(&keys);
     window.show();
     window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << "the window did not become active";
   }
 
   // The application exists before the widgets below.

@@ -53,19 +53,19 @@ bool WaitForChar(uint32_t keycode, uint32_t c) {
 TEST_F(X11Platform, ALayoutChosenWhileTheProgramRunsIsFollowed) {
   if (QStandardPaths::findExecutable("setxkbmap").isEmpty()) GTEST_SKIP() << "no setxkbmap";
   ASSERT_TRUE(SetLayout("us"));
-  ASSERT_TRUE(WaitForChar(kKeyRightBrace, ']'));
+  ASSERT_TRUE(WaitForChar(kKeyRightBrace, ']')) << "the us layout did not arrive";
   ASSERT_NE(SystemKeyboardLayout(), nullptr);
   EXPECT_EQ(Press(kKeyMinus).Vk, vk::kOemMinus);
 
   ASSERT_TRUE(SetLayout("de"));
-  EXPECT_TRUE(WaitForChar(kKeyRightBrace, '+'));
+  EXPECT_TRUE(WaitForChar(kKeyRightBrace, '+')) << "the de layout did not arrive";
   EXPECT_EQ(Press(kKeyRightBrace).Vk, vk::kOemPlus);
   EXPECT_EQ(Press(kKeySlash).UnshiftedChar, static_cast<uint32_t>('-'));
   EXPECT_EQ(Press(kKeySlash).Vk, vk::kOemMinus);
   EXPECT_EQ(Press(kKeyMinus).UnshiftedChar, 0xDFu);  // ß
 
   ASSERT_TRUE(SetLayout("us"));
-  EXPECT_TRUE(WaitForChar(kKeyRightBrace, ']'));
+  EXPECT_TRUE(WaitForChar(kKeyRightBrace, ']')) << "the us layout did not come back";
   EXPECT_EQ(Press(kKeyMinus).Vk, vk::kOemMinus);
 }
 

@@ -69,7 +69,9 @@ TEST(FileDialogs, DefaultSuffixOnlyForANameWithout) {
     dialog.selectFile(typed);
     dialog.show();
     QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 60000))
+        << "the dialog did not take " << typed.toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << typed.toStdString();
     ASSERT_EQ(dialog.selectedFiles().size(), 1);
     EXPECT_EQ(dialog.selectedFiles().first(), d + "/" + expected) << typed.toStdString();
   }

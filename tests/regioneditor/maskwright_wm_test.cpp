@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "tests/support/x11_display.h"
 #include "tests/regioneditor/editor_fixture.h"
+#include "tests/support/x11_test_main.h"
 #include "ui_mw_main.h"
 
 namespace mw::test {
@@ -52,8 +52,8 @@ TEST_F(MaskwrightUnderWindowManager, EscapeEndsTheAddMode) {
   AddRegion(kKindAdd, {{10, 10}});
   Main().show();
   Main().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bitmap()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Main())) << "the window did not become active";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bitmap())) << "the window was not shown";
   const QSize full = Main().size();
 
   QTest::mouseClick(C().Button_AddMouse, Qt::LeftButton);
@@ -64,7 +64,8 @@ TEST_F(MaskwrightUnderWindowManager, EscapeEndsTheAddMode) {
   ASSERT_TRUE(RunTool("xdotool", {"key", "Escape"}));
   EXPECT_TRUE(WaitFor([this] { return !Main().AddByMouse; })) << "Escape did not end the mode";
   EXPECT_EQ(Main().size(), full);
-  EXPECT_TRUE(WaitFor([this] { return Main().windowHandle()->isExposed(); }));
+  EXPECT_TRUE(WaitFor([this] { return Main().windowHandle()->isExposed(); }))
+      << "the main window did not come back";
   EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
@@ -112,22 +113,15 @@ class WindowManager {
 }  // namespace mw::test
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  nb::test::XvfbServer xvfb;
-  const QByteArray display = QByteArray::fromStdString(xvfb.Display());
-  qputenv("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
-  if (!display.isEmpty()) qputenv("DISPLAY", display);
-  int result = 1;
-  {
-    std::unique_ptr<mw::test::WindowManager> wm;
-    if (!display.isEmpty()) wm = std::make_unique<mw::test::WindowManager>(QString(display));
-    mw::test::g_haveWindowManager = wm && wm->Running();
-    int qtArgc = 1;
-    char name[] = "maskwright-wm-test";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    result = RUN_ALL_TESTS();
-  }
-  return result;
+  std::unique_ptr<mw::test::WindowManager> wm;
+  return nb::test::RunX11Tests<QApplication>(
+      argc, argv, "maskwright-wm-test",
+      {.WithServer =
+           [&wm] {
+             if (!nb::test::HaveX11Display()) return;
+             wm = std::make_unique<mw::test::WindowManager>(qEnvironmentVariable("DISPLAY"));
+             mw::test::g_haveWindowManager = wm->Running();
+           },
+       // The manager ends with the application, before the server.
+       .Finish = [&wm] { wm.reset(); }});
 }

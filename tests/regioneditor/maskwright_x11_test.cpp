@@ -35,7 +35,7 @@ class MaskwrightX11 : public EditorFixture {
     store->WriteInteger(kKey, "ShowCursor", 0);
     OpenEditor();
     Main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main())) << "the window was not shown";
   }
 
   // The screen once Probe shows Expected; the bound only ends a test that would wait for ever.
@@ -49,6 +49,8 @@ class MaskwrightX11 : public EditorFixture {
       shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
           QImage::Format_RGB32);
     } while ((shot.pixel(probe) & 0xFFFFFF) != (expected & 0xFFFFFF) && timer.elapsed() < 60000);
+    EXPECT_EQ(shot.pixel(probe) & 0xFFFFFF, expected & 0xFFFFFF)
+        << "the screen did not show the colour at " << probe.x() << "," << probe.y();
     return shot;
   }
 
@@ -143,10 +145,10 @@ TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
   editor.setProcessEnvironment(env);
   editor.start("bash",
                {NUMBRA_RUN_SCRIPT, QCoreApplication::applicationDirPath() + "/..", "maskwright"});
-  ASSERT_TRUE(editor.waitForStarted());
+  ASSERT_TRUE(editor.waitForStarted()) << "the editor did not start";
   const auto id =
       RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Maskwright$"}, env);
-  ASSERT_TRUE(id && !id->isEmpty());
+  ASSERT_TRUE(id && !id->isEmpty()) << "no window named Maskwright was shown";
   const QString window = id->split('\n').first();
   QPoint pos;
   QElapsedTimer timer;
@@ -161,7 +163,7 @@ TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
       if (line.startsWith("Y=")) pos.setY(line.mid(2).toInt());
     }
   } while (pos != QPoint(100, 120) && timer.elapsed() < 60000);
-  EXPECT_EQ(pos, QPoint(100, 120));
+  EXPECT_EQ(pos, QPoint(100, 120)) << "the window did not go to its stored place";
   // Button_Close at (5, 586, 80, 25).
   ASSERT_TRUE(RunTool(
       "xdotool",

@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "regioneditor/mw_move_rgn_dlg.h"
 #include "regioneditor/project_file.h"
 #include "tests/regioneditor/editor_fixture.h"
+#include "tests/support/modal_dialogs.h"
 #include "tests/support/qt_test_app.h"
 #include "ui_mw_move_rgn_dlg.h"
 
@@ -31,16 +31,20 @@ class Commands : public EditorFixture {
     OpenPicture(WriteBmp("a.bmp", 100, 80));
   }
   // Runs Action on the move dialog once it is open, then closes it with OK or Cancel.
-  void WithMoveDialog(std::function<void(TMoveRgnDlg&)> action, bool ok) {
-    QTimer::singleShot(0, [=] {
-      auto* dialog = qobject_cast<TMoveRgnDlg*>(QApplication::activeModalWidget());
-      ASSERT_TRUE(dialog);
-      action(*dialog);
-      if (ok)
-        dialog->Controls().OKBtn->click();
-      else
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
+  std::shared_ptr<nb::test::ModalAnswer> WithMoveDialog(std::function<void(TMoveRgnDlg&)> action,
+                                                        bool ok) {
+    return nb::test::OnModal(
+        [=](QWidget* w) {
+          auto* dialog = qobject_cast<TMoveRgnDlg*>(w);
+          if (!dialog) return false;
+          action(*dialog);
+          if (ok)
+            dialog->Controls().OKBtn->click();
+          else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+          return true;
+        },
+        "the move dialog");
   }
 };
 
@@ -204,10 +208,15 @@ TEST_F(GrowthLimits, EditsUpToTheLimitsAreMadeAndThoseBeyondRefused) {
         Main().LeaveMouseMode();
         break;
       }
-      case Edit::Clone:
-        if (c.made) WithMoveDialog([](TMoveRgnDlg&) {}, false);
+      case Edit::Clone: {
+        // A refused clone opens no move dialog; one that came would be answered and reported.
+        const auto moved = WithMoveDialog([](TMoveRgnDlg&) {}, false);
         Main().Button_CloneClick();
+        EXPECT_EQ(moved->Taken(), c.made) << (c.made ? "the clone opened no move dialog"
+                                                     : "a refused clone opened the move dialog");
+        moved->Cancel();
         break;
+      }
     }
     EXPECT_EQ(beeps, c.made ? 0 : 1);
     const bool newRegion =

@@ -15,16 +15,17 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/shape.h>
-
 #include <memory>
 #include <optional>
 
 #include "platform/settings_store.h"
 #include "regioneditor/region_mask.h"
 #include "tests/support/x11_test_main.h"
+
+// Last: Xlib's macros clash with names in Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 namespace mw {
 namespace {
@@ -56,22 +57,16 @@ class SkinEndToEnd : public ::testing::Test {
     if (out) *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     return true;
   }
-  // The program reads X events in order; the pauses only keep a busy machine's clicks apart.
-  void Pause(int ms = 400) { QThread::msleep(ms); }
+  // The program reads X events in the order they were sent; the server sends a click to the
+  // window under the pointer and a key to the window with the focus as it stands then. So the
+  // test waits where a window comes or goes or the focus moves, and nowhere else.
   void Click(QPoint at, int button = 1) {
     ASSERT_TRUE(Tool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
                       QString::number(button)}));
-    Pause();
   }
   void ClickMain(int x, int y) { Click(kMain + QPoint(x, y)); }
-  void Type(const QString& text) {
-    ASSERT_TRUE(Tool({"type", "--delay", "30", "--", text}));
-    Pause();
-  }
-  void Key(const QString& key) {
-    ASSERT_TRUE(Tool({"key", key}));
-    Pause();
-  }
+  void Type(const QString& text) { ASSERT_TRUE(Tool({"type", "--delay", "30", "--", text})); }
+  void Key(const QString& key) { ASSERT_TRUE(Tool({"key", key})); }
   // Select everything in the focused edit and type Value.
   void Replace(int value) {
     Key("ctrl+a");
@@ -93,9 +88,10 @@ class SkinEndToEnd : public ::testing::Test {
   }
 
   // Waits until the window named Title is shown and has the keyboard, so typed keys reach it.
-  void WaitForDialog(const QString& title) {
+  void WaitForKeyboard(const QString& title) {
     QString ids;
-    ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", title}, &ids));
+    ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", title}, &ids))
+        << title.toStdString() << " is not shown";
     ASSERT_TRUE(WaitFor([&] {
       QString focus;
       return Tool({"getwindowfocus"}, &focus) && ids.split('\n').contains(focus);
@@ -158,7 +154,7 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
   QProcess editor;
   editor.setProcessEnvironment(env_);
   editor.start(QCoreApplication::applicationDirPath() + "/maskwright", {});
-  ASSERT_TRUE(editor.waitForStarted());
+  ASSERT_TRUE(editor.waitForStarted()) << "the editor did not start";
   QString id;
   ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Maskwright$"}, &id));
   // At its place once the settings are read.
@@ -166,12 +162,12 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
     QString g;
     return Tool({"getwindowgeometry", "--shell", id.split('\n').first()}, &g) &&
            g.contains(QString("X=%1\n").arg(kMain.x()));
-  }));
-  Pause(500);
+  })) << "the editor did not go to its stored place";
+  WaitForKeyboard("^Maskwright$");
 
   // Bild laden: the open dialog takes the typed name.
   ClickMain(45, 19);
-  WaitForDialog("^Bilddatei öffnen$");
+  WaitForKeyboard("^Bilddatei öffnen$");
   Type(picture);
   Key("Return");
   WaitUntilGone("^Bilddatei öffnen$");
@@ -181,15 +177,16 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
   ClickMain(28, 130);
   ClickMain(160, 300);
   const QPoint outline[] = {{10, 10}, {950, 10}, {950, 680}, {10, 680}};
-  for (const QPoint& p : outline) {
-    Click(kPanel + p);
-    Pause(300);  // no double clicks
-  }
+  for (const QPoint& p : outline) Click(kPanel + p);
   Click(kPanel + QPoint(500, 300), 3);
-  Pause(500);
 
-  // Reg [-] with four points typed into X and Y after [+].
+  // Reg [-] with four points typed into X and Y after [+], once the main window is back; the
+  // click on it takes the keyboard from the picture's window.
+  ASSERT_TRUE(WaitFor([&] {
+    return Tool({"search", "--onlyvisible", "--name", "^Maskwright$"});
+  })) << "the main window did not come back";
   ClickMain(58, 130);
+  WaitForKeyboard("^Maskwright$");
   const QPoint square[] = {{100, 100}, {300, 100}, {300, 300}, {100, 300}};
   for (const QPoint& p : square) {
     ClickMain(160, 188);
@@ -198,7 +195,7 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
   }
   // Move it: 10 right, 20 up.
   ClickMain(148, 130);
-  WaitForDialog("^Rgn bewegen$");
+  WaitForKeyboard("^Rgn bewegen$");
   Replace(10);
   Key("Tab");
   Replace(-20);
@@ -208,12 +205,13 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
   // RC speichern.
   const QString script = dir_.path() + "/umriss.rc";
   ClickMain(133, 19);
-  WaitForDialog("^Ressourcedatei speichern$");
+  WaitForKeyboard("^Ressourcedatei speichern$");
   Type(script);
   Key("Return");
   ASSERT_TRUE(WaitFor([&] { return QFile::exists(script); })) << "no script was written";
+  WaitUntilGone("^Ressourcedatei speichern$");
   ClickMain(45, 598);
-  ASSERT_TRUE(editor.waitForFinished(30000));
+  ASSERT_TRUE(editor.waitForFinished(30000)) << "the editor did not end";
   EXPECT_EQ(editor.exitCode(), 0) << editor.readAllStandardError().toStdString();
 
   // The skin library: the example skin's resources with the editor's script.
@@ -230,12 +228,12 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
   windres.setWorkingDirectory(skin);
   windres.start(NB_WINDRES,
                 {"--preprocessor=" NB_CPP, "-i", "NbSkinNacht.rc", "-O", "coff", "-o", "skin.o"});
-  ASSERT_TRUE(windres.waitForFinished(60000));
+  ASSERT_TRUE(windres.waitForFinished(60000)) << "windres did not end";
   ASSERT_EQ(windres.exitCode(), 0) << windres.readAllStandardError().toStdString();
   QProcess ld;
   ld.setWorkingDirectory(skin);
   ld.start(NB_LD, {"--dll", "-e", "0", "-s", "-o", prog + "/NbSkinUmriss.dll", "skin.o"});
-  ASSERT_TRUE(ld.waitForFinished(60000));
+  ASSERT_TRUE(ld.waitForFinished(60000)) << "ld did not end";
   ASSERT_EQ(ld.exitCode(), 0) << ld.readAllStandardError().toStdString();
   ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/numbra", prog + "/numbra"));
   QFile(prog + "/numbra").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -244,7 +242,7 @@ TEST_F(SkinEndToEnd, TheGamesWindowHasTheEditorsMask) {
   QProcess game;
   game.setProcessEnvironment(env_);
   game.start(prog + "/numbra", {});
-  ASSERT_TRUE(game.waitForStarted());
+  ASSERT_TRUE(game.waitForStarted()) << "the game did not start";
   QString gameId;
   ASSERT_TRUE(Tool({"search", "--sync", "--onlyvisible", "--name", "^Sudoku$"}, &gameId));
   const unsigned long window = gameId.split('\n').first().toULong();

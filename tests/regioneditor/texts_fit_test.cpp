@@ -54,7 +54,7 @@ TEST_F(MaskwrightTexts, EveryWindowAndDialog) {
   OpenPicture(WriteBmp("a.bmp", 100, 80));
   AddRegion(kKindAdd, {{10, 10}, {60, 10}, {60, 50}});
   Main().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main())) << "the window was not shown";
   ExpectTextsFit(Main(), "main window");
   EXPECT_TRUE(CheckModal<THelpDlg>([this] { Main().Button_HelpClick(); },
                                    [](THelpDlg& d) { ExpectTextsFit(d, "help window"); }));

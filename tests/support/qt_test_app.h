@@ -1,10 +1,11 @@
 // One QApplication for a test binary, made on first use (not at start-up, so listing the tests
-// needs no display), with the program's form fonts.
+// needs no display), with the program's form fonts and the watch of its modal dialogs.
 #pragma once
 
 #include <QApplication>
 
 #include "platform/form_font.h"
+#include "tests/support/modal_dialogs.h"
 
 namespace nb::test {
 
@@ -18,6 +19,7 @@ inline QApplication& QtApp() {
     InstallFormFonts();
     return a;
   }();
+  WatchModalDialogs();
   return *app;
 }
 

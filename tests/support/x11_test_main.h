@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
+#include "tests/support/modal_dialogs.h"
 #include "tests/support/x11_display.h"
 
 namespace nb::test {
@@ -30,11 +32,21 @@ class X11Test : public ::testing::Test {
   }
 };
 
+// What a test program adds to the start: WithServer runs once the display is chosen, before the
+// application exists; Prepare with the application in place, before the tests; Finish after
+// them, while the application and the server still exist.
+struct X11TestSetup {
+  std::function<void()> WithServer;
+  std::function<void()> Prepare;
+  std::function<void()> Finish;
+  // A program that only drives other programs on the server draws nothing there itself.
+  bool DrawOffscreen = false;
+};
+
 // The whole main() of such a test program. App is QApplication or QCoreApplication, made under
-// Name once the display is chosen; Prepare runs with it in place, before the tests.
+// Name once the display is chosen.
 template <class App>
-int RunX11Tests(int argc, char** argv, const char* name,
-                const std::function<void()>& prepare = {}) {
+int RunX11Tests(int argc, char** argv, const char* name, const X11TestSetup& setup = {}) {
   ::testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   QByteArray display = qgetenv("NUMBRA_TEST_DISPLAY");
@@ -44,19 +56,19 @@ int RunX11Tests(int argc, char** argv, const char* name,
     display = QByteArray::fromStdString(xvfb->Display());
   }
   HaveX11Display() = !display.isEmpty();
-  if (HaveX11Display()) {
-    qputenv("DISPLAY", display);
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  } else {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
+  if (HaveX11Display()) qputenv("DISPLAY", display);
+  qputenv("QT_QPA_PLATFORM", HaveX11Display() && !setup.DrawOffscreen ? "xcb" : "offscreen");
+  if (setup.WithServer) setup.WithServer();
   // The application ends before the server it speaks to.
   std::string programName = name;
   int qtArgc = 1;
   char* qtArgv[] = {programName.data(), nullptr};
   App app(qtArgc, qtArgv);
-  if (prepare) prepare();
-  return RUN_ALL_TESTS();
+  if constexpr (std::is_base_of_v<QApplication, App>) WatchModalDialogs();
+  if (setup.Prepare) setup.Prepare();
+  const int result = RUN_ALL_TESTS();
+  if (setup.Finish) setup.Finish();
+  return result;
 }
 
 }  // namespace nb::test

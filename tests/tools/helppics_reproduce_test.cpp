@@ -35,7 +35,7 @@ TEST(HelpPictures, ToolReproducesTheCommittedFiles) {
   env.insert("XDG_CONFIG_HOME", config.path());
   tool.setProcessEnvironment(env);
   tool.start(NB_HELPPICS_EXECUTABLE, {out.path()});
-  ASSERT_TRUE(tool.waitForFinished(120000));
+  ASSERT_TRUE(tool.waitForFinished(120000)) << "the tool did not end";
   ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
   std::vector<int> numbers;

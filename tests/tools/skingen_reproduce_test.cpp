@@ -65,7 +65,7 @@ class SkingenOutput : public ::testing::Test {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     gen.setProcessEnvironment(env);
     gen.start(QStringLiteral(SKINGEN_EXECUTABLE), {QString::fromStdString(dir_->Path())});
-    finished_ = gen.waitForFinished(300000) && gen.exitStatus() == QProcess::NormalExit &&
+    finished_ = gen.waitForFinished(240000) && gen.exitStatus() == QProcess::NormalExit &&
                 gen.exitCode() == 0;
     log_ = gen.readAllStandardError().toStdString();
   }

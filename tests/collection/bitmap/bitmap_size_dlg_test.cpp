@@ -62,7 +62,7 @@ class BitmapSizeDlgTest : public ::testing::Test, private WithQtApp {
   static void ShowActive(TBitmapSizeDlg& d) {
     d.show();
     d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d)) << "the window did not become active";
   }
   static void TypeAndLeave(QAbstractSpinBox* edit, const QString& text) {
     edit->setFocus();

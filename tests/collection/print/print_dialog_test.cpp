@@ -49,7 +49,7 @@ void OnFileDialog(const QString& file) {
   OnModal([file](QWidget* w) {
     auto* d = qobject_cast<QFileDialog*>(w);
     if (!d || d->objectName() != QLatin1String("PrintToFileDialog")) return false;
-    d->selectFile(file);
+    test::EnterFileName(*d, file);
     QMetaObject::invokeMethod(d, "accept");
     return true;
   });

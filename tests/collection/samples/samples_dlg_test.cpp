@@ -335,7 +335,7 @@ TEST_F(SamplesDlgTest, LooksAsItsGoldenFile) {
   StoreOwn(1);
   auto dlg = Make();
   dlg->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get())) << "the window was not shown";
   QStringList lines{snap::Describe(*dlg, "first")};
   dlg->SelectSample(80, true);
   dlg->TrackBar_Direction->setValue(2);

@@ -33,13 +33,11 @@
 #include "game/window/main_skin.h"
 #include "game/window/skin_resources.h"
 #include "platform/settings_store.h"
-#include "tests/support/x11_display.h"
 #include "tests/support/x11_screen.h"
+#include "tests/support/x11_test_main.h"
 
 namespace nb {
 namespace {
-
-std::string g_display;
 
 class NullSkinHost : public SkinHost {
  public:
@@ -132,12 +130,13 @@ constexpr int kUndo = 39;
 class NumbraOnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (g_display.empty()) GTEST_SKIP() << "no X server could be started";
+    if (!test::HaveX11Display()) GTEST_SKIP() << "no X server could be started";
+    display = qEnvironmentVariable("DISPLAY");
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
     QFile::setPermissions(runtime.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(g_display));
+    env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_CONFIG_HOME", config.path());
     env.insert("XDG_RUNTIME_DIR", runtime.path());
@@ -154,7 +153,7 @@ class NumbraOnX : public ::testing::Test {
     skin = main.Layout;
     normalLook = main.ImageNormState;
     extendedLook = main.ImageExtState;
-    screen = std::make_unique<test::XScreenReader>(g_display);
+    screen = std::make_unique<test::XScreenReader>(display.toStdString());
     ASSERT_TRUE(screen->Connected());
   }
 
@@ -164,7 +163,7 @@ class NumbraOnX : public ::testing::Test {
   void ChooseFirstSample() {
     Click(kSamples);
     const auto dialog = Tool({"search", "--sync", "--onlyvisible", "--name", "^Beispiele$"});
-    ASSERT_TRUE(dialog && !dialog->isEmpty());
+    ASSERT_TRUE(dialog && !dialog->isEmpty()) << "the samples dialog was not shown";
     ASSERT_TRUE(WaitForKeyboard(dialog->split('\n'))) << "the samples dialog has no keyboard";
     Key("Return");
     ASSERT_TRUE(WaitFor([&] {
@@ -194,9 +193,9 @@ class NumbraOnX : public ::testing::Test {
   void Start(QProcess& numbra) {
     numbra.setProcessEnvironment(env);
     numbra.start("bash", {NUMBRA_RUN_SCRIPT, QCoreApplication::applicationDirPath() + "/.."});
-    ASSERT_TRUE(numbra.waitForStarted());
+    ASSERT_TRUE(numbra.waitForStarted()) << "the program did not start";
     const auto ids = Tool({"search", "--sync", "--onlyvisible", "--name", "^Sudoku$"});
-    ASSERT_TRUE(ids && !ids->isEmpty());
+    ASSERT_TRUE(ids && !ids->isEmpty()) << "no window named Sudoku was shown";
     window.clear();
     for (const QString& id : ids->split('\n')) {
       const auto g = Tool({"getwindowgeometry", "--shell", id});
@@ -207,7 +206,7 @@ class NumbraOnX : public ::testing::Test {
         if (line.startsWith("Y=")) origin.setY(line.mid(2).toInt());
       }
     }
-    ASSERT_FALSE(window.isEmpty());
+    ASSERT_FALSE(window.isEmpty()) << "none of the windows named Sudoku is the main window";
   }
   void Click(int element) {
     const QPoint p = origin + ToQRect(skin.ElementRects[static_cast<size_t>(element)]).center();
@@ -221,8 +220,6 @@ class NumbraOnX : public ::testing::Test {
     EXPECT_EQ(numbra.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(numbra.exitCode(), 0) << numbra.readAllStandardError().toStdString();
   }
-  // Lets the program handle what was sent so far.
-  static void Settle(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
 
   // Waits until Condition holds; the bound only ends a test that would wait for ever.
   static bool WaitFor(const std::function<bool()>& condition) {
@@ -270,6 +267,7 @@ class NumbraOnX : public ::testing::Test {
 
   static constexpr size_t kLcdSteps = 9;  // the step counter's three digits on the display
 
+  QString display;
   QTemporaryDir config;
   QTemporaryDir runtime;
   QProcessEnvironment env;
@@ -340,7 +338,8 @@ TEST_F(NumbraOnX, APlayedGameIsStoredByteForByteAndSurvivesARestart) {
 TEST_F(NumbraOnX, ASecondCopyEndsAtOnceAndWritesNothing) {
   QProcess first;
   Start(first);
-  Settle(300);
+  // Drawn, the program has written what it writes at its start and waits for input.
+  ASSERT_TRUE(WaitFor([&] { return ShowsEnabled(kSamples); })) << "the main window is not drawn";
   const auto configBefore = Snapshot(config.path());
   const auto runtimeBefore = Snapshot(runtime.path());
   ASSERT_FALSE(configBefore.empty());
@@ -430,24 +429,7 @@ TEST_F(NumbraOnX, ClosingDuringARunStoresTheBoardAsItStands) {
 }  // namespace nb
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  std::unique_ptr<nb::test::XvfbServer> xvfb;
-  std::string display = qEnvironmentVariable("NUMBRA_TEST_DISPLAY").toStdString();
-  if (display.empty()) {
-    xvfb = std::make_unique<nb::test::XvfbServer>();
-    display = xvfb->Display();
-  }
-  nb::g_display = display;
   // This process only reads the skin's tables; the program itself runs on the X server.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int result = 1;
-  {
-    int qtArgc = 1;
-    char name[] = "numbra-e2e-test";
-    char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    result = RUN_ALL_TESTS();
-  }
-  return result;
+  return nb::test::RunX11Tests<QApplication>(argc, argv, "numbra-e2e-test",
+                                             {.DrawOffscreen = true});
 }

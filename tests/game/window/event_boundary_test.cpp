@@ -41,6 +41,7 @@ NumbraApplication& App() {
   static char name[] = "numbra-test";
   static char* argv[] = {name, nullptr};
   static auto* app = new NumbraApplication(argc, argv);
+  test::WatchModalDialogs();
   return *app;
 }
 
@@ -84,7 +85,8 @@ TEST_F(EventBoundary, TimersAndQueuedCallsAreCaughtToo) {
   QTimer::singleShot(0, &App(), [&after] { after = true; });
   // The last call runs after the two that throw; the bound only ends a test that would wait
   // for ever.
-  EXPECT_TRUE(QTest::qWaitFor([&after] { return after; }, 60000));
+  EXPECT_TRUE(QTest::qWaitFor([&after] { return after; }, 60000))
+      << "the loop did not go on to the next timer";
   EXPECT_EQ(errors, (std::vector<std::string>{"Zeitgeber", "Aufruf"}));
 }
 
@@ -101,7 +103,7 @@ TEST_F(EventBoundary, ASavePointOnAReadOnlyStoreShowsTheFailureAndTheGameGoesOn)
   auto form = std::make_unique<TSudokuMainForm>(testing::TestFormContext(settings, platform));
   form->SetOnTerminate([] {});
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get())) << "the window was not shown";
   auto click = [&form](int element) {
     const QPoint p = ToQRect(form->Skin().Layout.ElementRects[element]).center();
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, p);
@@ -141,7 +143,7 @@ TEST_F(EventBoundary, AnOwnPuzzleOfTheWrongTypeStopsTheSamplesCommandWithTheRead
   auto form = std::make_unique<TSudokuMainForm>(context);
   form->SetOnTerminate([] {});
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get())) << "the window was not shown";
   // Should the dialog open after all, it is closed again so that the test ends.
   bool opened = false;
   QTimer guard;

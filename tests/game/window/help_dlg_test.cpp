@@ -198,7 +198,7 @@ TEST_F(HelpDlg, ShortcutsActOnlyOnTheirPage) {
   EXPECT_EQ(dlg->ActionList_GUI[7]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_8));
   dlg->SelectPage("TabSheet_Menu");
   dlg->show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get())) << "the window did not become active";
   EXPECT_TRUE(dlg->ActionList_Menu[0]->isEnabled());
   EXPECT_FALSE(dlg->ActionList_GUI[0]->isEnabled());
   QTest::keyClick(dlg.get(), Qt::Key_L, Qt::AltModifier);
@@ -323,7 +323,7 @@ TEST(HelpLook, EveryPageMatchesItsGoldenFile) {
                HelpDlgContext{"2.0.0.1", "Standard-Skin", "Rechte"});
   dlg.SelectPage("TabSheet_Instruction");
   dlg.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg)) << "the window was not shown";
   // The animated icons stand still on their first picture.
   for (QMovie* m : dlg.findChildren<QMovie*>()) {
     if (m->state() != QMovie::Running) continue;

@@ -44,7 +44,7 @@ class MainFormCommands : public ::testing::Test {
   void Show() {
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << "the window did not become active";
   }
   QPoint Centre(int element) { return ToQRect(form->Skin().Layout.ElementRects[element]).center(); }
   void Click(int element) {
@@ -261,7 +261,7 @@ TEST_F(MainFormCommands, PrintCommandPrintsTheCurrentBoard) {
   test::OnModal([&pdf](QWidget* w) {
     auto* d = qobject_cast<QFileDialog*>(w);
     if (!d) return false;
-    d->selectFile(QString::fromStdString(pdf));
+    test::EnterFileName(*d, QString::fromStdString(pdf));
     QMetaObject::invokeMethod(d, "accept");
     return true;
   });

@@ -76,7 +76,7 @@ class MainFormFiles : public ::testing::Test {
       EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
       dialogTypes = d->nameFilters();
       d->selectNameFilter(type);
-      d->selectFile(name);
+      test::EnterFileName(*d, name);
       QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
       return true;
     };
@@ -183,7 +183,8 @@ TEST_F(MainFormFiles, AWholeGameWhoseClockRanCountsOnAfterOpening) {
   // The seconds' place of the display moves on.
   const QRect seconds = ToQRect(form->Skin().Layout.LcdLayout.Positions[6]);
   const QImage shown = form->Skin().MainImage.copy(seconds);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Skin().MainImage.copy(seconds) != shown; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->Skin().MainImage.copy(seconds) != shown; }, 5000))
+      << "the clock did not go on";
 }
 
 TEST_F(MainFormFiles, TheSuffixFollowsTheTypeAndAnOverwriteIsAskedFirst) {

@@ -52,7 +52,7 @@ class MainForm : public ::testing::Test {
   }
   void Show() {
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get())) << "the window was not shown";
   }
   QPoint Centre(int element) { return ToQRect(form->Skin().Layout.ElementRects[element]).center(); }
   void Click(int element) {
@@ -350,7 +350,7 @@ TEST_F(MainForm, StatusWindowDocksAndClosesTheProgram) {
   main.SetOnTerminate([this] { ++terminated; });
   TStateWnd& state = windows->StateWnd();
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "the window was not shown";
   QCoreApplication::processEvents();
   EXPECT_TRUE(state.isVisible());
   EXPECT_EQ(state.pos(), main.pos() + QPoint(0, 695));
@@ -376,7 +376,7 @@ TEST_F(MainForm, TheStatusWindowGoesAndComesBackWithTheMainWindow) {
   TSudokuMainForm& main = windows->MainForm();
   TStateWnd& state = windows->StateWnd();
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "the window was not shown";
   ASSERT_TRUE(state.isVisible());
   const QPoint place = state.pos();
   // The skin's minimise button.
@@ -407,7 +407,7 @@ TEST_F(MainForm, TheOptionsWindowOpensUnderItsButtonAndChangesTheGame) {
   TOptionWnd& options = windows->OptionWnd();
   Ui::TOptionWnd& f = options.Form();
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "the window was not shown";
   EXPECT_FALSE(options.isVisible());
   EXPECT_EQ(settings.g.StepDelayMs, 55u);  // the slider's stored position, here its default
 
@@ -451,7 +451,7 @@ TEST_F(MainForm, TheSamplesDialogStartsTheChosenVariantUnderItsNumber) {
   TSudokuMainForm& main = windows->MainForm();
   main.SetOnTerminate([this] { ++terminated; });
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "the window was not shown";
   bool seen = false;
   test::OnModal([&](QWidget* w) {
     auto* dlg = qobject_cast<TGetSampleDlg*>(w);

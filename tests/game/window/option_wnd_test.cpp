@@ -279,7 +279,7 @@ TEST_F(OptionWnd, TheWindowOpensUnderTheOptionsButtonInsideTheScreen) {
 TEST_F(OptionWnd, EscapeAndCloseHideAndAltF4EndsTheProgram) {
   Make();
   wnd->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.get())) << "the window was not shown";
   EXPECT_EQ(wnd->width(), 204);  // the pane is folded away on every showing
   QTest::keyClick(wnd.get(), Qt::Key_Escape);
   EXPECT_FALSE(wnd->isVisible());

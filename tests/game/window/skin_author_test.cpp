@@ -242,7 +242,7 @@ class OwnLayoutSkin : public ::testing::Test {
     form = std::make_unique<TSudokuMainForm>(
         testing::TestFormContext(settings, platform, [this] { ++beeps; }));
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get())) << "the window was not shown";
   }
   void Click(QPoint at) {
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, at);

@@ -80,7 +80,7 @@ TEST_P(SkinChange, TheWindowLooksAsAStartWithTheChosenSkin) {
     TSudokuMainForm& main = windows.MainForm();
     main.SetOnTerminate([] {});
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "the window was not shown";
 
     // A running game with its time, its steps and a complete first row on the display.
     main.Action_SamplesExecute();
@@ -121,7 +121,7 @@ TEST_P(SkinChange, TheWindowLooksAsAStartWithTheChosenSkin) {
   ASSERT_EQ(main.Skin().SkinName.toStdString(),
             GetParam().Rows.back() == 0 ? "Standard-Skin" : "Nacht");
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "the window was not shown";
   ASSERT_EQ(main.Controller().Clock().ElapsedMs(), 7000u);
   const QImage started = OnScreen(main);
   ASSERT_EQ(changed.size(), started.size());

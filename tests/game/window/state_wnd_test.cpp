@@ -226,7 +226,7 @@ class PaintLog : public QObject {
 TEST_F(StateWindow, AnimatedIconShowsEachGifFrameOverTheBar) {
   settings.options.ShowStateWnd = true;
   auto w = Create();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get())) << "the window was not shown";
   TGifAnimator* icon = Icon(*w, "RxGIFAnimator_Started");
   const QRect at(icon->mapTo(w.get(), QPoint()), icon->size());
   icon->hide();
@@ -245,12 +245,14 @@ TEST_F(StateWindow, AnimatedIconShowsEachGifFrameOverTheBar) {
 TEST_F(StateWindow, APlayingIconRepaintsItsOwnRectangleOnly) {
   settings.options.ShowStateWnd = true;
   auto w = Create();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get())) << "the window was not shown";
   TGifAnimator* icon = Icon(*w, "RxGIFAnimator_Started");
   routines.StateAnimateStarted(true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return icon->CurrentFrame() == 1; }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return icon->CurrentFrame() == 1; }, 60000))
+      << "the icon did not go on to its second frame";
   PaintLog log(w.get());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return log.Paints.size() >= 2; }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return log.Paints.size() >= 2; }, 60000))
+      << "the window was not painted again";
   for (auto [widget, rect] : log.Paints) {
     EXPECT_EQ(widget, icon) << widget->objectName().toStdString();
     EXPECT_EQ(rect, icon->rect());
@@ -361,7 +363,7 @@ TEST_F(StateWindow, ALeftPressAnywhereDragsTheBar) {
   settings.options.DockingStateWnd = false;
   settings.options.ShowStateWnd = true;
   auto w = Create();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get())) << "the window was not shown";
   const QPoint start = w->pos();
   QWindow* win = w->windowHandle();
   // Over the status text label: the press still reaches the panel.

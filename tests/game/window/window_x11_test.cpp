@@ -51,7 +51,7 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   TSudokuMainForm& form = windows.MainForm();
   form.Action_SamplesExecute();
   form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << "the window was not shown";
 
   const QImage& picture = form.Skin().MainImage;
   const QRegion shape = form.Skin().Shape();
@@ -123,10 +123,11 @@ TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsR
   TOptionWnd& options = windows.OptionWnd();
   Ui::TOptionWnd& f = options.Form();
   form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << "the window was not shown";
   form.Action_OptionsExecute();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
-  ASSERT_TRUE(WaitFor([&] { return options.isActiveWindow(); }));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&options)) << "the window was not shown";
+  ASSERT_TRUE(WaitFor([&] { return options.isActiveWindow(); }))
+      << "the options window did not become active";
 
   // The activation changes of the bar arrive late; the window outlives them.
   for (bool shown : {false, true}) {
@@ -134,7 +135,8 @@ TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsR
     // A window manager hands the new bar the focus a moment later.
     if (shown)
       QTimer::singleShot(50, &windows.StateWnd(), [&] { windows.StateWnd().activateWindow(); });
-    EXPECT_TRUE(WaitFor([&] { return windows.StateWnd().isVisible() == shown; }));
+    EXPECT_TRUE(WaitFor([&] { return windows.StateWnd().isVisible() == shown; }))
+        << "the status bar did not " << (shown ? "come" : "go");
     QTest::qWait(300);
     EXPECT_TRUE(options.isVisible()) << shown;
   }
@@ -152,10 +154,12 @@ TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsR
                     list->visualRect(list->model()->index(1, 0)).center());
   EXPECT_EQ(form.Skin().SkinName, "Nacht");
   EXPECT_NE(form.Skin().Shape(), builtInShape);
-  EXPECT_TRUE(WaitFor([&] { return form.size() == form.Skin().ImageNormState.size(); }));
+  EXPECT_TRUE(WaitFor([&] { return form.size() == form.Skin().ImageNormState.size(); }))
+      << "the window did not take the skin's size";
   QTest::keyClick(list, Qt::Key_Up);
   EXPECT_EQ(form.Skin().SkinName, "Standard-Skin");
-  EXPECT_TRUE(WaitFor([&] { return form.size() == builtInSize; }));
+  EXPECT_TRUE(WaitFor([&] { return form.size() == builtInSize; }))
+      << "the window did not take the built-in skin's size";
 
   QTest::keyClick(&options, Qt::Key_Escape);
   EXPECT_FALSE(options.isVisible());
@@ -231,7 +235,7 @@ TEST_F(X11Window, HeldBackInputWaitsInTheQueue) {
   log.setGeometry(100, 100, 200, 200);
   log.show();
   log.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&log));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&log)) << "the window did not become active";
   const QPoint centre = log.mapToGlobal(QPoint(100, 100));
 
   QtEnginePlatform platform;
@@ -270,7 +274,7 @@ TEST_F(X11Window, TheProgramStartsAndEndsByItsCloseButton) {
   QProcess numbra;
   numbra.setProcessEnvironment(env);
   numbra.start(QCoreApplication::applicationDirPath() + "/numbra", {});
-  ASSERT_TRUE(numbra.waitForStarted());
+  ASSERT_TRUE(numbra.waitForStarted()) << "the program did not start";
   const auto id =
       RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Sudoku$"}, env);
   ASSERT_TRUE(id && !id->isEmpty());
@@ -313,7 +317,7 @@ TEST_F(X11Window, ASecondStartTellsThatTheRunningCopyDoesNotAnswer) {
   QProcess first;
   first.setProcessEnvironment(env);
   first.start(program, {});
-  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(first.waitForStarted()) << "the first copy did not start";
   // Its main window, not the status bar that comes first: the main window answers a second
   // copy from the moment it is shown.
   ASSERT_TRUE(RunTool("xdotool",
@@ -326,7 +330,7 @@ TEST_F(X11Window, ASecondStartTellsThatTheRunningCopyDoesNotAnswer) {
   QProcess second;
   second.setProcessEnvironment(env);
   second.start(program, {});
-  ASSERT_TRUE(second.waitForStarted());
+  ASSERT_TRUE(second.waitForStarted()) << "the second copy did not start";
   // After its wait the second copy says why nothing came to the front, in an error box.
   const auto box = RunTool("xdotool",
                            {"search", "--sync", "--onlyvisible", "--all", "--pid",
@@ -339,7 +343,7 @@ TEST_F(X11Window, ASecondStartTellsThatTheRunningCopyDoesNotAnswer) {
 
   kill(static_cast<pid_t>(first.processId()), SIGCONT);
   first.terminate();
-  EXPECT_TRUE(first.waitForFinished(30000));
+  EXPECT_TRUE(first.waitForFinished(30000)) << "the first copy did not end";
 }
 
 }  // namespace
@@ -347,5 +351,5 @@ TEST_F(X11Window, ASecondStartTellsThatTheRunningCopyDoesNotAnswer) {
 
 int main(int argc, char** argv) {
   return nb::test::RunX11Tests<QApplication>(argc, argv, "numbra-window-x11-test",
-                                             [] { nb::InstallFormFonts(); });
+                                             {.Prepare = [] { nb::InstallFormFonts(); }});
 }
