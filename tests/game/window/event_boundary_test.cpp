@@ -218,7 +218,7 @@ TEST_F(EventBoundary, OptionsTakeEffectOnAStoreThatCannotSave) {
   EXPECT_EQ(errors, std::vector<std::string>{});
   EXPECT_EQ(reports, 1);
   options.hide();
-  form.reset();
+  // The options and status windows go first, then the main window whose parts they use.
   SettingsStore::SetProblemReporter(nullptr);
 }
 

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
@@ -346,6 +348,29 @@ TEST_F(MainFormCommands, ModifiersFollowTheKeyboardWhenADialogOfAShortcutCloses)
     QTest::keyClick(form->windowHandle(), Qt::Key_Delete);
   }
   EXPECT_TRUE(errors.empty());
+}
+
+// A save point the store cannot take (a folder stands where its lock file goes) is reported by the
+// window that stored it, by button and by menu, and is not taken as stored.
+TEST_F(MainFormCommands, ASavePointThatCannotBeStoredIsReportedWhereItWasStored) {
+  Show();
+  QTest::keyClick(form.get(), Qt::Key_F2);  // Samples: game 1.1.1
+  Click(element::kField + 2);
+  QTest::keyClick(form.get(), Qt::Key_5);
+  ASSERT_EQ(Cell(2), 1u << 5);
+  const QString lock = settings.Path() + "/registry.reg.lock";
+  QFile::remove(lock);
+  ASSERT_TRUE(QDir().mkdir(lock));
+  Click(element::kSavePoint + 4);
+  QAction* menuItem = A("PopupMenu_Memory_SetGet_6");
+  ASSERT_TRUE(menuItem);
+  menuItem->trigger();
+  ASSERT_EQ(errors.size(), 2u);
+  for (const std::string& e : errors)
+    EXPECT_EQ(e.rfind("Fehler beim Setzen der Daten für 'Memory'", 0), 0u) << e;
+  EXPECT_TRUE(C().SavePoints().IsSavePointEmpty(4));
+  EXPECT_TRUE(C().SavePoints().IsSavePointEmpty(5));
+  ASSERT_TRUE(QDir().rmdir(lock));
 }
 
 TEST_F(MainFormCommands, ShortcutsReachTheCommands) {
