@@ -31,13 +31,14 @@ void SetErrorBoxTitle(const QString& title);
 using ErrorBoxHook = std::function<void(const QString& text)>;
 void SetErrorBoxHook(ErrorBoxHook hook);
 
-// Runs a command; an exception becomes the error box, so none leaves an event handler.
+// Runs a command; an exception becomes the error box, under the same rule as above, so none
+// leaves an event handler.
 template <typename F>
 void Guarded(QWidget* parent, F&& command) {
   try {
     command();
   } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromUtf8(e.what()), parent);
+    ShowErrorBox(e, parent);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/nb_messages.h"
 #include "foundation/nb_registry.h"
 #include "foundation/texts.h"
+#include "platform/error_box.h"
 #include "platform/key_translator.h"
 #include "resources/text_ids.h"
 #include "ui_user_def_dlg.h"
@@ -374,7 +375,8 @@ void TUserDefDlg::done(int result) {
   SetListItem(editor_->EditIndex());
   if (editor_->List().Focus) editor_->List().Focus();
   TOKCancelDlg::done(result);
-  env_.Registry.WriteRegInteger(reg::kLastAutoMode.Name, GetOptimizeTarget());
+  Guarded(this,
+          [this] { env_.Registry.WriteRegInteger(reg::kLastAutoMode.Name, GetOptimizeTarget()); });
 }
 
 void TUserDefDlg::reject() {

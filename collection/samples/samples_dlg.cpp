@@ -367,7 +367,7 @@ void TGetSampleDlg::Button_ResetClick() {
   try {
     ResetHallOfFame(c_.Store, c_.HallOfFameKey, builtin);
   } catch (const std::exception& e) {
-    if (c_.ShowError) c_.ShowError(e.what());
+    if (c_.ShowError) c_.ShowError(e);
   }
   if (c_.Game.WhenIdle && c_.Game.GetSudokuNumber && c_.Game.SetSudokuNumber) {
     SamplesGameAccess game = c_.Game;
@@ -398,7 +398,7 @@ void TGetSampleDlg::Button_DeleteClick() {
   try {
     RenumberHallOfFame(c_.Store, c_.HallOfFameKey, deleted, list_.BuiltinCount());
   } catch (const std::exception& e) {
-    if (c_.ShowError) c_.ShowError(e.what());
+    if (c_.ShowError) c_.ShowError(e);
   }
 }
 
@@ -413,7 +413,7 @@ void TGetSampleDlg::Button_PrintClick() {
     else
       PrintSelectedSamples(this, c_.GameEngine, entries, c_.Version);
   } catch (const std::exception& e) {
-    if (c_.ShowError) c_.ShowError(e.what());
+    if (c_.ShowError) c_.ShowError(e);
   }
 }
 
@@ -424,7 +424,7 @@ void TGetSampleDlg::OKBtnClick() {
   try {
     StoreOwnPuzzles(c_.Store, list_.OwnEntries());
   } catch (const std::exception& e) {
-    if (c_.ShowError) c_.ShowError(e.what());
+    if (c_.ShowError) c_.ShowError(e);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,7 +80,7 @@ struct SamplesDlgContext {
   SamplesGameAccess Game;
   OwnPuzzleEditorFactory Editor;
   // Shows a failure in the application's error box.
-  std::function<void(const std::string&)> ShowError;
+  std::function<void(const std::exception&)> ShowError;
   // A yes/no question by text number; True for yes. Empty: the message dialog.
   std::function<bool(TextId)> ConfirmYesNo;
   // The list print; empty: the print dialogs.

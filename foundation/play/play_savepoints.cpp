@@ -2,11 +2,27 @@
 // menu, and kept in "Memory" between runs.
 #include "foundation/play/play_savepoints.h"
 
+#include <exception>
+
 #include "foundation/play/elements.h"
 #include "foundation/play/play_controller.h"
 #include "resources/text_ids.h"
 
 namespace nb {
+
+namespace {
+
+bool AnnouncedFailure(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const RegistryError& e) {
+    return e.Announced();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
 
 PlaySavePoints::PlaySavePoints(GameState& g, NbRegistry& registry, PlayView& view,
                                PlayStatus& status, PlayDialogs& dialogs, PlayController& game)
@@ -38,7 +54,10 @@ void PlaySavePoints::WriteSavePoints(const std::array<TSavePoint, kSavePointCoun
   try {
     registry_.WriteRegBinary(reg::kMemory, bytes);
   } catch (...) {
-    // Not stored is not done: the slots go back to what the settings still hold.
+    // A store that saves nothing for the rest of the run has told the player so: the save
+    // points serve the running game all the same.
+    if (AnnouncedFailure(std::current_exception())) return;
+    // Any other failure: not stored is not done, the slots go back to what the settings hold.
     slots_ = before;
     for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
     game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());

@@ -44,6 +44,12 @@ bool MainInput::MainWinProcHookHandledWindow(const InputMessage& msg) {
     case InputMsg::KillFocus:
       mouseDown_ = false;
       return false;
+    case InputMsg::SetFocus:
+      // A modifier released while another window had the focus (a dialog opened by Ctrl+P)
+      // sent its key-up there; one pressed there and still held counts as well.
+      if (keys_.ShiftDown != msg.Shift) SetModifierKey(vk::kShift, msg.Shift);
+      if (keys_.CtrlDown != msg.Ctrl) SetModifierKey(vk::kControl, msg.Ctrl);
+      return false;
     case InputMsg::LButtonDown:
     case InputMsg::LButtonDblClk: {
       mouseDown_ = true;

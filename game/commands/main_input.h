@@ -40,6 +40,7 @@ enum class InputMsg {
   Other,
   Move,         // the window moved; X, Y its new left and top
   KillFocus,    // the window lost the keyboard focus
+  SetFocus,     // the window got the focus back; Shift and Ctrl as the keyboard holds them
   LButtonDown,  // X, Y in client coordinates
   LButtonDblClk,
   LButtonUp,
@@ -53,6 +54,8 @@ struct InputMessage {
   int X = 0;
   int Y = 0;
   bool LeftButton = false;
+  bool Shift = false;
+  bool Ctrl = false;
   TranslatedKey Key;
 };
 
@@ -75,7 +78,8 @@ class MainInput {
   // The key handling of a key going down; True when consumed.
   bool KeyDown(const TranslatedKey& key);
 
-  // The Shift and Ctrl keys as this window's key messages show them.
+  // The Shift and Ctrl keys as this window's key messages show them, taken again from the
+  // keyboard whenever the window gets the focus back.
   bool ShiftDown() const { return keys_.ShiftDown; }
   bool CtrlDown() const { return keys_.CtrlDown; }
   int32_t PressedElement() const { return pressedElement_; }

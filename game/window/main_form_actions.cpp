@@ -10,6 +10,7 @@
 #include "foundation/texts.h"
 #include "game/commands/play_commands.h"
 #include "game/window/sudoku_main_form.h"
+#include "platform/error_box.h"
 
 namespace nb {
 
@@ -234,7 +235,7 @@ void TSudokuMainForm::CreateActions() {
     if (row.play) playActions_[*row.play] = a;
     if (row.run)
       connect(a, &QAction::triggered, this,
-              [this, run = row.run, tag = row.tag] { run(*this, tag); });
+              [this, run = row.run, tag = row.tag] { Guarded(this, [&] { run(*this, tag); }); });
     if (row.unavailable) MarkUnavailable(a);
   }
   CreateFilesMenu();
@@ -271,11 +272,12 @@ void TSudokuMainForm::CreateClearMemMenu() {
   // Clearing singly or in ranges, and storing or recalling.
   QMenu* m = popupMenuClearMem_ = AddMenu(nullptr, "PopupMenu_ClearMem", {});
   PlayController& c = *controller_;
-  auto clearItem = [&c](QMenu* menu, const QString& caption, int tag) {
+  auto clearItem = [this, &c](QMenu* menu, const QString& caption, int tag) {
     QAction* i = menu->addAction(caption);
     i->setData(tag);
-    connect(i, &QAction::triggered, menu,
-            [&c, tag] { c.SavePoints().PopupMenu_ClearMemClick(tag); });
+    connect(i, &QAction::triggered, menu, [this, &c, tag] {
+      Guarded(this, [&] { c.SavePoints().PopupMenu_ClearMemClick(tag); });
+    });
     return i;
   };
   QAction* clearAll = clearItem(m, QStringLiteral("Alle &Speicherpunkte löschen"), 0);
@@ -297,8 +299,9 @@ void TSudokuMainForm::CreateClearMemMenu() {
     i->setObjectName(QStringLiteral("PopupMenu_Memory_SetGet_%1").arg(n + 1));
     i->setCheckable(true);
     i->setData(n + 1);
-    connect(i, &QAction::triggered, this,
-            [&c, n] { c.SavePoints().PopupMenu_Memory_SetReset_Click(n + 1); });
+    connect(i, &QAction::triggered, this, [this, &c, n] {
+      Guarded(this, [&] { c.SavePoints().PopupMenu_Memory_SetReset_Click(n + 1); });
+    });
     popupMenuMemorySetGetItems_[static_cast<size_t>(n)] = i;
   }
 }

@@ -1,8 +1,6 @@
 #include "game/window/numbra_application.h"
 
 #include <exception>
-#include <optional>
-#include <string>
 
 #include "platform/error_box.h"
 
@@ -11,15 +9,20 @@ namespace nb {
 NumbraApplication::NumbraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool NumbraApplication::notify(QObject* receiver, QEvent* event) {
-  std::optional<std::string> failure;
+  std::exception_ptr failure;
   try {
     return QApplication::notify(receiver, event);
-  } catch (const std::exception& e) {
-    failure = e.what();
+  } catch (const std::exception&) {
+    failure = std::current_exception();
   }
   // Shown after the handler has unwound: the box runs its own event loop, whose events may
-  // fail again and are caught here in turn.
-  ShowErrorBox(*failure);
+  // fail again and are caught here in turn. The failure itself goes to the box, so a store
+  // that has announced it saves nothing is not announced again.
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    ShowErrorBox(e);
+  }
   return false;
 }
 

@@ -20,6 +20,7 @@
 #include "foundation/nb_registry.h"
 #include "foundation/play/elements.h"
 #include "foundation/texts.h"
+#include "platform/error_box.h"
 #include "platform/form_font.h"
 #include "resources/text_ids.h"
 #include "ui_option_wnd.h"
@@ -222,16 +223,23 @@ void TOptionWnd::PlaceNearMainWindow() {
 
 // ---- Options ----
 
+// Each option has taken effect before it is stored: a store that cannot save changes nothing of
+// the running game, and its failure stays inside this window.
+void TOptionWnd::Store(const char* name, int32_t value) {
+  if (!initialized_) return;
+  Guarded(this, [&] { registry_.WriteRegInteger(name, value); });
+}
+
 void TOptionWnd::TrackBar_VelocityChange(int position) {
   g_.StepDelayMs = StepDelayOfVelocity(position);
   ui_->Label_Velocity->setText(VelocityLabel(position, g_.StepDelayMs));
-  if (initialized_) registry_.WriteRegInteger(reg::kVelocity.Name, position);
+  Store(reg::kVelocity.Name, position);
 }
 
 void TOptionWnd::CheckBox_WarnungByErrorsClick(QAbstractButton* button) {
   options_.WarningLevel = button->property("Tag").toInt();
-  if (initialized_) registry_.WriteRegInteger(reg::kWarningLevel.Name, options_.WarningLevel);
   owner_.ApplyWarningLevel();
+  Store(reg::kWarningLevel.Name, options_.WarningLevel);
 }
 
 void TOptionWnd::CheckBox_StateWndAutostartClick() {
@@ -244,10 +252,8 @@ void TOptionWnd::CheckBox_StateWndAutostartClick() {
     stateWndChanged_.start();
   }
   const bool visible = state && state->isVisible();
-  if (initialized_) {
-    ui_->CheckBox_StateWndDocking->setEnabled(visible);
-    registry_.WriteRegBool(reg::kShowStateWnd.Name, visible);
-  }
+  if (initialized_) ui_->CheckBox_StateWndDocking->setEnabled(visible);
+  Store(reg::kShowStateWnd.Name, visible);
 }
 
 void TOptionWnd::CheckBox_StateWndDockingClick() {
@@ -259,27 +265,27 @@ void TOptionWnd::CheckBox_StateWndDockingClick() {
     }
   }
   options_.DockingStateWnd = ui_->CheckBox_StateWndDocking->isChecked();
-  if (initialized_) registry_.WriteRegBool(reg::kDockingStateWnd.Name, options_.DockingStateWnd);
+  Store(reg::kDockingStateWnd.Name, options_.DockingStateWnd);
 }
 
 void TOptionWnd::CheckBox_RememberWndPosClick() {
   options_.RememberWndPos = ui_->CheckBox_RememberWndPos->isChecked();
-  if (initialized_) registry_.WriteRegBool(reg::kRememberWndPos.Name, options_.RememberWndPos);
+  Store(reg::kRememberWndPos.Name, options_.RememberWndPos);
 }
 
 void TOptionWnd::CheckBox_ShowHintClick() {
   options_.GlobalShowHint = ui_->CheckBox_ShowHint->isChecked();
-  if (initialized_) registry_.WriteRegBool(reg::kGlobalShowHint.Name, options_.GlobalShowHint);
   for (QWidget* w : findChildren<QWidget*>()) {
     const QVariant hint = w->property(kHintProperty);
     if (hint.isValid()) w->setToolTip(options_.GlobalShowHint ? hint.toString() : QString());
   }
+  Store(reg::kGlobalShowHint.Name, options_.GlobalShowHint);
 }
 
 void TOptionWnd::CheckBox_ShowInvNumBlockClick() {
   options_.ShowInvNumBlock = ui_->CheckBox_ShowInvNumBlock->isChecked();
-  if (initialized_) registry_.WriteRegBool(reg::kShowInvNumBlock.Name, options_.ShowInvNumBlock);
   owner_.RepaintBoard();
+  Store(reg::kShowInvNumBlock.Name, options_.ShowInvNumBlock);
 }
 
 void TOptionWnd::UpdateDockingEnabled() {

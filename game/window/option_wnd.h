@@ -102,6 +102,8 @@ class TOptionWnd : public QWidget {
   void CheckBox_ShowInvNumBlockClick();
   void ListBox_SkinsClick(int row);
   void UpdateDockingEnabled();
+  // Stores an option once the window exists; a failure is shown here and goes no further.
+  void Store(const char* name, int32_t value);
   // Selects Row without loading its skin.
   void SelectSkinRow(int row);
 

@@ -176,6 +176,15 @@ void TSudokuMainForm::MainWinProcHookHandledWindow(const TOldWinProc&, QWidget*,
     case QEvent::WindowDeactivate:
       in.Msg = InputMsg::KillFocus;
       break;
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate: {
+      // The keyboard's own state, not the last key events this window saw.
+      const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+      in.Msg = InputMsg::SetFocus;
+      in.Shift = mods.testFlag(Qt::ShiftModifier);
+      in.Ctrl = mods.testFlag(Qt::ControlModifier);
+      break;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: {
@@ -217,7 +226,10 @@ void TSudokuMainForm::MainWinProcHookHandledWindow(const TOldWinProc&, QWidget*,
     default:
       return;
   }
-  if (input_->MainWinProcHookHandledWindow(in)) {
+  // A click on a save point stores it: its failure is shown here, under the error box's rules.
+  bool consumed = false;
+  Guarded(this, [&] { consumed = input_->MainWinProcHookHandledWindow(in); });
+  if (consumed) {
     handled = true;
     msg.Result = 0;
     return;
@@ -318,7 +330,7 @@ bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
                             reg::kHallOfFameKey,
                             std::move(game),
                             ownPuzzleEditor_,
-                            [this](const std::string& text) { nb::ShowErrorBox(text, this); },
+                            [this](const std::exception& e) { nb::ShowErrorBox(e, this); },
                             {},
                             {}};
   TGetSampleDlg dlg(std::move(context), this);

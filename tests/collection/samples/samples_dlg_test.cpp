@@ -86,7 +86,7 @@ class SamplesDlgTest : public ::testing::Test {
                           editorSawIndex_ = list.ItemIndex();
                           return e;
                         },
-                        [this](const std::string& text) { errors_.push_back(text); },
+                        [this](const std::exception& e) { errors_.push_back(e.what()); },
                         [this](TextId id) {
                           questions_.push_back(id);
                           return yes_;

@@ -2,7 +2,10 @@
 // call reaches the error box, and the program goes on with the next event.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -15,13 +18,17 @@
 #include "collection/own_puzzle_settings.h"
 #include "foundation/texts.h"
 #include "game/window/numbra_application.h"
+#include "game/window/option_settings.h"
+#include "game/window/option_wnd.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
+#include "game/window/state_wnd.h"
 #include "game/window/sudoku_main_form.h"
 #include "platform/error_box.h"
 #include "platform/settings_store.h"
 #include "resources/text_ids.h"
 #include "tests/game/window/window_test_support.h"
+#include "ui_option_wnd.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -90,7 +97,9 @@ TEST_F(EventBoundary, TimersAndQueuedCallsAreCaughtToo) {
   EXPECT_EQ(errors, (std::vector<std::string>{"Zeitgeber", "Aufruf"}));
 }
 
-TEST_F(EventBoundary, ASavePointOnAReadOnlyStoreShowsTheFailureAndTheGameGoesOn) {
+// The store announced once that it saves nothing: a save point serves the running game without
+// a second box.
+TEST_F(EventBoundary, ASavePointOnAReadOnlyStoreServesTheGameWithoutASecondBox) {
   testing::TempSettings settings;
   {
     // An unparsable settings file: the store turns read-only and every write fails.
@@ -117,16 +126,101 @@ TEST_F(EventBoundary, ASavePointOnAReadOnlyStoreShowsTheFailureAndTheGameGoesOn)
   errors.clear();
 
   // Qt builds its widget modules without exception cleanup: the copies of the click that its
-  // frames held stay behind when the failure unwinds through them.
+  // frames held would stay behind should the failure unwind through them.
   NUMBRA_LSAN_DISABLE();
   click(element::kSavePoint + 4);
   NUMBRA_LSAN_ENABLE();
-  EXPECT_EQ(errors, (std::vector<std::string>{"Fehler beim Setzen der Daten für 'Memory'"}));
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_FALSE(form->Controller().SavePoints().IsSavePointEmpty(4));
   // The window still plays.
   click(element::kField + 0);
   QTest::keyClick(form.get(), Qt::Key_5);
   EXPECT_EQ(settings.g.Board.Cells[0], 1u << 5);
   form.reset();
+  SettingsStore::SetProblemReporter(nullptr);
+}
+
+// With a settings file the store cannot read, the player is told once; every option of the
+// options window still takes effect for the running game, and no second box follows.
+TEST_F(EventBoundary, OptionsTakeEffectOnAStoreThatCannotSave) {
+  testing::TempSettings settings;
+  {
+    QFile f(settings.Path() + "/registry.reg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a registry file\n");
+  }
+  int reports = 0;
+  SettingsStore::SetProblemReporter([&reports](const std::string&) { ++reports; });
+  LoadOptionSettings(settings.registry, settings.options);  // the defaults: the file is unread
+  QtEnginePlatform platform;
+  auto form = std::make_unique<TSudokuMainForm>(testing::TestFormContext(settings, platform));
+  form->SetOnTerminate([] {});
+  TStateWnd status(form->Status(), form->StateWndHost(), settings.options, settings.registry);
+  TOptionWnd options(form->OptionWndHost(), settings.options, settings.g, settings.registry);
+  form->SetOptionWnd(&options);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  auto click = [&form](int element) {
+    const QPoint p = ToQRect(form->Skin().Layout.ElementRects[element]).center();
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, p);
+    QCoreApplication::processEvents();
+  };
+  constexpr int kSamples = element::kMenuButton + 1, kEmptyField = element::kField + 2;
+  click(kSamples);
+  ASSERT_TRUE(form->Controller().TestStateBit(StateBit::PuzzleLoaded));
+  ASSERT_EQ(status.SmileyFrame(), smiley::kNoWarnings);
+  errors.clear();
+
+  Ui::TOptionWnd& ui = options.Form();
+  options.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+  auto clickBox = [](QAbstractButton* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    QCoreApplication::processEvents();
+  };
+  NUMBRA_LSAN_DISABLE();  // should a failure unwind through Qt's frames after all
+  clickBox(ui.RadioButton_WarningLevel1);
+  NUMBRA_LSAN_ENABLE();
+  EXPECT_EQ(settings.options.WarningLevel, 1);
+  EXPECT_EQ(status.SmileyFrame(), smiley::kWatching);
+  // The first entry under the level marks the game as helped: it cannot enter the hall of fame.
+  click(kEmptyField);
+  QTest::keyClick(form.get(), Qt::Key_8);
+  EXPECT_EQ(status.SmileyFrame(), smiley::kHelped);
+  EXPECT_TRUE(form->Controller().TestStateBit(StateBit::HelpUsed));
+
+  ui.TrackBar_Velocity->setValue(20);
+  EXPECT_EQ(settings.g.StepDelayMs, StepDelayOfVelocity(20));
+
+  ASSERT_TRUE(ui.CheckBox_ShowHint->isChecked());
+  ASSERT_FALSE(ui.BitBtn_Skins->toolTip().isEmpty());
+  NUMBRA_LSAN_DISABLE();
+  clickBox(ui.CheckBox_ShowHint);
+  NUMBRA_LSAN_ENABLE();
+  EXPECT_FALSE(settings.options.GlobalShowHint);
+  EXPECT_TRUE(ui.BitBtn_Skins->toolTip().isEmpty());
+
+  // The candidates of a field change their places on the board.
+  click(element::kField + 0);
+  QTest::keyClick(form.get(), Qt::Key_Plus);
+  for (Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_3}) QTest::keyClick(form.get(), k);
+  const QRect field = ToQRect(form->Skin().Layout.ElementRects[element::kField + 0]);
+  const QImage before = form->grab(field).toImage();
+  NUMBRA_LSAN_DISABLE();
+  clickBox(ui.CheckBox_ShowInvNumBlock);
+  NUMBRA_LSAN_ENABLE();
+  EXPECT_EQ(settings.options.ShowInvNumBlock, ui.CheckBox_ShowInvNumBlock->isChecked());
+  EXPECT_NE(form->grab(field).toImage(), before) << "the board was not repainted";
+
+  NUMBRA_LSAN_DISABLE();
+  clickBox(ui.CheckBox_RememberWndPos);
+  NUMBRA_LSAN_ENABLE();
+  EXPECT_TRUE(settings.options.RememberWndPos);
+
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_EQ(reports, 1);
+  options.hide();
+  // The options and status windows go first, then the main window whose parts they use.
   SettingsStore::SetProblemReporter(nullptr);
 }
 

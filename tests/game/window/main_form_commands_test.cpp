@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
@@ -13,11 +15,14 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 #include "collection/print/print_dialog.h"
 #include "collection/print/print_dlg_ids.h"
 #include "foundation/texts.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
+#include "game/window/state_wnd.h"
 #include "game/window/sudoku_main_form.h"
 #include "platform/error_box.h"
 #include "platform/shortcut_suppressor.h"
@@ -274,6 +279,98 @@ TEST_F(MainFormCommands, PrintCommandPrintsTheCurrentBoard) {
   for (size_t i = 0; i + 2 < words.size(); ++i)
     if (words[i].Text == "Sudoku") titles << words[i + 1].Text + " " + words[i + 2].Text;
   EXPECT_EQ(titles, QStringList{"Nr. 1.1.1"});
+}
+
+// The print dialog of Ctrl+P takes the keys while it is open: a modifier released or pressed
+// there counts when the main window has the focus again, on the board and in the icon.
+TEST_F(MainFormCommands, ModifiersFollowTheKeyboardWhenADialogOfAShortcutCloses) {
+  struct Case {
+    const char* name;
+    // What the player does with the modifiers while the dialog is open.
+    std::function<void(QWidget* dialog)> inDialog;
+    bool ctrl;
+    bool shift;
+    uint8_t icon;
+    CellMask afterDigit5;
+  };
+  const Case cases[] = {
+      {"Ctrl released, then Escape",
+       [](QWidget* d) {
+         QTest::keyRelease(d->windowHandle(), Qt::Key_Control);
+         QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+       },
+       false, false, imSet, 1 << 5},
+      {"Ctrl still held",
+       [](QWidget* d) { QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection); }, true,
+       false, imRemove, 0},
+      {"Ctrl released, Shift pressed and held",
+       [](QWidget* d) {
+         QTest::keyRelease(d->windowHandle(), Qt::Key_Control);
+         QTest::keyPress(d->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+         QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+       },
+       false, true, imSet, 1 << 5},
+  };
+  TStateWnd status(form->Status(), form->StateWndHost(), settings.options, settings.registry);
+  Show();
+  QTest::keyClick(form.get(), Qt::Key_F2);  // Samples: game 1.1.1
+  constexpr int kEmptyField = 2;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Click(element::kField + kEmptyField);
+    ASSERT_EQ(Cell(kEmptyField), 0u);
+    // The keys go through the window system, which keeps the keyboard's state.
+    QTest::keyPress(form->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_TRUE(form->Input().CtrlDown());
+    bool opened = false;
+    test::OnModal([&k, &opened](QWidget* w) {
+      if (w->objectName() != QLatin1String("PRINTDIALOG")) return false;
+      opened = true;
+      // The P that opened the dialog goes up there, Ctrl still held.
+      QTest::keyRelease(w->windowHandle(), Qt::Key_P, Qt::ControlModifier);
+      k.inDialog(w);
+      return true;
+    });
+    QTest::keyPress(form->windowHandle(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(opened) << "Ctrl+P opened no print dialog";
+    // The window system gives the activation back to the main window.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << "the main window is not active again";
+    EXPECT_EQ(form->Input().CtrlDown(), k.ctrl);
+    EXPECT_EQ(form->Input().ShiftDown(), k.shift);
+    EXPECT_EQ(status.InputModeFrame(), k.icon);
+    // The digit decides by the window's own flags.
+    QTest::keyClick(form.get(), Qt::Key_5);
+    EXPECT_EQ(Cell(kEmptyField), k.afterDigit5);
+    // Both keys go up in the main window, and the field is cleared again.
+    QTest::keyRelease(form->windowHandle(), Qt::Key_Control);
+    QTest::keyRelease(form->windowHandle(), Qt::Key_Shift);
+    QTest::keyClick(form->windowHandle(), Qt::Key_Delete);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+// A save point the store cannot take (a folder stands where its lock file goes) is reported by the
+// window that stored it, by button and by menu, and is not taken as stored.
+TEST_F(MainFormCommands, ASavePointThatCannotBeStoredIsReportedWhereItWasStored) {
+  Show();
+  QTest::keyClick(form.get(), Qt::Key_F2);  // Samples: game 1.1.1
+  Click(element::kField + 2);
+  QTest::keyClick(form.get(), Qt::Key_5);
+  ASSERT_EQ(Cell(2), 1u << 5);
+  const QString lock = settings.Path() + "/registry.reg.lock";
+  QFile::remove(lock);
+  ASSERT_TRUE(QDir().mkdir(lock));
+  Click(element::kSavePoint + 4);
+  QAction* menuItem = A("PopupMenu_Memory_SetGet_6");
+  ASSERT_TRUE(menuItem);
+  menuItem->trigger();
+  ASSERT_EQ(errors.size(), 2u);
+  for (const std::string& e : errors)
+    EXPECT_EQ(e.rfind("Fehler beim Setzen der Daten für 'Memory'", 0), 0u) << e;
+  EXPECT_TRUE(C().SavePoints().IsSavePointEmpty(4));
+  EXPECT_TRUE(C().SavePoints().IsSavePointEmpty(5));
+  ASSERT_TRUE(QDir().rmdir(lock));
 }
 
 TEST_F(MainFormCommands, ShortcutsReachTheCommands) {

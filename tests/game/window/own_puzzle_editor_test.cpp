@@ -69,7 +69,7 @@ class OwnPuzzleEditorRun : public ::testing::TestWithParam<EditorRunCase> {
         reg::kHallOfFameKey,
         game,
         MakeUserDefEditorFactory(hint, bkgnd, engine, settings.registry, ProgramModule()),
-        [this](const std::string& text) { errors.push_back(text); },
+        [this](const std::exception& e) { errors.push_back(e.what()); },
         [](TextId) { return true; },
         [this](QWidget*, const std::vector<ListPrintEntry>& entries) {
           printed.clear();

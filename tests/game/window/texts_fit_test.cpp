@@ -29,6 +29,7 @@
 #include "game/window/skin_resources.h"
 #include "platform/error_box.h"
 #include "platform/message_dialog.h"
+#include "platform/windows1252.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/support/text_fit.h"
 
@@ -192,6 +193,31 @@ TEST_F(GameTextsFit, HallOfFameWithTenEntries) {
                         static_cast<int32_t>(100 + i)};
   dlg.SetTable("Sudoku Nr. 80", table);
   ShowAndCheck(dlg, "hall of fame");
+}
+
+// The name dialog takes 15 characters of any width: the widest of them still fit their line,
+// whole and with the " :" after them, beside names of the usual width.
+TEST_F(GameTextsFit, HallOfFameWithTheWidestNames) {
+  THallOfFameDlg dlg([](uint32_t id) { return LoadImageBitmap(ProgramModule(), id); });
+  const std::string widest[] = {std::string(kHallOfFameNameMax, 'W'),
+                                std::string(kHallOfFameNameMax, '\x89'),  // per mille
+                                std::string(kHallOfFameNameMax, '\x97'),  // em dash
+                                std::string(kHallOfFameNameMax, '@'), "Spieler"};
+  THallOfFameTable table;
+  for (size_t i = 0; i < std::size(widest); ++i)
+    table.Entries[i] = {widest[i], 60000 + static_cast<uint32_t>(i), 100};
+  dlg.SetTable("Sudoku Nr. 80", table);
+  ShowAndCheck(dlg, "hall of fame with the widest names");
+  const QStringList lines = dlg.LabelText("Label_Names_yellow").split('\n');
+  ASSERT_EQ(lines.size(), 10);
+  for (size_t i = 0; i < std::size(widest); ++i) {
+    const QString name = QString::fromStdString(Windows1252ToUtf8(widest[i]));
+    EXPECT_TRUE(lines[static_cast<int>(i)].startsWith(name + " "))
+        << lines[static_cast<int>(i)].toStdString();
+    EXPECT_TRUE(lines[static_cast<int>(i)].endsWith(":"))
+        << lines[static_cast<int>(i)].toStdString();
+  }
+  EXPECT_EQ(dlg.LabelText("Label_Names_black"), dlg.LabelText("Label_Names_yellow"));
 }
 
 TEST_F(GameTextsFit, DialogsOfTheFileCommands) {
