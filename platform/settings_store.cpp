@@ -80,6 +80,12 @@ std::string ParseErrorText(const RegParseResult& r) {
 
 // ---- Reads shared by the store and its transactions ------------------------------------------
 
+// A value spelled "hex(n):" reads by its type number: strings (also expandable ones, which
+// are not expanded) as strings, a DWORD as an integer, everything else as binary data.
+bool IsStringKind(uint32_t kind) {
+  return kind == reg_kind::kString || kind == reg_kind::kExpandString;
+}
+
 std::optional<int32_t> IntegerOf(const RegValue* v, const std::string& name) {
   if (!v) return std::nullopt;
   switch (v->Type) {
@@ -91,19 +97,31 @@ std::optional<int32_t> IntegerOf(const RegValue* v, const std::string& name) {
     case RegValueType::Binary:
       if (v->Bin.size() > 4) ThrowGetData(name);
       break;
+    case RegValueType::Other:
+      if (v->Bin.size() > 4) ThrowGetData(name);
+      if (v->Kind == reg_kind::kDword) {
+        uint32_t n = 0;
+        for (size_t i = v->Bin.size(); i-- > 0;) n = (n << 8) | v->Bin[i];
+        return static_cast<int32_t>(n);
+      }
+      break;
   }
   ThrowInvalidType(name);
 }
 
 std::optional<std::string> StringOf(const RegValue* v, const std::string& name) {
   if (!v) return std::nullopt;
+  if (v->Type == RegValueType::Other && IsStringKind(v->Kind)) return Utf16ValueText(v->Bin);
   if (v->Type != RegValueType::String) ThrowInvalidType(name);
   return v->Str;
 }
 
 std::optional<std::vector<uint8_t>> BinaryOf(const RegValue* v, const std::string& name) {
   if (!v) return std::nullopt;
-  if (v->Type != RegValueType::Binary) ThrowInvalidType(name);
+  const bool binary =
+      v->Type == RegValueType::Binary ||
+      (v->Type == RegValueType::Other && !IsStringKind(v->Kind) && v->Kind != reg_kind::kDword);
+  if (!binary) ThrowInvalidType(name);
   return v->Bin;
 }
 
@@ -144,6 +162,7 @@ struct SettingsStore::Snapshot {
   std::string Text;                      // the file's bytes the tree was parsed from
   std::optional<FileIdentity> Identity;  // nullopt: there was no file
   bool Parsed = true;                    // False: the file could not be read; Tree is empty
+  RegTextForm Form = RegTextForm::Utf8;  // the file's, kept when it is written again
   uint64_t Version = 0;                  // see lastVersion_
   // The key of the last lookup: a list is read value by value under one key.
   std::string LastKeyPath;
@@ -246,6 +265,7 @@ const RegTree& SettingsStore::Current() const {
   }
   if (status == FileReadStatus::Ok) {
     RegParseResult r = ParseRegistryText(fresh->Text, fresh->Tree);
+    fresh->Form = r.Form;
     if (!r.Ok()) {
       error = ParseErrorText(r);
       status = FileReadStatus::Failed;
@@ -318,6 +338,7 @@ SettingsStore::Edit SettingsStore::Modify(const std::function<Edit(RegTree&)>& e
       }
       fresh->Identity = id;
       fresh->Text = std::move(text);
+      fresh->Form = r.Form;
     }
     fresh->Version = ++lastVersion_;
     snap_ = std::move(fresh);
@@ -329,6 +350,16 @@ SettingsStore::Edit SettingsStore::Modify(const std::function<Edit(RegTree&)>& e
   snap_->Version = ++lastVersion_;
   std::string out;
   bool ok = WriteRegistryText(snap_->Tree, out, kMaxFileSize);
+  RegTextForm form = RegTextForm::Utf8;
+  if (ok && snap_->Form == RegTextForm::Utf16) {
+    // A file in regedit's own form stays in it, so regedit can import it again. A string that
+    // UTF-16 cannot hold, or a file grown past the limit, leaves it in the store's own form.
+    std::string wide;
+    if (RegistryTextAsUtf16(out, wide, kMaxFileSize)) {
+      out = std::move(wide);
+      form = RegTextForm::Utf16;
+    }
+  }
   // An edit that ends where the file already is (the same list stored again) costs no write.
   if (ok && snap_->Identity && out == snap_->Text) return Edit::Changed;
   if (!ok) {
@@ -354,6 +385,7 @@ SettingsStore::Edit SettingsStore::Modify(const std::function<Edit(RegTree&)>& e
     return Edit::Failed;
   }
   snap_->Text = std::move(out);
+  snap_->Form = form;
   snap_->Identity = IdentityOf(path_);
   return Edit::Changed;
 }
@@ -529,6 +561,13 @@ std::optional<std::vector<uint8_t>> SettingsStore::Transaction::ReadBinary(
   return BinaryOf(Find(key, name), name);
 }
 
+std::optional<RegValue> SettingsStore::Transaction::ReadValue(const std::string& key,
+                                                              const std::string& name) const {
+  const RegValue* v = Find(key, name);
+  if (!v) return std::nullopt;
+  return *v;
+}
+
 std::vector<std::string> SettingsStore::Transaction::SubKeyNames(const std::string& key) const {
   return SubKeyNamesOf(Work(), key);
 }
@@ -565,6 +604,11 @@ bool SettingsStore::Transaction::Record(Op op) {
   if (!Apply(Work(), op, keys_)) return false;
   ops_.push_back(std::move(op));
   return true;
+}
+
+void SettingsStore::Transaction::WriteValue(const std::string& key, const std::string& name,
+                                            RegValue value) {
+  if (!Record(Op{OpKind::Set, key, name, std::move(value)})) ThrowSetData(name, {}, false);
 }
 
 void SettingsStore::Transaction::WriteInteger(const std::string& key, const std::string& name,

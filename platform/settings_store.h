@@ -148,8 +148,12 @@ class SettingsStore::Transaction {
                                                  const std::string& name) const;
   std::vector<std::string> SubKeyNames(const std::string& key) const;
   std::vector<std::string> ValueNames(const std::string& key) const;
+  // The value with its type as it is stored, also one of a type the game does not use, so that
+  // WriteValue can move it unchanged.
+  std::optional<RegValue> ReadValue(const std::string& key, const std::string& name) const;
 
   // Edits of the transaction's tree; a key path the store cannot hold throws RegistryError.
+  void WriteValue(const std::string& key, const std::string& name, RegValue value);
   void WriteInteger(const std::string& key, const std::string& name, int32_t value);
   void WriteString(const std::string& key, const std::string& name, const std::string& value);
   void WriteBinary(const std::string& key, const std::string& name,
