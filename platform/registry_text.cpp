@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace nb {
@@ -575,30 +576,38 @@ void AppendEscaped(std::string& out, std::string_view s) {
   out += '"';
 }
 
-// The bytes of a hex list after its "hex:" or "hex(n):", wrapped as regedit wraps them; lineLen
-// is the length of the line so far. One line at a time goes into out: this is the bulk of a
-// file that holds many binary values.
+// "xx," of every byte, stored four bytes at a time.
+constexpr auto kHexPairs = [] {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::array<std::array<char, 4>, 256> t{};
+  for (size_t b = 0; b < 256; ++b) t[b] = {kHex[b >> 4], kHex[b & 15], ',', 0};
+  return t;
+}();
+
+// The bytes of a hex list after its "hex:" or "hex(n):", wrapped as regedit wraps them: after
+// the comma that brings the line to kHexLineLimit characters; lineLen is the length of the
+// line so far. This is the bulk of a file that holds many binary values, so it goes a line at
+// a time.
 void AppendHexList(std::string& out, size_t lineLen, const std::vector<uint8_t>& bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  char line[kHexLineLimit + 8];
-  size_t n = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    line[n++] = kHex[bytes[i] >> 4];
-    line[n++] = kHex[bytes[i] & 15];
-    if (i + 1 == bytes.size()) break;
-    line[n++] = ',';
-    lineLen += 3;
-    if (lineLen >= kHexLineLimit) {
-      line[n++] = '\\';
-      line[n++] = '\n';
-      line[n++] = ' ';
-      line[n++] = ' ';
-      out.append(line, n);
-      n = 0;
-      lineLen = 2;
+  char line[kHexLineLimit + 16];
+  size_t i = 0;
+  while (i < bytes.size()) {
+    // The bytes with a comma on this line before it wraps.
+    const size_t fit = lineLen + 3 >= kHexLineLimit ? 1 : (kHexLineLimit - lineLen + 2) / 3;
+    const bool last = bytes.size() - i <= fit;
+    const size_t count = last ? bytes.size() - i : fit;
+    size_t n = 0;
+    for (size_t k = 0; k < count; ++k, n += 3)
+      std::memcpy(line + n, kHexPairs[bytes[i + k]].data(), 4);
+    i += count;
+    if (last) {
+      out.append(line, n - 1);  // no comma after the last byte
+      return;
     }
+    std::memcpy(line + n, "\\\n  ", 4);
+    out.append(line, n + 4);
+    lineLen = 2;
   }
-  out.append(line, n);
 }
 
 void AppendValue(std::string& out, std::string_view name, const RegValue& v) {

@@ -54,6 +54,7 @@ class SettingsStoreTest : public ::testing::Test {
   void TearDown() override {
     SettingsStore::SetProblemReporter(nullptr);
     SettingsStore::SetBeforeReplaceHook(nullptr);
+    SettingsStore::SetFileReadHook(nullptr);
     SettingsStore::SetLockTimeout(SettingsStore::kLockTimeout);
   }
 
