@@ -10,7 +10,8 @@
 #  3. the settings store's suite (10,000 own puzzles) and the game's start-up with a 1 MB
 #     settings file against an empty one;
 #  4. the own-list import of 10,000 lines;
-#  5. the end of a rated game and the hall-of-fame display among 10,000 stored tables;
+#  5. the end of a rated game against one rewrite of its settings file, and the hall-of-fame
+#     display, among 10,000 stored tables;
 #  6. the 9999 x 9999 bitmap export against writing its bytes, the game at rest with its clock
 #     running against a bare window, the samples dialog with 10,000 own puzzles (opening it and
 #     the list's delete of one own puzzle, each against its floor, and the dialog's delete);
@@ -92,7 +93,7 @@ if [ -x "$build/bin/maskwright_bench" ]; then
   echo "== Region editor"
   "$build/bin/maskwright_bench"
 fi
-echo "== hall of fame among 10,000 stored tables"
+echo "== hall of fame among 10,000 stored tables (end of a game: ratio <= 1.5 against one rewrite)"
 "$build/bin/hall_of_fame_bench"
 if [ -x "$build/bin/bitmap_export_bench" ]; then
   echo "== bitmap export 9999 x 9999 (target: ratio <= 2, peak at most the picture once)"

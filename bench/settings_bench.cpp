@@ -82,13 +82,13 @@ void BM_ReadAll10000Values(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAll10000Values)->Unit(benchmark::kMillisecond);
 
-// The 10,000 reads one by one against their floor, measured alternately in the same run: one
-// file check (stat) per read plus one read and parse of the file. The ratio should be at most
-// 1.5.
+// The 10,000 reads one by one against two floors, measured alternately in the same run: one
+// file check (stat) per read plus one read and parse of the file (ratio, at most 1.5), and the
+// least any store must do, one read and one scan of the file (ratio_read_scan).
 void BM_ReadAll10000ValuesAgainstTheFloor(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   StoreFolder folder(10000);
-  std::vector<double> reads, floors;
+  std::vector<double> reads, floors, scans;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     {
@@ -109,12 +109,23 @@ void BM_ReadAll10000ValuesAgainstTheFloor(benchmark::State& state) {
       for (int i = 1; i <= 10000; ++i) benchmark::DoNotOptimize(::stat(folder.Path().c_str(), &st));
     }
     const auto t2 = Clock::now();
+    {
+      std::ifstream in(folder.Path(), std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string bytes = text.str();
+      benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\n'));
+    }
+    const auto t3 = Clock::now();
     reads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     floors.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    scans.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
   }
   state.counters["reads_ms"] = bench::Median(reads);
   state.counters["floor_ms"] = bench::Median(floors);
   state.counters["ratio"] = bench::Median(reads) / bench::Median(floors);
+  state.counters["read_scan_ms"] = bench::Median(scans);
+  state.counters["ratio_read_scan"] = bench::Median(reads) / bench::Median(scans);
 }
 BENCHMARK(BM_ReadAll10000ValuesAgainstTheFloor)->Iterations(15)->Unit(benchmark::kMillisecond);
 

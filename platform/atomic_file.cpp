@@ -34,6 +34,36 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
   return IdentityOfStat(st);
 }
 
+FilePin::~FilePin() {
+  Release();
+}
+
+void FilePin::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool FilePin::Hold(const std::string& path, const FileIdentity& id) {
+  Release();
+  // Non-blocking: a FIFO put in the file's place meanwhile is not waited for.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(IdentityOfStat(st) == id)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  id_ = id;
+  return true;
+}
+
+bool FilePin::Unchanged(const std::string& path) const {
+  if (fd_ < 0) return false;
+  const std::optional<FileIdentity> now = IdentityOf(path);
+  return now && *now == id_;
+}
+
 FileReadStatus ReadRegularFile(const std::string& path, size_t limit, std::string& out,
                                FileIdentity& identity, std::string& error) {
   struct stat st {};

@@ -29,6 +29,27 @@ struct FileIdentity {
 // be examined.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
+// Holds a file open, so that its inode number cannot come back for another file: while it is
+// held, a file replaced by a rename always has another number, and Unchanged can trust the
+// identity without reading the file.
+class FilePin {
+ public:
+  FilePin() = default;
+  FilePin(const FilePin&) = delete;
+  FilePin& operator=(const FilePin&) = delete;
+  ~FilePin();
+  // Opens the file at path and holds it when it is the version of identity id; otherwise
+  // holds nothing and returns False.
+  bool Hold(const std::string& path, const FileIdentity& id);
+  // True when a file is held and path still names it, with the size and times it had at Hold.
+  bool Unchanged(const std::string& path) const;
+  void Release();
+
+ private:
+  int fd_ = -1;
+  FileIdentity id_;
+};
+
 enum class FileReadStatus { Missing, Ok, Failed };
 
 // Reads a regular file of at most limit bytes (through ReadFileBytes). On Failed, error holds

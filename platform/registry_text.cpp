@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace nb {
@@ -26,6 +27,41 @@ inline unsigned char FoldedAt(std::string_view s, size_t i) {
     if (run % 2 == 1) return static_cast<unsigned char>(c + 0x20);
   }
   return c;
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16LE code units as UTF-8. A surrogate without its partner keeps its three-byte form, so
+// that writing the text back as UTF-16 gives the same units.
+void Utf16ToUtf8(const unsigned char* p, size_t units, std::string& out) {
+  out.reserve(out.size() + units + units / 4);
+  for (size_t i = 0; i < units; ++i) {
+    uint32_t c = p[2 * i] | (p[2 * i + 1] << 8);
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
+      const uint32_t d = p[2 * i + 2] | (p[2 * i + 3] << 8);
+      if (d >= 0xDC00 && d < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
+        ++i;
+      }
+    }
+    AppendUtf8(out, c);
+  }
 }
 
 // Walks the non-empty components of a key path.
@@ -57,6 +93,14 @@ bool FoldedEqual::operator()(std::string_view a, std::string_view b) const {
   for (size_t i = 0; i < a.size(); ++i)
     if (FoldedAt(a, i) != FoldedAt(b, i)) return false;
   return true;
+}
+
+std::string Utf16ValueText(const std::vector<uint8_t>& bytes) {
+  size_t units = 0;
+  while (2 * units + 1 < bytes.size() && (bytes[2 * units] | bytes[2 * units + 1]) != 0) ++units;
+  std::string out;
+  Utf16ToUtf8(bytes.data(), units, out);
+  return out;
 }
 
 // ---- Tree -----------------------------------------------------------------------------------
@@ -220,7 +264,29 @@ class Parser {
   Parser(std::string_view text, RegTree& tree) : text_(text), tree_(tree) {}
 
   RegParseResult Run() {
-    if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
+    RegParseResult r = Lines();
+    r.Form = form_;
+    return r;
+  }
+
+ private:
+  RegParseResult Lines() {
+    bool halfUnit = false;  // a UTF-16 text of an odd length was cut inside its last character
+    if (text_.substr(0, 2) == "\xFF\xFE") {
+      form_ = RegTextForm::Utf16;
+      text_.remove_prefix(2);
+      Utf16ToUtf8(reinterpret_cast<const unsigned char*>(text_.data()), text_.size() / 2, decoded_);
+      halfUnit = text_.size() % 2 != 0;
+      text_ = decoded_;
+    } else if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
+      text_.remove_prefix(3);
+    }
+    RegParseResult r = Sections();
+    if (r.Ok() && halfUnit) return RegParseResult{std::max(lineNo_, 1), true};
+    return r;
+  }
+
+  RegParseResult Sections() {
     bool headerSeen = false;
     RegTree::KeyId current = RegTree::kNoKey;
     while (NextLine()) {
@@ -244,7 +310,6 @@ class Parser {
     return RegParseResult{std::max(lineNo_, 1), false};
   }
 
- private:
   RegParseResult Bad() const { return RegParseResult{lineNo_, cut_}; }
 
   bool NextLine() {
@@ -366,6 +431,22 @@ class Parser {
       tree_.SetValue(key, name, RegValue::Binary(std::move(bytes)));
       return true;
     }
+    if (data.substr(0, 4) == "hex(") {
+      // "hex(2):", "hex(b):": the type's number in hexadecimal, then the bytes.
+      const size_t close = data.find(')', 4);
+      if (close == std::string_view::npos || close == 4 || close - 4 > 8) return Fail();
+      uint32_t kind = 0;
+      for (char c : data.substr(4, close - 4)) {
+        const int d = HexDigit(c);
+        if (d < 0) return false;
+        kind = (kind << 4) | static_cast<uint32_t>(d);
+      }
+      if (data.substr(close + 1, 1) != ":") return Fail();
+      std::vector<uint8_t> bytes;
+      if (!HexList(data.substr(close + 2), bytes)) return false;
+      tree_.SetValue(key, name, RegValue::Other(kind, std::move(bytes)));
+      return true;
+    }
     return Fail();
   }
 
@@ -433,6 +514,8 @@ class Parser {
   }
 
   std::string_view text_;
+  std::string decoded_;  // a UTF-16 text as UTF-8
+  RegTextForm form_ = RegTextForm::Utf8;
   RegTree& tree_;
   size_t pos_ = 0;
   int lineNo_ = 0;
@@ -493,8 +576,41 @@ void AppendEscaped(std::string& out, std::string_view s) {
   out += '"';
 }
 
+// "xx," of every byte, stored four bytes at a time.
+constexpr auto kHexPairs = [] {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::array<std::array<char, 4>, 256> t{};
+  for (size_t b = 0; b < 256; ++b) t[b] = {kHex[b >> 4], kHex[b & 15], ',', 0};
+  return t;
+}();
+
+// The bytes of a hex list after its "hex:" or "hex(n):", wrapped as regedit wraps them: after
+// the comma that brings the line to kHexLineLimit characters; lineLen is the length of the
+// line so far. This is the bulk of a file that holds many binary values, so it goes a line at
+// a time.
+void AppendHexList(std::string& out, size_t lineLen, const std::vector<uint8_t>& bytes) {
+  char line[kHexLineLimit + 16];
+  size_t i = 0;
+  while (i < bytes.size()) {
+    // The bytes with a comma on this line before it wraps.
+    const size_t fit = lineLen + 3 >= kHexLineLimit ? 1 : (kHexLineLimit - lineLen + 2) / 3;
+    const bool last = bytes.size() - i <= fit;
+    const size_t count = last ? bytes.size() - i : fit;
+    size_t n = 0;
+    for (size_t k = 0; k < count; ++k, n += 3)
+      std::memcpy(line + n, kHexPairs[bytes[i + k]].data(), 4);
+    i += count;
+    if (last) {
+      out.append(line, n - 1);  // no comma after the last byte
+      return;
+    }
+    std::memcpy(line + n, "\\\n  ", 4);
+    out.append(line, n + 4);
+    lineLen = 2;
+  }
+}
+
 void AppendValue(std::string& out, std::string_view name, const RegValue& v) {
-  static constexpr char kHex[] = "0123456789abcdef";
   size_t lineStart = out.size();
   if (name.empty()) {
     out += '@';
@@ -502,32 +618,24 @@ void AppendValue(std::string& out, std::string_view name, const RegValue& v) {
     AppendEscaped(out, name);
   }
   out += '=';
+  char buf[24];
   switch (v.Type) {
-    case RegValueType::Integer: {
-      char buf[16];
+    case RegValueType::Integer:
       std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<uint32_t>(v.Int));
       out += buf;
       break;
-    }
     case RegValueType::String:
       AppendEscaped(out, v.Str);
       break;
-    case RegValueType::Binary: {
+    case RegValueType::Binary:
       out += "hex:";
-      size_t lineLen = out.size() - lineStart;
-      for (size_t i = 0; i < v.Bin.size(); ++i) {
-        out += kHex[v.Bin[i] >> 4];
-        out += kHex[v.Bin[i] & 15];
-        if (i + 1 == v.Bin.size()) break;
-        out += ',';
-        lineLen += 3;
-        if (lineLen >= kHexLineLimit) {
-          out += "\\\n  ";
-          lineLen = 2;
-        }
-      }
+      AppendHexList(out, out.size() - lineStart, v.Bin);
       break;
-    }
+    case RegValueType::Other:
+      std::snprintf(buf, sizeof buf, "hex(%x):", v.Kind);
+      out += buf;
+      AppendHexList(out, out.size() - lineStart, v.Bin);
+      break;
   }
   out += '\n';
 }
@@ -570,6 +678,70 @@ bool WriteRegistryText(const RegTree& tree, std::string& out, size_t limit) {
     path += tree.KeyName(child);
     writeSection(child);
     stack.push_back(Frame{child, 0, parentLength});
+  }
+  return out.size() <= limit;
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at s[i] (i moves past it); false for bytes that are no
+// UTF-8. A surrogate's three-byte form counts, as Utf16ToUtf8 writes it for a lone one.
+bool NextCodePoint(std::string_view s, size_t& i, uint32_t& c) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = at(i);
+  size_t len;
+  uint32_t min;
+  if (b < 0x80) {
+    c = b;
+    ++i;
+    return true;
+  } else if (b >= 0xC2 && b < 0xE0) {
+    len = 2, c = b & 0x1F, min = 0x80;
+  } else if (b >= 0xE0 && b < 0xF0) {
+    len = 3, c = b & 0x0F, min = 0x800;
+  } else if (b >= 0xF0 && b < 0xF5) {
+    len = 4, c = b & 0x07, min = 0x10000;
+  } else {
+    return false;
+  }
+  if (s.size() - i < len) return false;
+  for (size_t k = 1; k < len; ++k) {
+    if ((at(i + k) & 0xC0) != 0x80) return false;
+    c = (c << 6) | (at(i + k) & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF) return false;
+  i += len;
+  return true;
+}
+
+}  // namespace
+
+bool RegistryTextAsUtf16(std::string_view utf8, std::string& out, size_t limit) {
+  out.clear();
+  out.reserve(std::min(limit, 2 * utf8.size() + utf8.size() / 8 + 2));
+  out += "\xFF\xFE";
+  const auto unit = [&out](uint32_t u) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  };
+  bool afterHighSurrogate = false;
+  for (size_t i = 0; i < utf8.size();) {
+    if (out.size() > limit) return false;
+    uint32_t c;
+    if (!NextCodePoint(utf8, i, c)) return false;
+    const bool high = c >= 0xD800 && c < 0xDC00;
+    // Two lone halves in a row would come back as one character.
+    if (afterHighSurrogate && c >= 0xDC00 && c < 0xE000) return false;
+    afterHighSurrogate = high;
+    if (c == '\n') {
+      unit('\r');
+      unit('\n');
+    } else if (c < 0x10000) {
+      unit(c);
+    } else {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
   }
   return out.size() <= limit;
 }

@@ -1,5 +1,6 @@
 // The settings store's tree of keys and typed values, and its text form: the regedit export
-// format ("Windows Registry Editor Version 5.00"). Plain C++, so the fuzz target links it alone.
+// format ("Windows Registry Editor Version 5.00"), in UTF-8 as the store writes it or in
+// UTF-16LE as regedit does. Plain C++, so the fuzz target links it alone.
 #pragma once
 
 #include <cstddef>
@@ -11,23 +12,42 @@
 
 namespace nb {
 
-enum class RegValueType { Integer, String, Binary };
+// Other: a value the text spells "hex(n):", whatever n is (an expandable or multiple string,
+// a 64-bit number, no type, or one of the three types in that spelling). It keeps its type
+// number and bytes as they are, so writing the file again changes nothing of it.
+enum class RegValueType { Integer, String, Binary, Other };
+
+// The registry's numbers of the value types the store reads (REG_SZ and so on).
+namespace reg_kind {
+inline constexpr uint32_t kString = 1;
+inline constexpr uint32_t kExpandString = 2;
+inline constexpr uint32_t kBinary = 3;
+inline constexpr uint32_t kDword = 4;
+}  // namespace reg_kind
 
 struct RegValue {
   RegValueType Type = RegValueType::Integer;
   int32_t Int = 0;
   std::string Str;
-  std::vector<uint8_t> Bin;
+  std::vector<uint8_t> Bin;  // also the bytes of an Other
+  uint32_t Kind = 0;         // the type number of an Other
 
-  static RegValue Integer(int32_t v) { return RegValue{RegValueType::Integer, v, {}, {}}; }
+  static RegValue Integer(int32_t v) { return RegValue{RegValueType::Integer, v, {}, {}, 0}; }
   static RegValue String(std::string v) {
-    return RegValue{RegValueType::String, 0, std::move(v), {}};
+    return RegValue{RegValueType::String, 0, std::move(v), {}, 0};
   }
   static RegValue Binary(std::vector<uint8_t> v) {
-    return RegValue{RegValueType::Binary, 0, {}, std::move(v)};
+    return RegValue{RegValueType::Binary, 0, {}, std::move(v), 0};
+  }
+  static RegValue Other(uint32_t kind, std::vector<uint8_t> bytes) {
+    return RegValue{RegValueType::Other, 0, {}, std::move(bytes), kind};
   }
   bool operator==(const RegValue&) const = default;
 };
+
+// The text of a string value stored as bytes (REG_SZ or REG_EXPAND_SZ spelled "hex(n):"):
+// UTF-16LE up to its first zero character, as UTF-8.
+std::string Utf16ValueText(const std::vector<uint8_t>& bytes);
 
 // Names compare without letter case, as in the registry: ASCII and the Latin-1 letters
 // (umlauts) in UTF-8. Folding keeps the length, so equal names have equal sizes.
@@ -127,19 +147,30 @@ class RegTree {
   std::vector<Node> nodes_;
 };
 
+// How the text is encoded: UTF-8 with line feeds, as the store writes it (a byte-order mark
+// and CR LF are read as well), or UTF-16LE with its byte-order mark and CR LF, as regedit
+// writes it.
+enum class RegTextForm { Utf8, Utf16 };
+
 struct RegParseResult {
   // 0 when the text parsed; otherwise the number of the first line that did not.
   int BadLine = 0;
   // The text ends inside a value: cut off, not merely mistyped.
   bool EndsInsideValue = false;
+  RegTextForm Form = RegTextForm::Utf8;
   bool Ok() const { return BadLine == 0; }
 };
 
 // Parses the text into tree (which should be empty). Time grows with the text's length.
 RegParseResult ParseRegistryText(std::string_view text, RegTree& tree);
 
-// The tree as regedit would export it. False, with out unspecified, as soon as the text would
-// grow past limit bytes.
+// The tree as regedit would export it, in UTF-8. False, with out unspecified, as soon as the
+// text would grow past limit bytes.
 bool WriteRegistryText(const RegTree& tree, std::string& out, size_t limit);
+
+// The text WriteRegistryText wrote in regedit's own form: UTF-16LE with a byte-order mark and
+// CR LF. False when it holds bytes that are no UTF-8 (a string of other bytes has no UTF-16
+// form) or the result would grow past limit bytes; out is then unspecified.
+bool RegistryTextAsUtf16(std::string_view utf8, std::string& out, size_t limit);
 
 }  // namespace nb

@@ -20,6 +20,7 @@ constexpr size_t kMaxFileSize = 64 * 1024 * 1024;
 std::mutex gHookMutex;
 SettingsStore::ProblemReporter gReporter;
 SettingsStore::BeforeReplaceHook gBeforeReplace = nullptr;
+SettingsStore::FileReadHook gFileRead = nullptr;
 std::atomic<int64_t> gLockTimeoutMs{SettingsStore::kLockTimeout.count()};
 
 std::string Replace(std::string_view text, std::string_view arg) {
@@ -80,6 +81,12 @@ std::string ParseErrorText(const RegParseResult& r) {
 
 // ---- Reads shared by the store and its transactions ------------------------------------------
 
+// A value spelled "hex(n):" reads by its type number: strings (also expandable ones, which
+// are not expanded) as strings, a DWORD as an integer, everything else as binary data.
+bool IsStringKind(uint32_t kind) {
+  return kind == reg_kind::kString || kind == reg_kind::kExpandString;
+}
+
 std::optional<int32_t> IntegerOf(const RegValue* v, const std::string& name) {
   if (!v) return std::nullopt;
   switch (v->Type) {
@@ -91,19 +98,31 @@ std::optional<int32_t> IntegerOf(const RegValue* v, const std::string& name) {
     case RegValueType::Binary:
       if (v->Bin.size() > 4) ThrowGetData(name);
       break;
+    case RegValueType::Other:
+      if (v->Bin.size() > 4) ThrowGetData(name);
+      if (v->Kind == reg_kind::kDword) {
+        uint32_t n = 0;
+        for (size_t i = v->Bin.size(); i-- > 0;) n = (n << 8) | v->Bin[i];
+        return static_cast<int32_t>(n);
+      }
+      break;
   }
   ThrowInvalidType(name);
 }
 
 std::optional<std::string> StringOf(const RegValue* v, const std::string& name) {
   if (!v) return std::nullopt;
+  if (v->Type == RegValueType::Other && IsStringKind(v->Kind)) return Utf16ValueText(v->Bin);
   if (v->Type != RegValueType::String) ThrowInvalidType(name);
   return v->Str;
 }
 
 std::optional<std::vector<uint8_t>> BinaryOf(const RegValue* v, const std::string& name) {
   if (!v) return std::nullopt;
-  if (v->Type != RegValueType::Binary) ThrowInvalidType(name);
+  const bool binary =
+      v->Type == RegValueType::Binary ||
+      (v->Type == RegValueType::Other && !IsStringKind(v->Kind) && v->Kind != reg_kind::kDword);
+  if (!binary) ThrowInvalidType(name);
   return v->Bin;
 }
 
@@ -144,6 +163,8 @@ struct SettingsStore::Snapshot {
   std::string Text;                      // the file's bytes the tree was parsed from
   std::optional<FileIdentity> Identity;  // nullopt: there was no file
   bool Parsed = true;                    // False: the file could not be read; Tree is empty
+  RegTextForm Form = RegTextForm::Utf8;  // the file's, kept when it is written again
+  FilePin Pin;                           // the file of Identity, held open
   uint64_t Version = 0;                  // see lastVersion_
   // The key of the last lookup: a list is read value by value under one key.
   std::string LastKeyPath;
@@ -204,6 +225,22 @@ void SettingsStore::SetBeforeReplaceHook(BeforeReplaceHook hook) {
   gBeforeReplace = hook;
 }
 
+void SettingsStore::SetFileReadHook(FileReadHook hook) {
+  std::lock_guard lock(gHookMutex);
+  gFileRead = hook;
+}
+
+FileReadStatus SettingsStore::ReadFile(std::string& text, FileIdentity& id,
+                                       std::string& error) const {
+  FileReadHook hook;
+  {
+    std::lock_guard guard(gHookMutex);
+    hook = gFileRead;
+  }
+  if (hook) hook();
+  return ReadRegularFile(path_, kMaxFileSize, text, id, error);
+}
+
 void SettingsStore::SetLockTimeout(std::chrono::milliseconds timeout) {
   gLockTimeoutMs = timeout.count();
 }
@@ -241,14 +278,17 @@ const RegTree& SettingsStore::Current() const {
     FileLock lock;
     (void)lock.Shared(path_ + ".lock", LockTimeout(), path_);
     FileIdentity id;
-    status = ReadRegularFile(path_, kMaxFileSize, fresh->Text, id, error);
+    status = ReadFile(fresh->Text, id, error);
     if (status == FileReadStatus::Ok) fresh->Identity = id;
   }
   if (status == FileReadStatus::Ok) {
     RegParseResult r = ParseRegistryText(fresh->Text, fresh->Tree);
+    fresh->Form = r.Form;
     if (!r.Ok()) {
       error = ParseErrorText(r);
       status = FileReadStatus::Failed;
+    } else {
+      fresh->Pin.Hold(path_, *fresh->Identity);
     }
   }
   if (status == FileReadStatus::Failed) {
@@ -296,31 +336,40 @@ SettingsStore::Edit SettingsStore::Modify(const std::function<Edit(RegTree&)>& e
       return Edit::Failed;
   }
 
-  // Under the lock the file's bytes decide, not its identity: an inode number may come back.
-  std::string text, error;
-  FileIdentity id;
-  FileReadStatus status = ReadRegularFile(path_, kMaxFileSize, text, id, error);
-  if (status == FileReadStatus::Failed) {
-    ReportProblem(UnreadableFileMessage(path_, error));
-    return readOnly();
-  }
-  const bool same = snap_ && snap_->Parsed &&
-                    (status == FileReadStatus::Missing ? !snap_->Identity
-                                                       : snap_->Identity && snap_->Text == text);
-  if (!same) {
-    auto fresh = std::make_unique<Snapshot>();
-    if (status == FileReadStatus::Ok) {
-      RegParseResult r = ParseRegistryText(text, fresh->Tree);
-      if (!r.Ok()) {
-        snap_.reset();
-        ReportProblem(UnreadableFileMessage(path_, ParseErrorText(r)));
-        return readOnly();
-      }
-      fresh->Identity = id;
-      fresh->Text = std::move(text);
+  // Under the lock a file nobody has touched since the snapshot needs no reading: the snapshot
+  // holds its file open, so a replacement always has another inode number, and an edit in
+  // place changes the size or the times. Otherwise the file's bytes decide, not its identity.
+  if (!(snap_ && snap_->Parsed && snap_->Pin.Unchanged(path_))) {
+    std::string text, error;
+    FileIdentity id;
+    FileReadStatus status = ReadFile(text, id, error);
+    if (status == FileReadStatus::Failed) {
+      ReportProblem(UnreadableFileMessage(path_, error));
+      return readOnly();
     }
-    fresh->Version = ++lastVersion_;
-    snap_ = std::move(fresh);
+    const bool same = snap_ && snap_->Parsed &&
+                      (status == FileReadStatus::Missing ? !snap_->Identity
+                                                         : snap_->Identity && snap_->Text == text);
+    if (same && status == FileReadStatus::Ok) {
+      snap_->Identity = id;
+      snap_->Pin.Hold(path_, id);
+    } else if (!same) {
+      auto fresh = std::make_unique<Snapshot>();
+      if (status == FileReadStatus::Ok) {
+        RegParseResult r = ParseRegistryText(text, fresh->Tree);
+        if (!r.Ok()) {
+          snap_.reset();
+          ReportProblem(UnreadableFileMessage(path_, ParseErrorText(r)));
+          return readOnly();
+        }
+        fresh->Identity = id;
+        fresh->Text = std::move(text);
+        fresh->Form = r.Form;
+        fresh->Pin.Hold(path_, id);
+      }
+      fresh->Version = ++lastVersion_;
+      snap_ = std::move(fresh);
+    }
   }
 
   snap_->LastKeyPath.clear();  // the edit may remove or add the key
@@ -328,7 +377,18 @@ SettingsStore::Edit SettingsStore::Modify(const std::function<Edit(RegTree&)>& e
   if (e != Edit::Changed) return e;
   snap_->Version = ++lastVersion_;
   std::string out;
+  out.reserve(snap_->Text.size() + 4096);  // the new text is about as long as the old
   bool ok = WriteRegistryText(snap_->Tree, out, kMaxFileSize);
+  RegTextForm form = RegTextForm::Utf8;
+  if (ok && snap_->Form == RegTextForm::Utf16) {
+    // A file in regedit's own form stays in it, so regedit can import it again. A string that
+    // UTF-16 cannot hold, or a file grown past the limit, leaves it in the store's own form.
+    std::string wide;
+    if (RegistryTextAsUtf16(out, wide, kMaxFileSize)) {
+      out = std::move(wide);
+      form = RegTextForm::Utf16;
+    }
+  }
   // An edit that ends where the file already is (the same list stored again) costs no write.
   if (ok && snap_->Identity && out == snap_->Text) return Edit::Changed;
   if (!ok) {
@@ -354,7 +414,10 @@ SettingsStore::Edit SettingsStore::Modify(const std::function<Edit(RegTree&)>& e
     return Edit::Failed;
   }
   snap_->Text = std::move(out);
+  snap_->Form = form;
   snap_->Identity = IdentityOf(path_);
+  snap_->Pin.Release();
+  if (snap_->Identity) snap_->Pin.Hold(path_, *snap_->Identity);
   return Edit::Changed;
 }
 
@@ -373,6 +436,10 @@ bool SettingsStore::KeyExists(const std::string& key) const {
 }
 
 bool SettingsStore::CreateKey(const std::string& key) {
+  // A key that exists needs neither the lock nor a pass over the file: the identity check of
+  // every read tells whether the tree is still the file's. Another program may delete the key
+  // right after, with the lock as without it.
+  if (!readOnly_ && Current().Find(key) != RegTree::kNoKey) return true;
   std::string why;
   bool announced = false;
   return Modify(
@@ -529,6 +596,13 @@ std::optional<std::vector<uint8_t>> SettingsStore::Transaction::ReadBinary(
   return BinaryOf(Find(key, name), name);
 }
 
+std::optional<RegValue> SettingsStore::Transaction::ReadValue(const std::string& key,
+                                                              const std::string& name) const {
+  const RegValue* v = Find(key, name);
+  if (!v) return std::nullopt;
+  return *v;
+}
+
 std::vector<std::string> SettingsStore::Transaction::SubKeyNames(const std::string& key) const {
   return SubKeyNamesOf(Work(), key);
 }
@@ -565,6 +639,11 @@ bool SettingsStore::Transaction::Record(Op op) {
   if (!Apply(Work(), op, keys_)) return false;
   ops_.push_back(std::move(op));
   return true;
+}
+
+void SettingsStore::Transaction::WriteValue(const std::string& key, const std::string& name,
+                                            RegValue value) {
+  if (!Record(Op{OpKind::Set, key, name, std::move(value)})) ThrowSetData(name, {}, false);
 }
 
 void SettingsStore::Transaction::WriteInteger(const std::string& key, const std::string& name,

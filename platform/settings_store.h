@@ -46,7 +46,8 @@ class SettingsStore {
   // Key paths are full paths below HKEY_CURRENT_USER such as "\Software\Kelvora\Sudoku\2.0";
   // the leading backslash is optional and letter case is ignored, as in the registry.
   bool KeyExists(const std::string& key) const;
-  // Creates the key and its missing parents; False when the store cannot be written.
+  // Creates the key and its missing parents; False when the store cannot be written. A key
+  // that exists costs no lock and no read of the file.
   bool CreateKey(const std::string& key);
   bool ValueExists(const std::string& key, const std::string& name) const;
   std::optional<RegValueType> ValueType(const std::string& key, const std::string& name) const;
@@ -86,6 +87,9 @@ class SettingsStore {
   // tests use it to simulate a crash at the worst moment.
   using BeforeReplaceHook = void (*)(const std::string& tempPath);
   static void SetBeforeReplaceHook(BeforeReplaceHook hook);
+  // Called before every read of the file; tests count the store's passes over it.
+  using FileReadHook = void (*)();
+  static void SetFileReadHook(FileReadHook hook);
 
   // How long a write waits for a lock that another program holds before it gives up, and a
   // read before it goes on without the lock. Default: kLockTimeout.
@@ -118,6 +122,7 @@ class SettingsStore {
   bool ModifyOrThrow(const std::string& name, const std::function<Edit(RegTree&)>& edit);
   void Write(const std::string& key, const std::string& name, RegValue value);
   void ReportProblem(const std::string& message) const;
+  FileReadStatus ReadFile(std::string& text, FileIdentity& id, std::string& error) const;
 
   std::string path_;
   mutable std::unique_ptr<Snapshot> snap_;
@@ -148,8 +153,12 @@ class SettingsStore::Transaction {
                                                  const std::string& name) const;
   std::vector<std::string> SubKeyNames(const std::string& key) const;
   std::vector<std::string> ValueNames(const std::string& key) const;
+  // The value with its type as it is stored, also one of a type the game does not use, so that
+  // WriteValue can move it unchanged.
+  std::optional<RegValue> ReadValue(const std::string& key, const std::string& name) const;
 
   // Edits of the transaction's tree; a key path the store cannot hold throws RegistryError.
+  void WriteValue(const std::string& key, const std::string& name, RegValue value);
   void WriteInteger(const std::string& key, const std::string& name, int32_t value);
   void WriteString(const std::string& key, const std::string& name, const std::string& value);
   void WriteBinary(const std::string& key, const std::string& name,

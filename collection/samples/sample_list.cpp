@@ -39,22 +39,12 @@ int32_t RenumberAfterDelete(int32_t n, const std::vector<int32_t>& deletedAscend
 
 namespace {
 
-// Copies value From to To inside the transaction, whatever its type.
+// Moves value From to To inside the transaction, with its type and data as they are.
 void MoveValue(SettingsStore::Transaction& t, const std::string& key, const std::string& from,
                const std::string& to) {
-  const auto type = t.ValueType(key, from);
-  if (!type || t.ValueExists(key, to)) return;
-  switch (*type) {
-    case RegValueType::Integer:
-      t.WriteInteger(key, to, *t.ReadInteger(key, from));
-      break;
-    case RegValueType::String:
-      t.WriteString(key, to, *t.ReadString(key, from));
-      break;
-    default:
-      t.WriteBinary(key, to, *t.ReadBinary(key, from));
-      break;
-  }
+  std::optional<RegValue> value = t.ReadValue(key, from);
+  if (!value || t.ValueExists(key, to)) return;
+  t.WriteValue(key, to, std::move(*value));
   t.DeleteValue(key, from);
 }
 

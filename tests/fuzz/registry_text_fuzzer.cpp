@@ -1,5 +1,6 @@
 // Fuzz target: parse a settings file, write the tree back and parse that again; the second
-// tree must equal the first, and the written text must parse.
+// tree must equal the first, and the written text must parse. The same for regedit's UTF-16
+// form, whenever the written text has one.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,5 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!(again == tree)) __builtin_trap();
   std::string twice;
   if (!nb::WriteRegistryText(again, twice, written.size()) || twice != written) __builtin_trap();
+  std::string wide;
+  if (!nb::RegistryTextAsUtf16(written, wide, 3 * written.size() + 2)) return 0;
+  nb::RegTree fromWide;
+  const nb::RegParseResult r = nb::ParseRegistryText(wide, fromWide);
+  if (!r.Ok() || r.Form != nb::RegTextForm::Utf16 || !(fromWide == tree)) __builtin_trap();
   return 0;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nb {
@@ -27,6 +29,9 @@ TEST(RegistryTextTest, WriteThenParseGivesTheSameTree) {
              RegValue::String("530070000"));
   t.Create("\\Software\\Empty");
   t.SetValue(RegTree::kRoot, "AtRoot", RegValue::Binary({}));
+  t.SetValue(k, "Expand", RegValue::Other(reg_kind::kExpandString, {0x41, 0, 0, 0}));
+  t.SetValue(k, "Qword", RegValue::Other(0xb, std::vector<uint8_t>(8, 0xEE)));
+  t.SetValue(k, "Highest", RegValue::Other(0xFFFFFFFF, std::vector<uint8_t>(100, 1)));
   std::string text;
   ASSERT_TRUE(WriteRegistryText(t, text, kNoLimit));
   RegTree again;
@@ -92,6 +97,66 @@ TEST(RegistryTextTest, AKeyTwentyThousandLevelsDeepNeedsNoRecursion) {
   }  // and the destruction
 }
 
+std::string Utf16Lines(std::initializer_list<std::u16string_view> lines) {
+  std::string file = "\xFF\xFE";
+  for (std::u16string_view line : lines)
+    for (char16_t c : std::u16string(line) + u"\r\n")
+      file += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  return file;
+}
+
+// The text in regedit's form and back: strings beyond the first plane, and lone surrogates,
+// which UTF-8 cannot hold but the tree keeps, so the units come back as they were.
+TEST(RegistryTextTest, Utf16TextComesBackUnitForUnit) {
+  const std::u16string_view section = u"[HKEY_CURRENT_USER\\Gr\u00f6\u00dfe \U0001F600]";
+  const std::u16string_view string = u"\"K\u00e4se\"=\"\u20ac \U0001F600 \xD800 \xDC00 \xDBFF\"";
+  const std::string file = Utf16Lines({u"Windows Registry Editor Version 5.00", u"", section,
+                                       string, u"\"X\"=hex(7):61,00,00,00,\\", u"  00,00", u""});
+  RegTree t;
+  const RegParseResult r = ParseRegistryText(file, t);
+  ASSERT_TRUE(r.Ok()) << r.BadLine;
+  EXPECT_EQ(r.Form, RegTextForm::Utf16);
+  const RegTree::KeyId k = t.Find(
+      "\\Gr\xC3\xB6\xC3\x9F"
+      "e \xF0\x9F\x98\x80");
+  ASSERT_NE(k, RegTree::kNoKey);
+  const RegValue* v = t.FindValue(k, "K\xC3\xA4se");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->Str.substr(0, 9), "\xE2\x82\xAC \xF0\x9F\x98\x80 ");
+  EXPECT_EQ(*t.FindValue(k, "X"), RegValue::Other(7, {0x61, 0, 0, 0, 0, 0}));
+
+  std::string utf8, wide;
+  ASSERT_TRUE(WriteRegistryText(t, utf8, kNoLimit));
+  ASSERT_TRUE(RegistryTextAsUtf16(utf8, wide, kNoLimit));
+  EXPECT_EQ(wide, Utf16Lines({u"Windows Registry Editor Version 5.00", u"", section, string,
+                              u"\"X\"=hex(7):61,00,00,00,00,00", u""}));
+  RegTree again;
+  const RegParseResult r2 = ParseRegistryText(wide, again);
+  ASSERT_TRUE(r2.Ok());
+  EXPECT_EQ(r2.Form, RegTextForm::Utf16);
+  EXPECT_TRUE(again == t);
+  // The limit counts the UTF-16 bytes.
+  std::string limited;
+  EXPECT_FALSE(RegistryTextAsUtf16(utf8, limited, wide.size() - 1));
+  EXPECT_TRUE(RegistryTextAsUtf16(utf8, limited, wide.size()));
+}
+
+TEST(RegistryTextTest, BytesThatAreNoUtf8HaveNoUtf16Form) {
+  std::string out;
+  for (const char* bad :
+       {"\xE9", "\xC3", "\xC0\x80", "\xED\xA0\x80\xED\xB0\x80", "\xF4\x90\x80\x80", "\xE2\x82"})
+    EXPECT_FALSE(RegistryTextAsUtf16(std::string("a") + bad + "b", out, kNoLimit)) << bad;
+  ASSERT_TRUE(RegistryTextAsUtf16("\xED\xA0\x80 \xED\xB0\x80\n", out, kNoLimit));
+  EXPECT_EQ(out, std::string("\xFF\xFE\x00\xD8 \0\x00\xDC\r\0\n\0", 12));
+}
+
+TEST(RegistryTextTest, Utf16ValueTextEndsAtItsFirstZero) {
+  EXPECT_EQ(Utf16ValueText({0x41, 0, 0xe4, 0, 0, 0, 0x42, 0}), "A\xC3\xA4");
+  EXPECT_EQ(Utf16ValueText({0x41, 0, 0x42}), "A");  // an odd byte at the end is no character
+  EXPECT_EQ(Utf16ValueText({}), "");
+  EXPECT_EQ(Utf16ValueText({0x3d, 0xd8, 0x00, 0xde}), "\xF0\x9F\x98\x80");
+}
+
 struct TextCase {
   const char* Label;
   std::string Body;  // after the header
@@ -132,7 +197,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"WholeDwordWithoutLineEnd", "\"D\"=dword:00000001", true, false},
                       TextCase{"ShortDwordWithLineEnd", "\"D\"=dword:1\n", true, false},
                       TextCase{"WholeStringWithoutLineEnd", "\"D\"=\"abc\"", true, false},
-                      TextCase{"ContinuedHex", "\"D\"=hex:01,\\\n  02\n", true, false}),
+                      TextCase{"ContinuedHex", "\"D\"=hex:01,\\\n  02\n", true, false},
+                      TextCase{"HexTypeCut", "\"D\"=hex(2", false, true},
+                      TextCase{"HexTypeCutBeforeTheColon", "\"D\"=hex(2)", false, true},
+                      TextCase{"HexTypeWithoutColon", "\"D\"=hex(2)01\n", false, false},
+                      TextCase{"HexTypeEmpty", "\"D\"=hex():01\n", false, false},
+                      TextCase{"HexTypeNotHex", "\"D\"=hex(2z):01\n", false, false},
+                      TextCase{"HexTypeTooLong", "\"D\"=hex(123456789):01\n", false, false},
+                      TextCase{"HexTypeWithoutData", "\"D\"=hex(0):\n", true, false},
+                      TextCase{"HexTypeEndingWithComma", "\"D\"=hex(7):01,", false, true},
+                      TextCase{"ContinuedHexType", "\"D\"=hex(b):01,\\\n  02\n", true, false},
+                      TextCase{"HexTypeInCapitals", "\"D\"=hex(B):0A\n", true, false}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 }  // namespace

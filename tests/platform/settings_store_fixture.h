@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/settings_store.h"
@@ -28,6 +30,21 @@ inline void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The lines as regedit writes them: UTF-16LE with a byte-order mark, each line ended by CR LF.
+inline std::string Utf16File(std::initializer_list<std::u16string_view> lines) {
+  std::string out = "\xFF\xFE";
+  const auto put = [&out](char16_t c) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  };
+  for (std::u16string_view line : lines) {
+    for (char16_t c : line) put(c);
+    put(u'\r');
+    put(u'\n');
+  }
+  return out;
+}
+
 class SettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,6 +54,7 @@ class SettingsStoreTest : public ::testing::Test {
   void TearDown() override {
     SettingsStore::SetProblemReporter(nullptr);
     SettingsStore::SetBeforeReplaceHook(nullptr);
+    SettingsStore::SetFileReadHook(nullptr);
     SettingsStore::SetLockTimeout(SettingsStore::kLockTimeout);
   }
 

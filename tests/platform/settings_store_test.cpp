@@ -619,6 +619,81 @@ TEST_F(SettingsStoreTest, AnAbandonedTransactionChangesNothing) {
   EXPECT_EQ(s.ReadInteger(kKey, "A"), 1);
 }
 
+// Opening an existing key to write into it (the hall of fame at every rated game) waits for no
+// lock, while a missing key still needs one; and a key another program deleted is created again.
+TEST_F(SettingsStoreTest, CreatingAKeyThatExistsTakesNoLock) {
+  const std::string hall = std::string(kKey) + "\\Hall Of Fame";
+  SettingsStore s(path_), other(path_);
+  ASSERT_TRUE(s.CreateKey(hall));
+  SettingsStore::SetLockTimeout(std::chrono::milliseconds(100));
+  int fd = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_TRUE(s.CreateKey(hall));
+  EXPECT_TRUE(s.CreateKey("\\software\\KELVORA"));  // a parent, in other letters
+  EXPECT_FALSE(s.CreateKey(hall + "\\New"));        // needs the lock, which another program holds
+  ::close(fd);
+
+  EXPECT_TRUE(other.DeleteKey(hall));
+  EXPECT_TRUE(s.CreateKey(hall));
+  EXPECT_TRUE(SettingsStore(path_).KeyExists(hall));
+  EXPECT_TRUE(reports_.empty());
+}
+
+int gFileReads = 0;
+void CountFileRead() {
+  ++gFileReads;
+}
+
+// Waits until the file system's clock has moved past the file's last change, so that an edit in
+// place gets other times even where they are coarse.
+void WaitForTheNextTimestamp(const std::string& path) {
+  const int64_t changed = IdentityOf(path)->ChangedNs;
+  const std::string probe = path + ".probe";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (true) {
+    WriteFile(probe, "x");
+    if (IdentityOf(probe)->ChangedNs > changed) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << "the file system's clock did not move on within 2 seconds";
+    std::this_thread::yield();
+  }
+  fs::remove(probe);
+}
+
+// The game's writes one after another (the hall-of-fame key opened, then its value written)
+// read nothing of the file; it is read again only once another program has changed it, by a
+// replacement of the same size or by an edit in place, and that program's value stays.
+TEST_F(SettingsStoreTest, WritesReadTheFileOnlyAfterAnotherProgramChangedIt) {
+  const std::string hall = std::string(kKey) + "\\Hall Of Fame";
+  SettingsStore s(path_), other(path_);
+  s.WriteBinary(hall, "1", {1});
+  SettingsStore::SetFileReadHook(CountFileRead);
+  gFileReads = 0;
+  for (int i = 2; i <= 50; ++i) {
+    ASSERT_TRUE(s.CreateKey(hall));
+    s.WriteBinary(hall, std::to_string(i), {static_cast<uint8_t>(i)});
+  }
+  EXPECT_EQ(gFileReads, 0);
+
+  other.WriteBinary(hall, "1", {9});
+  gFileReads = 0;
+  s.WriteBinary(hall, "51", {51});
+  EXPECT_EQ(gFileReads, 1);
+  EXPECT_EQ(SettingsStore(path_).ReadBinary(hall, "1"), std::vector<uint8_t>{9});
+
+  WaitForTheNextTimestamp(path_);
+  std::string text = ReadFile(path_);
+  text.replace(text.find("\"1\"=hex:09"), 10, "\"1\"=hex:07");
+  { std::ofstream(path_, std::ios::binary | std::ios::in) << text; }
+  gFileReads = 0;
+  s.WriteBinary(hall, "52", {52});
+  EXPECT_EQ(gFileReads, 1);
+  EXPECT_EQ(SettingsStore(path_).ReadBinary(hall, "1"), std::vector<uint8_t>{7});
+  EXPECT_EQ(SettingsStore(path_).ReadBinary(hall, "50"), std::vector<uint8_t>{50});
+  EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(SettingsStoreTest, AFailedCommitLeavesTheFileAndReportsOnce) {
   SettingsStore s(path_);
   s.WriteInteger(kKey, "A", 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "engine/conv_tab.h"
@@ -69,6 +71,23 @@ TEST_F(StoreFixture, HallOfFameFollowsADelete) {
   EXPECT_FALSE(store_.ValueExists(kHall, "86"));
   EXPECT_TRUE(store_.ValueExists(kHall, "Name"));
   EXPECT_TRUE(store_.ValueExists(kHall, "+83"));
+}
+
+// Values of types the game does not write move with their type and data as they are.
+TEST_F(StoreFixture, HallOfFameValuesOfOtherTypesMoveUnchanged) {
+  std::ofstream(dir_.Path() + "/registry.reg", std::ios::binary)
+      << "Windows Registry Editor Version 5.00\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame]\n"
+         "\"83\"=hex(2):41,00,00,00\n"
+         "\"85\"=hex(7):61,00,00,00,00,00\n"
+         "\"86\"=dword:00000007\n\n";
+  RenumberHallOfFame(store_, kHall, {82, 84}, 80);
+  std::ifstream in(dir_.Path() + "/registry.reg", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(text.find("\"82\"=hex(2):41,00,00,00\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"83\"=hex(7):61,00,00,00,00,00\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"84\"=dword:00000007\n"), std::string::npos) << text;
+  EXPECT_EQ(store_.ValueNames(kHall), (std::vector<std::string>{"82", "83", "84"}));
 }
 
 TEST_F(StoreFixture, HallOfFameAfterReset) {
