@@ -1,7 +1,7 @@
 // Reading and writing whole files with the German errors of file_errors.h. Every file either
 // program writes goes through ReplaceFile: a temporary file in the target's folder, each write,
 // the size and the sync checked, then renamed over the target, so a failure or a crash leaves
-// the old file byte for byte.
+// the old file byte for byte. Its system calls are those of file_write_calls.h.
 #pragma once
 
 #include <sys/stat.h>
@@ -53,6 +53,10 @@ struct ReplaceOptions {
 // the permissions the umask leaves, a replaced one keeps its own. Returns 0, or the errno of
 // the step that failed; the old file is then untouched and no temporary file is left. An
 // exception of source is passed on, likewise leaving the old file.
+//
+// Two files are written in place instead, every step checked and the old bytes put back when
+// one fails: a file with more than one hard link, which a rename would split, and a file the
+// user may write in a folder that refuses the temporary file. BeforeReplace is not called then.
 int ReplaceFile(const std::string& path, const ChunkSource& source,
                 const ReplaceOptions& options = {});
 

@@ -12,11 +12,21 @@
 
 #include "platform/file_errors.h"
 #include "platform/file_io.h"
+#include "platform/file_write_calls.h"
 
 namespace nb {
 namespace {
 
 constexpr int kNameAttempts = 100;
+
+int ErrnoOr(int fallback) {
+  return errno != 0 ? errno : fallback;
+}
+
+// A folder that refuses a new name may still hold a file its user may write.
+bool FolderRefused(int err) {
+  return err == EACCES || err == EPERM;
+}
 
 std::string BaseOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -51,7 +61,8 @@ int CreateTempFile(const std::string& dir, const std::string& prefix, std::strin
     std::snprintf(suffix, sizeof suffix, "%ld%llx%u", static_cast<long>(::getpid()),
                   clock & 0xFFFFFF, counter.fetch_add(1));
     name = dir + "/" + prefix + suffix;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        CurrentFileWriteCalls().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -65,7 +76,7 @@ class FdSink {
   bool Write(const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (error_ == 0 && size > 0) {
-      const ssize_t n = ::write(fd_, p, size);
+      const ssize_t n = CurrentFileWriteCalls().Write(fd_, p, size);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         error_ = n < 0 && errno != 0 ? errno : EIO;
@@ -96,21 +107,99 @@ struct TempFileGuard {
     if (!renamed && !name.empty()) ::unlink(name.c_str());
   }
   int Close() {
-    const int r = ::close(fd);
+    const int r = CurrentFileWriteCalls().Close(fd);
     fd = -1;
     return r;
   }
 };
 
+// The size the disk holds is the size handed over: a short write that claimed success shows
+// here.
+int CheckSize(int fd, size_t expected) {
+  struct stat st {};
+  if (CurrentFileWriteCalls().Stat(fd, &st) != 0) return ErrnoOr(EIO);
+  return static_cast<unsigned long long>(st.st_size) == expected ? 0 : EIO;
+}
+
 // The written file as the disk holds it: every byte handed over, and synced.
 int FinishTempFile(TempFileGuard& temp, const FdSink& sink) {
   if (sink.Error() != 0) return sink.Error();
-  struct stat st {};
-  if (::fstat(temp.fd, &st) != 0) return errno;
-  if (static_cast<unsigned long long>(st.st_size) != sink.Written()) return EIO;
-  if (::fsync(temp.fd) != 0) return errno;
-  if (temp.Close() != 0) return errno;
+  if (const int err = CheckSize(temp.fd, sink.Written()); err != 0) return err;
+  if (CurrentFileWriteCalls().Sync(temp.fd) != 0) return ErrnoOr(EIO);
+  if (temp.Close() != 0) return ErrnoOr(EIO);
   return 0;
+}
+
+// Empties the open file and writes bytes into it, every step checked as for a new file.
+int OverwriteFd(int fd, std::string_view bytes) {
+  if (CurrentFileWriteCalls().Truncate(fd, 0) != 0) return ErrnoOr(EIO);
+  FdSink sink(fd);
+  sink.Write(bytes.data(), bytes.size());
+  if (sink.Error() != 0) return sink.Error();
+  if (const int err = CheckSize(fd, bytes.size()); err != 0) return err;
+  if (CurrentFileWriteCalls().Sync(fd) != 0) return ErrnoOr(EIO);
+  return 0;
+}
+
+// The whole file from its start; false when it cannot be read.
+bool ReadBack(int fd, size_t size, std::string& out) {
+  out.assign(size, '\0');
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, out.data() + got, size - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// After a failed overwrite the old bytes go back, as far as the disk lets them.
+void PutBack(const std::string& target, std::string_view old) {
+  const int fd = CurrentFileWriteCalls().Open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0) return;
+  (void)OverwriteFd(fd, old);
+  (void)CurrentFileWriteCalls().Close(fd);
+}
+
+// The file's own inode gets the new bytes: its other names see them, and a folder that takes
+// no new name is not asked for one. Not atomic, so the old bytes are kept in memory and put
+// back when a step fails. Refusal, when not 0, is what a failed open reports instead of its
+// own error: the folder's refusal is the first reason.
+int WriteInPlace(const std::string& target, const struct stat& old, const ChunkSource& source,
+                 int refusal) {
+  // All of it first: a source that throws leaves the file untouched.
+  std::string bytes;
+  source([&bytes](const void* data, size_t size) {
+    bytes.append(static_cast<const char*>(data), size);
+    return true;
+  });
+  const FileWriteCalls& calls = CurrentFileWriteCalls();
+  bool readable = true;
+  int fd = calls.Open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0 && FolderRefused(errno)) {
+    readable = false;
+    fd = calls.Open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  }
+  if (fd < 0) return refusal != 0 ? refusal : ErrnoOr(EIO);
+  struct stat st {};
+  // Another file put in its place since it was examined is not written.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != old.st_dev ||
+      st.st_ino != old.st_ino) {
+    ::close(fd);
+    return EBUSY;
+  }
+  std::string before;
+  const bool canPutBack = readable && ReadBack(fd, static_cast<size_t>(st.st_size), before);
+  int err = OverwriteFd(fd, bytes);
+  if (err == 0) {
+    if (calls.Close(fd) == 0) return 0;
+    err = ErrnoOr(EIO);
+  } else {
+    ::close(fd);
+  }
+  if (canPutBack) PutBack(target, before);
+  return err;
 }
 
 [[noreturn]] void ThrowWriteError(const std::string& path, int err, FileErrorTexts texts) {
@@ -119,6 +208,24 @@ int FinishTempFile(TempFileGuard& temp, const FdSink& sink) {
 }
 
 }  // namespace
+
+const FileWriteCalls& SystemFileWriteCalls() {
+  static const FileWriteCalls calls = {
+      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+      [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
+      [](int fd, struct stat* st) { return ::fstat(fd, st); },
+      [](int fd, off_t size) { return ::ftruncate(fd, size); },
+      [](int fd) { return ::fsync(fd); },
+      [](int fd) { return ::close(fd); },
+      [](const char* from, const char* to) { return ::rename(from, to); },
+  };
+  return calls;
+}
+
+FileWriteCalls& CurrentFileWriteCalls() {
+  static FileWriteCalls calls = SystemFileWriteCalls();
+  return calls;
+}
 
 std::string DirOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -150,14 +257,17 @@ int ReplaceFile(const std::string& path, const ChunkSource& source, const Replac
   // A folder, FIFO or device of that name is never replaced by a file.
   if (hasOld && S_ISDIR(old.st_mode)) return EISDIR;
   if (hasOld && !S_ISREG(old.st_mode)) return EINVAL;
+  // A rename would split a hard link: the other names would keep the old bytes.
+  if (hasOld && old.st_nlink > 1) return WriteInPlace(target, old, source, 0);
   const std::string prefix = TempPrefix(target);
   if (options.RemoveStaleTemporaries) RemoveStaleTempFiles(dir, prefix);
 
   TempFileGuard temp;
   temp.fd = CreateTempFile(dir, prefix, temp.name);
   if (temp.fd < 0) {
-    const int err = errno != 0 ? errno : EIO;
+    const int err = ErrnoOr(EIO);
     temp.name.clear();
+    if (hasOld && FolderRefused(err)) return WriteInPlace(target, old, source, err);
     return err;
   }
   // A replaced file keeps its permissions where the file system can hold them.
@@ -167,7 +277,7 @@ int ReplaceFile(const std::string& path, const ChunkSource& source, const Replac
   source([&sink](const void* data, size_t size) { return sink.Write(data, size); });
   if (const int err = FinishTempFile(temp, sink); err != 0) return err;
   if (options.BeforeReplace) options.BeforeReplace(temp.name);
-  if (::rename(temp.name.c_str(), target.c_str()) != 0) return errno;
+  if (CurrentFileWriteCalls().Rename(temp.name.c_str(), target.c_str()) != 0) return ErrnoOr(EIO);
   // The data was synced before the rename, so after a crash the name holds the old file or
   // the new one, never a part; the rename itself is left to the file system's journal.
   temp.renamed = true;

@@ -28,9 +28,9 @@ QString AskOutputFile(QWidget* parent) {
   return dialog.selectedFiles().front();
 }
 
-// Prints the document on the printer or into the file the job names; false when the device
-// reports a failure.
-bool RunOnPrinter(const PrintJobTarget& job, const std::function<void(PrintDevice&)>& print) {
+}  // namespace
+
+bool PrintOnQPrinter(const PrintJobTarget& job, const std::function<void(PrintDevice&)>& print) {
   QPrinter printer(QPrinter::HighResolution);
   ConfigurePrinter(printer, job);
   QtPrinterDevice device(printer);
@@ -38,8 +38,6 @@ bool RunOnPrinter(const PrintJobTarget& job, const std::function<void(PrintDevic
   device.EndDoc();
   return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
 }
-
-}  // namespace
 
 bool PdfDocumentComplete(std::string_view pdf) {
   // The last lines are "startxref", the offset of the cross-reference table and "%%EOF"; a
@@ -78,9 +76,10 @@ std::optional<PrintJobTarget> RunPrintDialog(const char* templateName, QWidget* 
   return target;
 }
 
-void PrintToTarget(const PrintJobTarget& target, const std::function<void(PrintDevice&)>& print) {
+void PrintToTarget(const PrintJobTarget& target, const std::function<void(PrintDevice&)>& print,
+                   const DocumentPrinter& printer) {
   if (target.FileName.isEmpty()) {
-    (void)RunOnPrinter(target, print);
+    (void)printer(target, print);
     return;
   }
   // The document is made in a folder of its own and replaces the file of that name only when
@@ -90,7 +89,7 @@ void PrintToTarget(const PrintJobTarget& target, const std::function<void(PrintD
   if (!scratch.isValid()) throw FileError(FileCreateErrorText(fileName, EIO), EIO);
   PrintJobTarget job = target;
   job.FileName = scratch.filePath(QStringLiteral("document.pdf"));
-  const bool deviceOk = RunOnPrinter(job, print);
+  const bool deviceOk = printer(job, print);
   std::string pdf;
   int err = ReadFileBytes(job.FileName.toStdString(), kMaxPrintFileBytes, OverLimit::Refuse, pdf);
   if (err == 0 && !(deviceOk && PdfDocumentComplete(pdf))) err = EIO;

@@ -42,10 +42,17 @@ std::optional<PrintJobTarget> RunPrintDialog(const char* templateName, QWidget* 
 // The largest document printing to a file takes.
 constexpr size_t kMaxPrintFileBytes = size_t{1} << 30;
 
-// Prints one document to Target. A file is made aside and replaces the file of that name
-// only when the device reports success and the document is complete; otherwise FileError,
-// and the old file stays as it was.
-void PrintToTarget(const PrintJobTarget& target, const std::function<void(PrintDevice&)>& print);
+// Prints one document on a printer set up for Job, into the PDF file Job names if any; false
+// when the printer reports an error.
+using DocumentPrinter =
+    std::function<bool(const PrintJobTarget& job, const std::function<void(PrintDevice&)>& print)>;
+bool PrintOnQPrinter(const PrintJobTarget& job, const std::function<void(PrintDevice&)>& print);
+
+// Prints one document to Target through Printer. A file is made aside and replaces the file of
+// that name only when the printer reports success and the document is complete; otherwise
+// FileError, and the old file stays as it was.
+void PrintToTarget(const PrintJobTarget& target, const std::function<void(PrintDevice&)>& print,
+                   const DocumentPrinter& printer = PrintOnQPrinter);
 
 // True when a PDF document ends as a complete one does: its cross-reference table where the
 // trailer says and "%%EOF" at the end.

@@ -45,8 +45,16 @@ struct PdfWord {
   QString Text;
 };
 
-inline std::vector<PdfWord> PdfWords(const std::string& pdf) {
-  const QString html = QString::fromStdString(RunCommand("pdftotext -bbox " + Quoted(pdf) + " -"));
+// How the words are read: as a reader lays out the page, where poppler merges a glyph drawn
+// over an equal one into one (bold made by drawing twice); or as drawn, every glyph the
+// content stream shows, in its order.
+enum class PdfWordOrder { Layout, AsDrawn };
+
+inline std::vector<PdfWord> PdfWords(const std::string& pdf,
+                                     PdfWordOrder order = PdfWordOrder::Layout) {
+  const std::string raw = order == PdfWordOrder::AsDrawn ? "-raw " : "";
+  const QString html =
+      QString::fromStdString(RunCommand("pdftotext " + raw + "-bbox " + Quoted(pdf) + " -"));
   std::vector<PdfWord> words;
   int page = -1;
   static const QRegularExpression token(

@@ -8,6 +8,8 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -269,15 +271,23 @@ TEST_F(PrintPdfTest, PrintsThroughACupsPdfQueue) {
   ASSERT_TRUE(SudokuToRecord(b, kPuzzle1));
   PrintToTarget(target, [&](PrintDevice& d) { PrintGameDocument(d, engine_, b, o, "2.0.0.1"); });
 
+  // The file may show before cups-pdf has written all of it: what follows reads the whole
+  // document, which ends in "%%EOF".
+  const auto ended = [](const std::string& bytes) {
+    const size_t end = bytes.find_last_not_of("\r\n ");
+    return end != std::string::npos && end >= 4 && bytes.compare(end - 4, 5, "%%EOF") == 0;
+  };
   std::string produced;
-  for (int i = 0; i < 300 && produced.empty(); ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (produced.empty() && std::chrono::steady_clock::now() < deadline) {
     if (std::filesystem::exists(out))
       for (const auto& e : std::filesystem::directory_iterator(out))
-        if (!before.count(e.path()) && e.path().extension() == ".pdf") produced = e.path();
+        if (!before.count(e.path()) && e.path().extension() == ".pdf" &&
+            ended(test::ReadFileBytesForTest(e.path().string())))
+          produced = e.path();
     if (produced.empty()) ::usleep(100000);
   }
-  ASSERT_FALSE(produced.empty()) << "cups-pdf wrote nothing to " << out;
-  ::usleep(500000);  // cups-pdf renames the finished file into place
+  ASSERT_FALSE(produced.empty()) << "cups-pdf wrote no whole PDF to " << out << " in 30 s";
   // cups-pdf distils the job again, so its text is no longer readable; the title and the pages
   // are, and each page holds a board centred across the printer's paper.
   EXPECT_EQ(test::PdfInfoField(produced, "Pages"), "2");
@@ -320,6 +330,33 @@ TEST_F(PrintPdfTest, ADocumentCutShortDoesNotReplaceTheOldFile) {
     qunsetenv("TMPDIR");
   else
     qputenv("TMPDIR", tmpdir);
+  EXPECT_EQ(error, FileCreateErrorText(target, EIO));
+  EXPECT_EQ(test::ReadFileBytesForTest(target), "old document");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+}
+
+// A printer that writes its whole document and then reports an error, as a driver failing at
+// the end of the job does, has not printed: the file of that name stays as it was.
+TEST_F(PrintPdfTest, APrinterThatReportsAnErrorLeavesTheFileAsItWas) {
+  const std::string target = Pdf("kept.pdf");
+  test::WriteFileBytesForTest(target, "old document");
+  bool wholeDocument = false;
+  const DocumentPrinter failing = [&](const PrintJobTarget& job,
+                                      const std::function<void(PrintDevice&)>& print) {
+    wholeDocument = PrintOnQPrinter(job, print) &&
+                    PdfDocumentComplete(test::ReadFileBytesForTest(job.FileName.toStdString()));
+    return false;
+  };
+  std::string error = "(no error)";
+  try {
+    PrintToTarget(
+        FileTarget(target, false),
+        [&](PrintDevice& d) { PrintListDocument(d, engine_, three_, TPrintOptions{}, "2.0.0.1"); },
+        failing);
+  } catch (const FileError& e) {
+    error = e.what();
+  }
+  ASSERT_TRUE(wholeDocument) << "the printer's document was not whole: nothing shown";
   EXPECT_EQ(error, FileCreateErrorText(target, EIO));
   EXPECT_EQ(test::ReadFileBytesForTest(target), "old document");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
@@ -369,9 +406,21 @@ int DoubledGlyphRuns(const std::string& pdf) {
   return runs;
 }
 
+// The digits a reader of the PDF finds in each cell of a board of side S at (X, Y), in worked
+// pixels: every glyph the page shows, also one drawn over another.
+std::array<QString, kCellCount> DigitsByCell(const std::string& pdf, int x, int y, int s) {
+  std::array<QString, kCellCount> cells;
+  for (const test::PdfWord& w : test::PdfWords(pdf, test::PdfWordOrder::AsDrawn)) {
+    if (w.Text.size() != 1 || !w.Text[0].isDigit()) continue;
+    const double cx = (w.XMin + w.XMax) / 2 / kPointsPerPixel - x;
+    const double cy = (w.YMin + w.YMax) / 2 / kPointsPerPixel - y;
+    if (cx < 0 || cy < 0 || cx >= s || cy >= s) continue;
+    cells[static_cast<int>(cy * 9 / s) * 9 + static_cast<int>(cx * 9 / s)] += w.Text;
+  }
+  return cells;
+}
+
 TEST_F(PrintPdfTest, EveryGivenStandsOnceInTheText) {
-  const int givens = static_cast<int>(
-      std::count_if(kPuzzle1, kPuzzle1 + 81, [](char c) { return c >= '1' && c <= '9'; }));
   int n = 0;
   for (bool colour : {false, true}) {
     TPrintOptions o;
@@ -383,10 +432,18 @@ TEST_F(PrintPdfTest, EveryGivenStandsOnceInTheText) {
     // Still in the Black face.
     EXPECT_NE(test::RunCommand("pdffonts " + test::Quoted(pdf)).find("Lato-Black"),
               std::string::npos);
-    // The givens' digits and the three of the title's number "1.1.1".
-    const std::string text = test::RunCommand("pdftotext " + test::Quoted(pdf) + " -");
-    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; }),
-              givens + 3);
+    // The one board of the worked page: each given's digit once in its own cell, nothing in
+    // the others.
+    const auto cells = DigitsByCell(pdf, 240, 1140, 4320);
+    for (int i = 0; i < kCellCount; ++i) {
+      const QString expected = kPuzzle1[i] == '0' ? QString() : QString(QChar(kPuzzle1[i]));
+      EXPECT_EQ(cells[i], expected) << "cell " << i;
+    }
+    // Below it only the title.
+    QStringList below;
+    for (const test::PdfWord& w : test::PdfWords(pdf, test::PdfWordOrder::AsDrawn))
+      if (w.YMin >= (1140 + 4320) * kPointsPerPixel) below << w.Text;
+    EXPECT_EQ(below.join(' '), QStringLiteral("Sudoku Nr. 1.1.1"));
   }
 }
 
