@@ -7,14 +7,15 @@
 #  2. the engine's Google Benchmark suite (silent solve, grid generation, reducer runs of 2000 ms,
 #     the duplicate search against the 10,000 corpus puzzles as a list; with NUMBRA_TDOKU_LIB
 #     naming a shared library of tdoku's solver, the silent solve against it);
-#  3. the settings store's suite (10,000 own puzzles) and the game's start-up with a 1 MB
-#     settings file against an empty one;
+#  3. the settings store's suite (10,000 own puzzles) and the game's start-up to its first
+#     painted frame, with a 1 MB settings file against an empty one and against a bare window;
 #  4. the own-list import of 10,000 lines;
 #  5. the end of a rated game against one rewrite of its settings file, and the hall-of-fame
 #     display, among 10,000 stored tables;
-#  6. the 9999 x 9999 bitmap export against writing its bytes, the game at rest with its clock
-#     running against a bare window, the samples dialog with 10,000 own puzzles (opening it and
-#     the list's delete of one own puzzle, each against its floor, and the dialog's delete);
+#  6. the 9999 x 9999 bitmap export at every depth against writing its bytes, the game at rest
+#     with its clock running against a bare window, the samples dialog with 10,000 own puzzles
+#     (opening it and the list's delete of one own puzzle, each against its floor, and the
+#     dialog's delete);
 #  7. with NUMBRA_OLD_ENGINE_BENCH naming another build's engine_bench, the reducer of both
 #     builds alternating (bench/reducer_compare.sh).
 set -euo pipefail

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Time from starting `numbra` until its window shows on an Xvfb display, with an empty settings
-# file and with one of 10,000 own puzzles (about 1 MB); the ratio should be at most 1.5. The
-# floor is a bare Qt window of the same size (bench/bare_window.cpp), timed alternately with
-# the game; the game with an empty settings file should need at most 1.5 times its time.
+# Time from starting `numbra` until the first frame of its window is painted on an Xvfb
+# display (the X server's first Damage report on the window named "Sudoku", which
+# bench/first_paint.cpp waits for without polling), with an empty settings file and with one
+# of 10,000 own puzzles (about 1 MB); the ratio should be at most 1.5. The floor is a bare Qt
+# window of the same size (bench/bare_window.cpp), timed alternately with the game; the game
+# with an empty settings file should need at most 1.5 times its time. At that first frame the
+# resident memory and the shared libraries loaded are taken too, against the bare window's.
 # With NUMBRA_OLD naming another build's numbra, that one is timed in the same rounds too.
 # Usage: bench/startup_time.sh [build folder] [runs]
 set -euo pipefail
@@ -10,15 +13,13 @@ build=${1:-build-bench}
 runs=${2:-5}
 numbra="$build/bin/numbra"
 bare="$build/bin/bare_window"
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "startup_time: $tool is missing" >&2; exit 1; }
-done
+first_paint="$build/bin/first_paint"
+command -v Xvfb >/dev/null || { echo "startup_time: Xvfb is missing" >&2; exit 1; }
+[ -x "$first_paint" ] || { echo "startup_time: $first_paint is missing" >&2; exit 1; }
 
 work=$(mktemp -d)
 xvfb_pid=
-app_pid=
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -44,26 +45,16 @@ awk 'BEGIN {
   }
 }' >"$work/large/Kelvora/registry.reg"
 
-# Milliseconds until a window named "Sudoku" is visible; the program is numbra unless a second
-# argument names another.
-time_to_window() {
-  local config=$1 program=${2:-$numbra} start end
-  start=$(date +%s%N)
-  XDG_CONFIG_HOME="$config" "$program" >/dev/null 2>"$work/numbra.err" &
-  app_pid=$!
-  until xdotool search --onlyvisible --name '^Sudoku$' >/dev/null 2>&1; do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-      echo "numbra ended before its window showed:" >&2
-      cat "$work/numbra.err" >&2
-      exit 1
-    fi
-    sleep 0.005
-  done
-  end=$(date +%s%N)
-  kill "$app_pid" 2>/dev/null || true
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=
-  echo $(((end - start) / 1000000))
+# "milliseconds KiB libraries" at the first frame of the window named "Sudoku"; the program is
+# numbra unless a second argument names another.
+first_frame() {
+  local config=$1 program=${2:-$numbra} out
+  if ! out=$(XDG_CONFIG_HOME="$config" "$first_paint" Sudoku 20000 "$program" 2>"$work/numbra.err"); then
+    echo "no first frame of $program:" >&2
+    cat "$work/numbra.err" >&2
+    exit 1
+  fi
+  echo "$out"
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -71,25 +62,39 @@ empty=()
 large=()
 floor=()
 old=()
+mem_empty=()
+mem_floor=()
+libs_empty=()
+libs_floor=()
 old_numbra=${NUMBRA_OLD:-}
-time_to_window "$work/empty" >/dev/null  # warm-up
-time_to_window "$work/empty" "$bare" >/dev/null
+first_frame "$work/empty" >/dev/null  # warm-up
+first_frame "$work/empty" "$bare" >/dev/null
 for ((i = 0; i < runs; i++)); do
-  floor+=("$(time_to_window "$work/empty" "$bare")")
-  empty+=("$(time_to_window "$work/empty")")
-  large+=("$(time_to_window "$work/large")")
-  if [ -n "$old_numbra" ]; then old+=("$(time_to_window "$work/empty" "$old_numbra")"); fi
+  read -r ms kib libs < <(first_frame "$work/empty" "$bare")
+  floor+=("$ms"); mem_floor+=("$kib"); libs_floor+=("$libs")
+  read -r ms kib libs < <(first_frame "$work/empty")
+  empty+=("$ms"); mem_empty+=("$kib"); libs_empty+=("$libs")
+  read -r ms _ _ < <(first_frame "$work/large")
+  large+=("$ms")
+  if [ -n "$old_numbra" ]; then
+    read -r ms _ _ < <(first_frame "$work/empty" "$old_numbra")
+    old+=("$ms")
+  fi
 done
 m_empty=$(median "${empty[@]}")
 m_large=$(median "${large[@]}")
 m_floor=$(median "${floor[@]}")
 awk -v e="$m_empty" -v l="$m_large" -v f="$m_floor" -v n="$runs" -v bytes="$(stat -c %s "$work/large/Kelvora/registry.reg")" \
+    -v me="$(median "${mem_empty[@]}")" -v mf="$(median "${mem_floor[@]}")" \
+    -v le="$(median "${libs_empty[@]}")" -v lf="$(median "${libs_floor[@]}")" \
     -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
-  printf "numbra window shown, empty settings file:    %6d ms (median of %d)\n", e, n
-  printf "numbra window shown, %d-byte settings file: %6d ms (median of %d)\n", bytes, l, n
+  printf "numbra first frame, empty settings file:    %6d ms (median of %d)\n", e, n
+  printf "numbra first frame, %d-byte settings file: %6d ms (median of %d)\n", bytes, l, n
   printf "ratio: %.2f (target <= 1.5); load average %s\n", l / e, load
-  printf "bare Qt window of the same size shown:       %6d ms (median of %d)\n", f, n
+  printf "bare Qt window of the same size, first frame: %5d ms (median of %d)\n", f, n
   printf "ratio numbra (empty settings) / bare window: %.2f (target <= 1.5)\n", e / f
+  printf "resident at the first frame: numbra %.1f MiB, bare window %.1f MiB, ratio %.2f\n", me / 1024, mf / 1024, me / mf
+  printf "shared libraries loaded: numbra %d, bare window %d\n", le, lf
 }'
 if [ -n "$old_numbra" ]; then
   m_old=$(median "${old[@]}")

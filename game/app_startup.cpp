@@ -15,7 +15,7 @@ NumbraApp::NumbraApp(QApplication& app, const std::string& storePath)
     : app_(app),
       store_(storePath),
       registry_(state_, store_),
-      soundOutput_(std::make_unique<QtSoundOutput>()),
+      soundOutput_(std::make_unique<ModuleSoundOutput>()),
       sound_(*soundOutput_) {
   QApplication::setApplicationName(QStringLiteral("Numbra"));
   QApplication::setOrganizationName(QStringLiteral("Kelvora"));

@@ -43,7 +43,7 @@ class NumbraApp {
   PcKeyboardLayer keyboard_;
   std::string version_;
   NumPadKeyTable numPadKeys_{};
-  std::unique_ptr<QtSoundOutput> soundOutput_;
+  std::unique_ptr<ModuleSoundOutput> soundOutput_;
   SolvedSound sound_;
   bool germanQtTexts_ = false;
 };

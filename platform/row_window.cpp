@@ -35,8 +35,9 @@ RowWindow::RowWindow(size_t rowBytes, int rows, int windowRows) {
   if (rowBytes > std::numeric_limits<size_t>::max() - page) return;
   const size_t padded = (rowBytes + page - 1) / page * page;
   const int window = std::min(windowRows, rows);
-  // Room for a whole window below the last row, so the window keeps its size at the bottom.
-  const size_t total = static_cast<size_t>(rows) + static_cast<size_t>(window);
+  // Room for a whole window below the last row, so the window keeps its size at the bottom,
+  // and below that for a picture whose band is on the window parked there.
+  const size_t total = 2 * static_cast<size_t>(rows) + static_cast<size_t>(window);
   if (padded > std::numeric_limits<size_t>::max() / total) return;
   void* base = Reserve(nullptr, padded * total);
   if (!base) return;
@@ -51,9 +52,26 @@ RowWindow::~RowWindow() {
   if (base_) ::munmap(base_, reserved_);
 }
 
+bool RowWindow::Park() {
+  return base_ && (at_ == rows_ || Place(rows_));
+}
+
+uint8_t* RowWindow::BandOrigin(int first) const {
+  return base_ + static_cast<size_t>(rows_ - first) * rowBytes_;
+}
+
+uint8_t* RowWindow::WindowBase() const {
+  return base_ + static_cast<size_t>(at_) * rowBytes_;
+}
+
 bool RowWindow::MoveTo(int first) {
   if (!base_ || first < 0 || first >= rows_) return false;
+  return Place(first);
+}
+
+bool RowWindow::Place(int first) {
   if (first == at_) return true;
+  if (at_ < 0) return false;  // a move that failed half-way left no window
   const size_t bytes = static_cast<size_t>(windowRows_) * rowBytes_;
   uint8_t* from = base_ + static_cast<size_t>(at_) * rowBytes_;
   uint8_t* to = base_ + static_cast<size_t>(first) * rowBytes_;

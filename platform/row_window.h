@@ -30,7 +30,20 @@ class RowWindow {
   // mapping fails.
   bool MoveTo(int first);
 
+  // For drawing every band of the picture into the same memory, which most machines write
+  // much faster the second time than fresh pages: the window goes below the picture, once.
+  // False when the mapping fails.
+  bool Park();
+  // Once parked: where row 0 of the picture lies so that rows first .. first + WindowRows()
+  // - 1 lie on the window. Every row of the picture lies in the address space; only those on
+  // the window may be written.
+  uint8_t* BandOrigin(int first) const;
+  // The window's first row.
+  uint8_t* WindowBase() const;
+
  private:
+  bool Place(int first);
+
   uint8_t* base_ = nullptr;
   size_t rowBytes_ = 0;
   size_t reserved_ = 0;

@@ -4,14 +4,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/settings_store.h"
@@ -21,8 +26,44 @@ namespace nb {
 namespace {
 
 constexpr qsizetype kMaxRequest = 64;
+constexpr int kBacklog = 16;
+
+// The socket address of Path; false when the path does not fit.
+bool SocketAddress(const QString& path, sockaddr_un& address) {
+  const QByteArray name = QFile::encodeName(path);
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  if (name.isEmpty() || static_cast<size_t>(name.size()) >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+  return true;
+}
+
+// Waits until Fd is ready for Events or the time is up; false when it is not ready then.
+bool WaitFor(int fd, short events, const std::function<int()>& left) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, left());
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+// Closes Fd when it goes out of scope.
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 }  // namespace
+
+// A second copy's connection: what it has sent so far, and the event loop's watch on it.
+struct SingleInstance::Client {
+  int Fd = -1;
+  QSocketNotifier* Notifier = nullptr;
+  QByteArray Buffer;
+};
 
 SingleInstance::SingleInstance(QString mutexName, QString windowClass, QString folder,
                                QString scope, QObject* parent)
@@ -96,20 +137,47 @@ SingleInstance::MutexResult SingleInstance::LockIn(const QString& folder) {
 }
 
 SingleInstance::HandOverResult SingleInstance::SendActivate(int timeoutMs) {
-  QLocalSocket socket;
   QElapsedTimer timer;
   timer.start();
-  auto left = [&] { return static_cast<int>(std::max<qint64>(0, timeoutMs - timer.elapsed())); };
-  socket.connectToServer(SocketPath());
-  if (!socket.waitForConnected(left())) return HandOverResult::NoWindow;
+  const std::function<int()> left = [&] {
+    return static_cast<int>(std::max<qint64>(0, timeoutMs - timer.elapsed()));
+  };
+  sockaddr_un address;
+  if (!SocketAddress(SocketPath(), address)) return HandOverResult::NoWindow;
+  const FdCloser socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+  if (socket.fd < 0) return HandOverResult::NoWindow;
+  if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    // A full queue of a copy that listens: wait for room as long as the time allows.
+    if (errno != EAGAIN && errno != EINPROGRESS) return HandOverResult::NoWindow;
+    if (!WaitFor(socket.fd, POLLOUT, left)) return HandOverResult::NoWindow;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+      return HandOverResult::NoWindow;
+  }
   // From here on a copy listens: whatever goes wrong now, it did not answer.
-  socket.write(kActivateRequest);
-  if (!socket.waitForBytesWritten(left())) return HandOverResult::NoAnswer;
+  const std::string_view request = kActivateRequest;
+  for (size_t sent = 0; sent < request.size();) {
+    const ssize_t n = ::send(socket.fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      if (!WaitFor(socket.fd, POLLOUT, left)) return HandOverResult::NoAnswer;
+    } else {
+      return HandOverResult::NoAnswer;
+    }
+  }
   // Synchronous like a sent message: wait until the running copy has handled it.
   QByteArray reply;
   while (!reply.contains('\n')) {
-    if (!socket.waitForReadyRead(left())) return HandOverResult::NoAnswer;
-    reply += socket.readAll();
+    if (!WaitFor(socket.fd, POLLIN, left)) return HandOverResult::NoAnswer;
+    char chunk[kMaxRequest];
+    const ssize_t n = ::recv(socket.fd, chunk, sizeof chunk, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return HandOverResult::NoAnswer;  // gone before it answered
+    reply.append(chunk, n);
     if (reply.size() > kMaxRequest) return HandOverResult::NoAnswer;
   }
   return reply == kActivateReply ? HandOverResult::Answered : HandOverResult::NoAnswer;
@@ -118,49 +186,103 @@ SingleInstance::HandOverResult SingleInstance::SendActivate(int timeoutMs) {
 bool SingleInstance::Listen(std::function<void()> onActivate) {
   onActivate_ = std::move(onActivate);
   if (server_) return true;
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server_, &QLocalServer::newConnection, this, [this] {
-    while (server_ && server_->hasPendingConnections()) Serve(server_->nextPendingConnection());
-  });
-  if (server_->listen(SocketPath())) return true;
-  // A socket left behind by a copy that did not end cleanly; the lock says none runs now.
-  if (server_->serverError() == QAbstractSocket::AddressInUseError && HoldsMutex()) {
-    QLocalServer::removeServer(SocketPath());
-    if (server_->listen(SocketPath())) return true;
+  if (!Bind()) {
+    // A socket left behind by a copy that did not end cleanly; the lock says none runs now.
+    if (errno != EADDRINUSE || !HoldsMutex()) return false;
+    ::unlink(QFile::encodeName(SocketPath()).constData());
+    if (!Bind()) return false;
   }
-  delete server_;
-  server_ = nullptr;
-  return false;
+  server_ = new QSocketNotifier(static_cast<qintptr>(serverFd_), QSocketNotifier::Read, this);
+  connect(server_, &QSocketNotifier::activated, this, [this] { Accept(); });
+  return true;
 }
 
-void SingleInstance::Serve(QLocalSocket* socket) {
-  if (!socket) return;
-  socket->setParent(this);
-  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-  auto buffer = std::make_shared<QByteArray>();
-  connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
-    *buffer += socket->readAll();
-    if (buffer->size() > kMaxRequest) {
-      socket->abort();
+bool SingleInstance::Bind() {
+  sockaddr_un address;
+  if (!SocketAddress(SocketPath(), address)) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  // Only this user may ask for the window.
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::chmod(address.sun_path, S_IRWXU) != 0 || ::listen(fd, kBacklog) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return false;
+  }
+  serverFd_ = fd;
+  return true;
+}
+
+void SingleInstance::Accept() {
+  for (;;) {
+    const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      return;  // none left waiting
+    }
+    auto client = std::make_unique<Client>();
+    client->Fd = fd;
+    client->Notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, this);
+    connect(client->Notifier, &QSocketNotifier::activated, this, [this, fd] { Serve(fd); });
+    clients_[fd] = std::move(client);
+  }
+}
+
+void SingleInstance::Serve(int fd) {
+  const auto found = clients_.find(fd);
+  if (found == clients_.end()) return;
+  Client& client = *found->second;
+  for (;;) {
+    char chunk[kMaxRequest + 1];
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return;  // the rest comes later
+    if (n <= 0) {
+      Drop(fd);  // gone, or broken
       return;
     }
-    if (!buffer->contains('\n')) return;
-    // Anything but the one request is not answered.
-    if (*buffer == kActivateRequest) {
-      if (onActivate_) onActivate_();
-      socket->write(kActivateReply);
-      socket->flush();
+    client.Buffer.append(chunk, n);
+    if (client.Buffer.size() > kMaxRequest) {
+      Drop(fd);
+      return;
     }
-    socket->disconnectFromServer();
-  });
+    if (client.Buffer.contains('\n')) break;
+  }
+  // Anything but the one request is not answered.
+  if (client.Buffer == kActivateRequest) {
+    if (onActivate_) onActivate_();
+    // A few bytes into a fresh socket's empty buffer: the send does not block.
+    ::send(fd, kActivateReply, sizeof kActivateReply - 1, MSG_NOSIGNAL);
+  }
+  Drop(fd);
+}
+
+void SingleInstance::Drop(int fd) {
+  const auto found = clients_.find(fd);
+  if (found == clients_.end()) return;
+  // The notifier may be the one whose signal runs now: it goes once that has returned.
+  found->second->Notifier->setEnabled(false);
+  found->second->Notifier->deleteLater();
+  ::close(fd);
+  clients_.erase(found);
 }
 
 void SingleInstance::CloseHandle() {
+  while (!clients_.empty()) Drop(clients_.begin()->first);
   if (server_) {
-    server_->close();
-    delete server_;
+    server_->setEnabled(false);
+    server_->deleteLater();
     server_ = nullptr;
+  }
+  if (serverFd_ >= 0) {
+    ::close(serverFd_);
+    serverFd_ = -1;
+    // The socket file goes with the server that answered on it.
+    ::unlink(QFile::encodeName(SocketPath()).constData());
   }
   if (lockFd_ >= 0) {
     ::close(lockFd_);

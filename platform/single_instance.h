@@ -1,18 +1,20 @@
 // One running copy per user. The first copy holds a lock file (the named mutex) and, once its
 // main window exists, answers on a local socket named after the window class. A second copy
 // finds the lock taken, asks the first to bring its window to the front, waits until that is
-// done and ends. The socket passes one request and one reply and nothing else. Where the lock
-// cannot be made in the folder asked for, the settings folder holds it, so that the rule holds
-// also without a writable runtime folder.
+// done and ends. The socket passes one request and one reply and nothing else; it is a plain
+// Unix stream socket that the event loop watches, so starting up loads no network library.
+// Where the lock cannot be made in the folder asked for, the settings folder holds it, so that
+// the rule holds also without a writable runtime folder.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace nb {
 
@@ -62,8 +64,13 @@ class SingleInstance : public QObject {
   bool HoldsMutex() const { return lockFd_ >= 0; }
 
  private:
+  struct Client;
+
   MutexResult LockIn(const QString& folder);
-  void Serve(QLocalSocket* socket);
+  bool Bind();
+  void Accept();
+  void Serve(int fd);
+  void Drop(int fd);
 
   QString mutexName_;
   QString windowClass_;
@@ -71,7 +78,9 @@ class SingleInstance : public QObject {
   QString fallback_;
   QString suffix_;
   int lockFd_ = -1;
-  QLocalServer* server_ = nullptr;
+  int serverFd_ = -1;
+  QSocketNotifier* server_ = nullptr;
+  std::map<int, std::unique_ptr<Client>> clients_;
   std::function<void()> onActivate_;
 };
 

@@ -1,11 +1,8 @@
 #include "platform/sound.h"
 
 #include <QApplication>
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
+
+#include <dlfcn.h>
 
 #include "base/le_bytes.h"
 #include "platform/resource_module.h"
@@ -60,66 +57,35 @@ std::optional<PcmSound> ParseWav(std::span<const uint8_t> file) {
   return sound;
 }
 
-QtSoundOutput::QtSoundOutput(QObject* parent) : QObject(parent) {}
+ModuleSoundOutput::ModuleSoundOutput(std::string modulePath)
+    : path_(modulePath.empty() ? DefaultModulePath() : std::move(modulePath)) {}
 
-QtSoundOutput::~QtSoundOutput() {
-  Stop();
+// The module stays loaded: objects it made may still wait in the event loop to be deleted.
+ModuleSoundOutput::~ModuleSoundOutput() = default;
+
+std::string ModuleSoundOutput::DefaultModulePath() {
+  return (QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+          QLatin1String(kSoundModuleName))
+      .toStdString();
 }
 
-void QtSoundOutput::Stop() {
-  if (sink_) {
-    sink_->disconnect(this);
-    sink_->stop();
-    sink_->deleteLater();
-    sink_ = nullptr;
+void ModuleSoundOutput::PlayAsync(const PcmSound& sound, std::function<void()> onFailure) {
+  if (!tried_) {
+    tried_ = true;
+    if (void* module = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      const auto create =
+          reinterpret_cast<CreateSoundOutputFn>(::dlsym(module, kCreateSoundOutputSymbol));
+      if (create) output_.reset(create());
+    }
   }
-  if (buffer_) {
-    buffer_->close();
-    buffer_->deleteLater();
-    buffer_ = nullptr;
-  }
-}
-
-void QtSoundOutput::PlayAsync(const PcmSound& sound, std::function<void()> onFailure) {
-  Stop();
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  QAudioFormat format;
-  format.setSampleRate(static_cast<int>(sound.SampleRate));
-  format.setChannelCount(sound.Channels);
-  format.setSampleFormat(sound.BitsPerSample == 8    ? QAudioFormat::UInt8
-                         : sound.BitsPerSample == 16 ? QAudioFormat::Int16
-                                                     : QAudioFormat::Int32);
-  if (device.isNull() || !device.isFormatSupported(format)) {
+  if (!output_) {
     onFailure();
     return;
   }
-  // The buffer reads from its own copy, so the sound plays on whatever the caller does.
-  auto* buffer = new QBuffer(this);
-  buffer->setData(reinterpret_cast<const char*>(sound.Samples.data()),
-                  static_cast<qsizetype>(sound.Samples.size()));
-  buffer->open(QIODevice::ReadOnly);
-  auto* sink = new QAudioSink(device, format, this);
-  buffer_ = buffer;
-  sink_ = sink;
-  connect(sink, &QAudioSink::stateChanged, this, [this, sink, onFailure](QAudio::State state) {
-    if (sink != sink_) return;
-    if (state == QAudio::IdleState) {
-      // All data played.
-      Stop();
-    } else if (state == QAudio::StoppedState && sink->error() != QAudio::NoError &&
-               sink->error() != QAudio::UnderrunError) {
-      Stop();
-      onFailure();
-    }
-  });
-  sink->start(buffer);
-  if (sink_ == sink && sink->error() != QAudio::NoError && sink->error() != QAudio::UnderrunError) {
-    Stop();
-    onFailure();
-  }
+  output_->PlayAsync(sound, std::move(onFailure));
 }
 
-void QtSoundOutput::Beep() {
+void ModuleSoundOutput::Beep() {
   QApplication::beep();
 }
 

@@ -2,16 +2,13 @@
 // system beep wherever that is not possible.
 #pragma once
 
-#include <QObject>
-
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
-
-class QAudioSink;
-class QBuffer;
 
 namespace nb {
 
@@ -38,22 +35,32 @@ class SoundOutput {
   virtual void Beep() = 0;
 };
 
-// Plays on the default audio output; a new sound replaces one still playing.
-class QtSoundOutput : public QObject, public SoundOutput {
-  Q_OBJECT
-
+// Plays through the sound module beside the program, which holds Qt Multimedia and the audio
+// libraries behind it. The module is loaded when the first sound plays, so a start-up never
+// waits for those libraries; without it every sound fails, and a failed sound beeps.
+class ModuleSoundOutput : public SoundOutput {
  public:
-  explicit QtSoundOutput(QObject* parent = nullptr);
-  ~QtSoundOutput() override;
+  // Empty: DefaultModulePath().
+  explicit ModuleSoundOutput(std::string modulePath = {});
+  ~ModuleSoundOutput() override;
   void PlayAsync(const PcmSound& sound, std::function<void()> onFailure) override;
   void Beep() override;
 
- private:
-  void Stop();
+  // The module in the program's folder.
+  static std::string DefaultModulePath();
+  bool ModuleLoaded() const { return output_ != nullptr; }
 
-  QAudioSink* sink_ = nullptr;
-  QBuffer* buffer_ = nullptr;
+ private:
+  std::string path_;
+  bool tried_ = false;
+  std::unique_ptr<SoundOutput> output_;
 };
+
+// The function the sound module exports under this name: a new output on the default device
+// (the caller owns it), or null.
+using CreateSoundOutputFn = SoundOutput* (*)();
+inline constexpr char kCreateSoundOutputSymbol[] = "NumbraCreateSoundOutput";
+inline constexpr char kSoundModuleName[] = "numbra-sound.so";
 
 // The sound of a solved game: the program's WAVE resource, located once at start-up and kept
 // for the whole run.

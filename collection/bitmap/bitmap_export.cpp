@@ -16,14 +16,17 @@ namespace nb {
 
 namespace {
 
+constexpr int kMonoFormat = 1;
 constexpr int kLastPaletteFormat = 3;  // 8 bits
-
 constexpr int k24BitFormat = 6;
 
 // At 24 bits the picture is drawn in the file's own byte order (blue, green, red), so its rows
-// go out as they are; every other depth is encoded from RGB32.
+// go out as they are. The black-and-white picture holds nothing but black and white, which a
+// grey level keeps exactly in a quarter of the memory. Every other depth is encoded from RGB32.
 QImage::Format DrawingFormat(int pixelFormat) {
-  return pixelFormat == k24BitFormat ? QImage::Format_BGR888 : QImage::Format_RGB32;
+  if (pixelFormat == k24BitFormat) return QImage::Format_BGR888;
+  if (pixelFormat == kMonoFormat) return QImage::Format_Grayscale8;
+  return QImage::Format_RGB32;
 }
 
 // Enough rows for about 32 MiB of pixels: a big digit crosses few bands, and each band it
@@ -48,14 +51,14 @@ std::unique_ptr<RowWindow> Allocate(const BitmapAllocator& allocate, size_t rowB
   return memory;
 }
 
-// Draws rows top .. top + rows - 1 of the board on white. The painter works on the whole
-// picture and is clipped to the band: the rasterizer sees the same picture for every band, so
-// an antialiased edge gets the same pixels as in one picture drawn at once.
+// Draws rows top .. top + rows - 1 of the board onto the parked window. The painter works on
+// the whole picture, whose band lies on the window, and is clipped to the band: the rasterizer
+// sees the same picture for every band, so an antialiased edge gets the same pixels as in one
+// picture drawn at once. Every band goes into the same memory, which most machines write much
+// faster than fresh pages. The board covers every pixel of its picture.
 void DrawBand(const RowWindow& memory, int top, int rows, int width, int height, int pixelFormat,
               const DrawBoardFn& draw) {
-  uchar* first = memory.Base() + static_cast<size_t>(top) * memory.RowBytes();
-  std::fill(first, first + static_cast<size_t>(rows) * memory.RowBytes(), uchar{0xFF});
-  QImage picture(memory.Base(), width, height, static_cast<qsizetype>(memory.RowBytes()),
+  QImage picture(memory.BandOrigin(top), width, height, static_cast<qsizetype>(memory.RowBytes()),
                  DrawingFormat(pixelFormat));
   QPainter painter(&picture);
   const bool palette = pixelFormat <= kLastPaletteFormat;
@@ -94,14 +97,11 @@ void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelF
     const int rows = std::min(bandRows > 0 ? bandRows : DefaultBandRows(rowBytes), height);
     const std::unique_ptr<RowWindow> memory = Allocate(allocate, rowBytes, height, rows, noMemory);
     const int band = std::min(rows, memory->WindowRows());
-    bool unmapped = false;
+    bool unmapped = !memory->Park();
     auto drawBand = [&](int top, int count) -> const uint8_t* {
-      if (!memory->MoveTo(top)) {
-        unmapped = true;
-        return nullptr;
-      }
+      if (unmapped) return nullptr;
       DrawBand(*memory, top, count, width, height, pixelFormat, draw);
-      return memory->Base() + static_cast<size_t>(top) * memory->RowBytes();
+      return memory->WindowBase();
     };
     // Bands are drawn from the bottom, the order the file holds the rows in.
     std::function<bool(const BmpByteSink&)> write;
@@ -116,9 +116,21 @@ void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelF
                 if (!drawBand(top, y - top + 1)) return nullptr;
                 drawnTop = top;
               }
-              uint8_t* line = memory->Base() + static_cast<size_t>(y) * memory->RowBytes();
+              uint8_t* line =
+                  memory->WindowBase() + static_cast<size_t>(y - drawnTop) * memory->RowBytes();
               std::fill(line + rowBytes, line + layout->RowBytes, uint8_t{0});
               return line;
+            },
+            toFile);
+      };
+    } else if (pixelFormat == kMonoFormat) {
+      write = [&](const BmpByteSink& toFile) {
+        return WriteBmpMonoBands(
+            frame, band,
+            [&](int32_t top, int32_t count) {
+              const uint8_t* pixels = drawBand(top, count);
+              if (!pixels) return BmpGreyPixels{};
+              return BmpGreyPixels{pixels, width, count, memory->RowBytes()};
             },
             toFile);
       };

@@ -120,19 +120,45 @@ std::vector<uint8_t> Headers(const BmpLayout& l, const BmpFrame& frame,
   return h;
 }
 
+// Calls Put(x, index) for each pixel of the row; a run of one colour, as boards are made of,
+// is looked up once.
+template <typename Put>
+void ForEachIndex(const uint32_t* src, int32_t width, PaletteQuantizer& quantizer, Put put) {
+  uint32_t runColour = src[0] & 0x00FFFFFF;
+  uint8_t runIndex = quantizer.IndexOf(runColour);
+  for (int32_t x = 0; x < width; ++x) {
+    const uint32_t colour = src[x] & 0x00FFFFFF;
+    if (colour != runColour) {
+      runColour = colour;
+      runIndex = quantizer.IndexOf(colour);
+    }
+    put(x, runIndex);
+  }
+}
+
 void EncodeRow(const uint32_t* src, int32_t width, BmpDepth depth, PaletteQuantizer* quantizer,
                uint8_t* dst) {
   switch (depth) {
-    case BmpDepth::Bits1:
-      for (int32_t x = 0; x < width; ++x)
-        if (quantizer->IndexOf(src[x])) dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    case BmpDepth::Bits1: {
+      // Eight pixels make a byte, the first in the highest bit.
+      uint32_t bits = 0;
+      ForEachIndex(src, width, *quantizer, [&](int32_t x, uint8_t index) {
+        bits = (bits << 1) | (index & 1u);
+        if ((x & 7) == 7) dst[x >> 3] = static_cast<uint8_t>(bits);
+      });
+      if (width & 7) dst[width >> 3] = static_cast<uint8_t>(bits << (8 - (width & 7)));
       break;
+    }
     case BmpDepth::Bits4:
-      for (int32_t x = 0; x < width; ++x)
-        dst[x >> 1] |= static_cast<uint8_t>(quantizer->IndexOf(src[x]) << ((x & 1) ? 0 : 4));
+      ForEachIndex(src, width, *quantizer, [&](int32_t x, uint8_t index) {
+        if (x & 1)
+          dst[x >> 1] = static_cast<uint8_t>(dst[x >> 1] | index);
+        else
+          dst[x >> 1] = static_cast<uint8_t>(index << 4);
+      });
       break;
     case BmpDepth::Bits8:
-      for (int32_t x = 0; x < width; ++x) dst[x] = quantizer->IndexOf(src[x]);
+      ForEachIndex(src, width, *quantizer, [&](int32_t x, uint8_t index) { dst[x] = index; });
       break;
     case BmpDepth::Bits15:
     case BmpDepth::Bits16:
@@ -155,6 +181,27 @@ void EncodeRow(const uint32_t* src, int32_t width, BmpDepth depth, PaletteQuanti
       for (int32_t x = 0; x < width; ++x) PutU32(dst + 4 * x, src[x] & 0x00FFFFFF);
       break;
   }
+}
+
+// One bit per grey level, the first pixel in the highest bit: the top bit of a level says
+// whether white (128 and up) is the nearer colour.
+void EncodeGreyRowMono(const uint8_t* src, int32_t width, uint8_t* dst) {
+  int32_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight levels at a time: their top bits, gathered by one multiplication into one byte.
+    for (; x + 8 <= width; x += 8) {
+      uint64_t levels;
+      std::memcpy(&levels, src + x, sizeof levels);
+      const uint64_t tops = (levels >> 7) & 0x0101010101010101ull;
+      dst[x >> 3] = static_cast<uint8_t>((tops * 0x8040201008040201ull) >> 56);
+    }
+  }
+  uint32_t bits = 0;
+  for (; x < width; ++x) {
+    bits = (bits << 1) | (src[x] >> 7);
+    if ((x & 7) == 7) dst[x >> 3] = static_cast<uint8_t>(bits);
+  }
+  if (width & 7) dst[width >> 3] = static_cast<uint8_t>(bits << (8 - (width & 7)));
 }
 
 }  // namespace
@@ -244,15 +291,40 @@ bool WriteBmpBands(const BmpFrame& frame, BmpDepth depth, int32_t bandRows,
     if (!pixels.Pixels || pixels.Width != frame.Width || pixels.Height < rows ||
         pixels.Stride < static_cast<size_t>(frame.Width))
       return false;
-    // Bottom-up: the band's last row comes first. Below a byte a pixel sets bits in a row of
-    // zeros; whole bytes are written over, only the padding is cleared.
-    if (layout->BitCount < 8) std::fill(encoded.begin(), encoded.end(), 0);
-    const size_t pixelBytes = static_cast<size_t>(frame.Width) * (layout->BitCount / 8);
+    // Bottom-up: the band's last row comes first. Every byte that holds a pixel is written
+    // whole; only the padding is cleared.
+    const size_t pixelBytes = (static_cast<size_t>(frame.Width) * layout->BitCount + 7) / 8;
     for (int32_t y = rows - 1; y >= 0; --y) {
       uint8_t* row = &encoded[static_cast<size_t>(rows - 1 - y) * rowBytes];
-      if (layout->BitCount >= 8) std::fill(row + pixelBytes, row + rowBytes, uint8_t{0});
+      std::fill(row + pixelBytes, row + rowBytes, uint8_t{0});
       EncodeRow(&pixels.Pixels[static_cast<size_t>(y) * pixels.Stride], frame.Width, depth,
                 &quantizer, row);
+    }
+    if (!sink(encoded.data(), static_cast<size_t>(rows) * rowBytes)) return false;
+    end = top;
+  }
+  return true;
+}
+
+bool WriteBmpMonoBands(const BmpFrame& frame, int32_t bandRows, const BmpGreyBandSource& band,
+                       const BmpByteSink& sink) {
+  const auto layout = ComputeBmpLayout(frame.Width, frame.Height, BmpDepth::Bits1);
+  if (!layout || bandRows < 1) return false;
+  const std::vector<uint8_t> headers = Headers(*layout, frame, BmpPalette(BmpDepth::Bits1));
+  if (!sink(headers.data(), headers.size())) return false;
+  const size_t rowBytes = layout->RowBytes;
+  const size_t pixelBytes = (static_cast<size_t>(frame.Width) + 7) / 8;
+  std::vector<uint8_t> encoded(rowBytes * static_cast<size_t>(std::min(bandRows, frame.Height)));
+  for (int32_t end = frame.Height; end > 0;) {
+    const int32_t top = std::max(end - bandRows, 0), rows = end - top;
+    const BmpGreyPixels pixels = band(top, rows);
+    if (!pixels.Pixels || pixels.Width != frame.Width || pixels.Height < rows ||
+        pixels.Stride < static_cast<size_t>(frame.Width))
+      return false;
+    for (int32_t y = rows - 1; y >= 0; --y) {
+      uint8_t* row = &encoded[static_cast<size_t>(rows - 1 - y) * rowBytes];
+      std::fill(row + pixelBytes, row + rowBytes, uint8_t{0});
+      EncodeGreyRowMono(&pixels.Pixels[static_cast<size_t>(y) * pixels.Stride], frame.Width, row);
     }
     if (!sink(encoded.data(), static_cast<size_t>(rows) * rowBytes)) return false;
     end = top;

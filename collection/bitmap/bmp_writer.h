@@ -96,6 +96,22 @@ struct BmpFrame {
 bool WriteBmpBands(const BmpFrame& frame, BmpDepth depth, int32_t bandRows,
                    const BmpBandSource& band, const BmpByteSink& sink);
 
+// A view of 8-bit grey levels, top row first. Stride counts bytes.
+struct BmpGreyPixels {
+  const uint8_t* Pixels = nullptr;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  size_t Stride = 0;
+};
+
+// Hands out rows top .. top + rows - 1 as grey levels; fewer rows or none stops the writing.
+using BmpGreyBandSource = std::function<BmpGreyPixels(int32_t top, int32_t rows)>;
+
+// WriteBmpBands at one bit per pixel from grey levels: a grey becomes the nearer of black and
+// white, as the quantizer maps it (128 and up white).
+bool WriteBmpMonoBands(const BmpFrame& frame, int32_t bandRows, const BmpGreyBandSource& band,
+                       const BmpByteSink& sink);
+
 // Rows already in the file's encoding (RowBytes each, padding zero), row y of the picture
 // counted from the top; nullptr stops the writing.
 using BmpEncodedRowSource = std::function<const uint8_t*(int32_t y)>;

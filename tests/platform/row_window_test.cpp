@@ -85,6 +85,27 @@ TEST(RowWindowTest, MovingTheWindowCarriesItsBytes) {
   EXPECT_FALSE(w.MoveTo(-1));
 }
 
+// Parked below the picture, the window takes every band at the same place: row First of the
+// picture lies on the window's first row, and every other row of the picture lies in address
+// space that reads as zero.
+TEST(RowWindowTest, AParkedWindowTakesEveryBandInTheSameMemory) {
+  RowWindow w(100, 20, 4);
+  ASSERT_TRUE(w.IsValid());
+  ASSERT_TRUE(w.Park());
+  uint8_t* const window = w.WindowBase();
+  for (int first : {16, 9, 0}) {
+    uint8_t* origin = w.BandOrigin(first);
+    EXPECT_EQ(origin + static_cast<size_t>(first) * w.RowBytes(), window) << first;
+    std::memset(origin + static_cast<size_t>(first) * w.RowBytes(), first + 1, w.RowBytes() * 4);
+    EXPECT_EQ(window[4 * w.RowBytes() - 1], first + 1);
+    // The picture's first and last rows, off the window.
+    if (first > 0) EXPECT_EQ(origin[0], 0);
+    if (first + 4 < 20) EXPECT_EQ(origin[20 * w.RowBytes() - 1], 0);
+  }
+  EXPECT_TRUE(w.Park());
+  EXPECT_EQ(w.WindowBase(), window);
+}
+
 // A picture of 1 GiB walked through with a window of 1 MiB: every row is written, and the
 // process holds far less than the picture (about the window; a sanitizer's shadow of the
 // address space adds an eighth of it).

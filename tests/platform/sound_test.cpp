@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/qt_test_app.h"
 
 namespace nb {
 namespace {
@@ -183,6 +186,38 @@ TEST(SolvedSound, BeepsWhenPlaybackFailsAtOnceOrLater) {
   ASSERT_TRUE(out.PendingFailure);
   out.PendingFailure();
   EXPECT_EQ(out.Beeps, 2);
+}
+
+bool MultimediaLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("/libQt6Multimedia.so") != std::string::npos) return true;
+  return false;
+}
+
+// The sound module comes in with the first sound, not before; without it the sound fails,
+// and the failure beeps.
+TEST(ModuleSoundOutput, LoadsTheSoundModuleWhenTheFirstSoundPlays) {
+  test::QtApp();
+  const auto pcm = ParseWav(MakeWav({}));
+  ASSERT_TRUE(pcm.has_value());
+  {
+    ModuleSoundOutput missing(ModuleSoundOutput::DefaultModulePath() + ".missing");
+    int failures = 0;
+    missing.PlayAsync(*pcm, [&] { ++failures; });
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(missing.ModuleLoaded());
+    missing.PlayAsync(*pcm, [&] { ++failures; });
+    EXPECT_EQ(failures, 2);
+  }
+  ModuleSoundOutput output;
+  EXPECT_FALSE(output.ModuleLoaded());
+  EXPECT_FALSE(MultimediaLoaded());
+  // Whether this machine has an audio device or not: the module plays or reports a failure.
+  output.PlayAsync(*pcm, [] {});
+  EXPECT_TRUE(output.ModuleLoaded()) << ModuleSoundOutput::DefaultModulePath();
+  EXPECT_TRUE(MultimediaLoaded());
 }
 
 }  // namespace

@@ -286,6 +286,46 @@ TEST(BmpWriterTest, BandsGiveTheBytesOfTheWholePicture) {
   }
 }
 
+// Grey levels give the black-and-white file the quantizer makes of the same greys as colours:
+// widths around the eight pixels of a byte, the levels on both sides of the middle, bands of
+// every size, and rows of grey with a stride beyond the width.
+TEST(BmpWriterTest, GreyLevelsGiveTheBlackAndWhiteFileOfTheirColours) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  for (int32_t width : {1, 7, 8, 9, 15, 16, 17, 31, 63, 64, 65, 100}) {
+    constexpr int32_t kHeight = 5;
+    const size_t stride = static_cast<size_t>(width) + 3;
+    std::vector<uint8_t> greys(stride * kHeight, 0x55);
+    std::vector<uint32_t> colours(static_cast<size_t>(width) * kHeight);
+    const uint8_t edges[] = {0, 127, 128, 255};
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t v = (x + y) % 3 == 0 ? edges[(x + y) % 4] : next();
+        greys[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = v;
+        colours[static_cast<size_t>(y) * width + x] = Rgb(v, v, v);
+      }
+    const std::vector<uint8_t> expected = EncodeBmp(
+        {colours.data(), width, kHeight, static_cast<size_t>(width)}, BmpDepth::Bits1, 3780);
+    for (int32_t bandRows : {1, 2, 5}) {
+      std::vector<uint8_t> written;
+      const bool ok = WriteBmpMonoBands(
+          BmpFrame{width, kHeight, 3780}, bandRows,
+          [&](int32_t top, int32_t rows) {
+            return BmpGreyPixels{&greys[static_cast<size_t>(top) * stride], width, rows, stride};
+          },
+          [&](const uint8_t* data, size_t size) {
+            written.insert(written.end(), data, data + size);
+            return true;
+          });
+      ASSERT_TRUE(ok);
+      EXPECT_EQ(written, expected) << "width " << width << ", band rows " << bandRows;
+    }
+  }
+}
+
 TEST(BmpWriterTest, AMissingOrShortBandStopsTheWriting) {
   const Picture pic = Pattern(6, 8, {kBlack, kWhite});
   const BmpPixels missing{}, shortBand{pic.Pixels.data(), 6, 1, 6},
