@@ -26,10 +26,28 @@ struct MaskRect {
   friend bool operator==(const MaskRect&, const MaskRect&) = default;
 };
 
-// What a skin's window shape may hold, per polygon list and so per project: far more than a
-// window outline needs, and few enough that building the mask stays quick on any picture.
+// What a skin's window shape may hold in each of its two polygon lists (the added and the
+// subtracted polygons): far more than a window outline needs, and few enough that building the
+// mask stays quick on any picture.
 inline constexpr size_t kMaxMaskPolygons = 10000;
 inline constexpr size_t kMaxMaskPoints = 100000;
+// A polygon of fewer points encloses no pixel: the region editor writes none, the game builds
+// none, and the limits do not count it.
+inline constexpr size_t kMinMaskPolygonPoints = 3;
+
+// One polygon list as the limits count it. The game counts each list of a skin, the region
+// editor its additive and its subtractive regions apart, so both refuse the same lists.
+struct MaskListSize {
+  size_t Polygons = 0;
+  size_t Points = 0;
+
+  void AddPolygon(size_t points) {
+    if (points < kMinMaskPolygonPoints) return;
+    ++Polygons;
+    Points += points;
+  }
+  bool WithinLimits() const { return Polygons <= kMaxMaskPolygons && Points <= kMaxMaskPoints; }
+};
 
 // Every polygon is filled by the non-zero winding rule with the pixel rule of a scanline
 // region: row y holds the edges with top <= y < bottom, the x of an edge on row y is

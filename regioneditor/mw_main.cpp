@@ -279,8 +279,8 @@ void TMainForm::SetSelectedPoint(TRegionPoint p) {
 
 // A project past a skin's limits could be saved but never opened again, so an edit that would
 // take it there is refused before anything changes.
-bool TMainForm::RefuseGrowth(size_t moreRegions, size_t morePoints) {
-  if (CanGrow(Regions, moreRegions, morePoints)) return false;
+bool TMainForm::RefuseGrowth(bool allowed) {
+  if (allowed) return false;
   if (Beep)
     Beep();
   else
@@ -289,7 +289,7 @@ bool TMainForm::RefuseGrowth(size_t moreRegions, size_t morePoints) {
 }
 
 void TMainForm::InsertPointAfterSelection(TRegionPoint p) {
-  if (Busy || !CurrentRegion || RefuseGrowth(0, 1)) return;
+  if (Busy || !CurrentRegion || RefuseGrowth(CanAddPoints(Regions, *CurrentRegion, 1))) return;
   Busy = true;
   const int32_t i = SelectedPointIndex() + 1;
   CurrentRegion->InsertPoint(i, p);
@@ -301,7 +301,7 @@ void TMainForm::InsertPointAfterSelection(TRegionPoint p) {
 }
 
 bool TMainForm::InsertRegion(std::unique_ptr<TCoordList> r) {
-  if (RefuseGrowth(1, r->Points().size())) return false;
+  if (RefuseGrowth(CanAddRegion(Regions, r->Kind, r->Points().size()))) return false;
   TCoordList* region = r.get();
   const int32_t at = PlacementIndex(Regions, region->Kind);
   Regions.Insert(at, std::move(r));

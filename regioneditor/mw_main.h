@@ -107,7 +107,7 @@ class TMainForm : public QWidget, private CoordListObserver {
   void InsertPointAfterSelection(TRegionPoint p);
   // False, with a beep and nothing changed, when the project would outgrow a skin's limits.
   bool InsertRegion(std::unique_ptr<TCoordList> r);
-  bool RefuseGrowth(size_t moreRegions, size_t morePoints);
+  bool RefuseGrowth(bool allowed);
   void RenumberRegions();
   void ClearAll();
   void UpdateDisplay(bool show);

@@ -58,8 +58,10 @@ class Reader {
 
 std::string ProjectTooLargeText() {
   return "Die angegebene Datei enthält mehr als " + std::to_string(nb::kMaxMaskPolygons) +
-         " Regionen oder mehr als " + std::to_string(nb::kMaxMaskPoints) +
-         " Punkte. So große Masken kann ein Skin nicht verwenden.";
+         " hinzugefügte oder mehr als " + std::to_string(nb::kMaxMaskPolygons) +
+         " abgezogene Regionen mit mindestens " + std::to_string(nb::kMinMaskPolygonPoints) +
+         " Punkten, oder mehr als " + std::to_string(nb::kMaxMaskPoints) +
+         " Punkte in den Regionen einer Art. So große Masken kann ein Skin nicht verwenden.";
 }
 
 std::vector<uint8_t> EncodeProject(const std::string& picturePath, const TRegionList& regions) {
@@ -89,16 +91,16 @@ ProjectData DecodeProject(std::span<const uint8_t> data) {
   int32_t count = 0;
   if (!in.Int32(count)) StructureError();
   if (count > 0 && static_cast<size_t>(count) > in.Left() / kRecordHeadSize) StructureError();
-  if (count > 0 && !WithinMaskLimits(static_cast<size_t>(count), 0)) TooLargeError();
-  size_t pointsInAll = 0;
+  ProjectMaskSize size;
   for (int32_t n = 0; n < count; ++n) {
     uint8_t kind = 0;
     int32_t points = 0;
     if (!in.Byte(kind) || !in.Int32(points)) StructureError();
     if (kind != kKindAdd && kind != kKindSub) StructureError();
     if (points > 0 && static_cast<size_t>(points) > in.Left() / kPointSize) StructureError();
-    if (points > 0) pointsInAll += static_cast<size_t>(points);
-    if (!WithinMaskLimits(0, pointsInAll)) TooLargeError();
+    // Refused before the points are read, so a huge count costs nothing.
+    if (points > 0) size.AddRegion(kind, static_cast<size_t>(points));
+    if (!size.WithinLimits()) TooLargeError();
     auto region = std::make_unique<TCoordList>(kind);
     for (int32_t k = 0; k < points; ++k) {
       int32_t packed = 0;

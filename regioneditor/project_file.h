@@ -20,7 +20,7 @@ inline constexpr const char* kTextNoProjectFile =
 inline constexpr const char* kTextProjectStructure =
     "Die angegebene Datei enthält Fehler in der Datenstruktur.";
 
-// More regions or points than a skin's window shape may hold (kMaxMaskPolygons, kMaxMaskPoints).
+// More regions or points than a skin's window shape may hold (ProjectMaskSize).
 std::string ProjectTooLargeText();
 
 class ProjectFileError : public std::runtime_error {

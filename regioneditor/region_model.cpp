@@ -74,13 +74,26 @@ size_t TRegionList::PointCount() const {
   return sum;
 }
 
-bool WithinMaskLimits(size_t regions, size_t points) {
-  return regions <= nb::kMaxMaskPolygons && points <= nb::kMaxMaskPoints;
+ProjectMaskSize MaskSizeOf(const TRegionList& regions) {
+  ProjectMaskSize size;
+  for (int32_t i = 0; i < regions.Count(); ++i)
+    size.AddRegion(regions[i].Kind, regions[i].Points().size());
+  return size;
 }
 
-bool CanGrow(const TRegionList& regions, size_t moreRegions, size_t morePoints) {
-  return WithinMaskLimits(static_cast<size_t>(regions.Count()) + moreRegions,
-                          regions.PointCount() + morePoints);
+bool CanAddPoints(const TRegionList& regions, const TCoordList& region, size_t morePoints) {
+  ProjectMaskSize size;
+  for (int32_t i = 0; i < regions.Count(); ++i) {
+    const TCoordList& r = regions[i];
+    size.AddRegion(r.Kind, r.Points().size() + (&r == &region ? morePoints : 0));
+  }
+  return size.WithinLimits();
+}
+
+bool CanAddRegion(const TRegionList& regions, uint8_t kind, size_t points) {
+  ProjectMaskSize size = MaskSizeOf(regions);
+  size.AddRegion(kind, points);
+  return size.WithinLimits();
 }
 
 int32_t PlacementIndex(const TRegionList& regions, uint8_t kind) {

@@ -106,12 +106,24 @@ class TRegionList {
   CoordListObserver* observer_;
 };
 
-// Whether a project of so many regions and points in all is one a skin's window shape can hold
-// (nb::kMaxMaskPolygons, nb::kMaxMaskPoints); the loader refuses any other.
-bool WithinMaskLimits(size_t regions, size_t points);
-// Whether Regions may take MoreRegions new regions with MorePoints points in all: the editor
-// refuses an edit past the limits, so every project it saves opens again.
-bool CanGrow(const TRegionList& regions, size_t moreRegions, size_t morePoints);
+// The two polygon lists the script of a project holds, counted as the game counts a skin's
+// lists (nb::MaskListSize): the additive and the subtractive regions apart, each of at least
+// nb::kMinMaskPolygonPoints points.
+struct ProjectMaskSize {
+  nb::MaskListSize Add;
+  nb::MaskListSize Sub;
+
+  void AddRegion(uint8_t kind, size_t points) { (kind == kKindSub ? Sub : Add).AddPolygon(points); }
+  // Whether a skin's window shape can hold both lists; the loader refuses any other project.
+  bool WithinLimits() const { return Add.WithinLimits() && Sub.WithinLimits(); }
+};
+ProjectMaskSize MaskSizeOf(const TRegionList& regions);
+
+// Whether Region, one of Regions, may take MorePoints more points, and whether a new region of
+// Kind with Points points may join them: the editor refuses an edit past the limits, so every
+// project it saves opens again.
+bool CanAddPoints(const TRegionList& regions, const TCoordList& region, size_t morePoints);
+bool CanAddRegion(const TRegionList& regions, uint8_t kind, size_t points);
 
 // Where a new region goes: a subtractive one to the end, an additive one before the first
 // subtractive one (or to the end when there is none).

@@ -19,6 +19,7 @@ namespace nb {
 namespace {
 
 constexpr int kUnitsPerKind = 9;
+constexpr int kIndicatorPlaces = 3 * kUnitsPerKind;
 
 enum LcdColor {
   kLcdBackground = 0,
@@ -296,12 +297,19 @@ void MainSkin::ComposeIndicators(const CompleteUnits& units) {
       }
     }
     tp.end();
+    // Only the 27 places reach the window: a skin may lay its indicators around the board or
+    // anything else, and what lies between them belongs to the elements there.
+    QRegion places;
+    for (int i = 0; i < kIndicatorPlaces; ++i)
+      places += ToQRect(Layout.IndicatorRects[static_cast<size_t>(i)]).translated(area.topLeft());
+    places &= visible;
     QPainter p(&MainImage);
+    p.setClipRegion(places);
     p.drawImage(visible.topLeft(), tmp);
     p.end();
     ++indicatorCompositions_;
-    ForgetLcdCellsUnder(visible);
-    host_.ImageChanged(visible);
+    for (const QRect& r : places) ForgetLcdCellsUnder(r);
+    host_.ImageChanged(places.boundingRect());
   }
 }
 

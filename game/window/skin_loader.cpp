@@ -8,6 +8,7 @@
 #include "foundation/play/text_id_error.h"
 #include "foundation/texts.h"
 #include "game/window/skin_resources.h"
+#include "platform/mask_region.h"
 #include "platform/resource_module.h"
 
 namespace nb {
@@ -103,7 +104,9 @@ LoadedSkin LoadSkin(const ResourceModule* module) {
   QRegion shape = CreateRegionFromRCData(*module, skinres::kWndMaskAdd, w, h).value_or(whole);
   if (auto sub = CreateRegionFromRCData(*module, skinres::kWndMaskSub, w, h))
     shape = shape.subtracted(*sub);
-  // An empty shape would make the window invisible for good.
+  // An empty shape would make the window invisible for good, and so would one the window
+  // system cannot take.
+  if (shape.rectCount() > kMaxWindowShapeRects) throw TextIdError(TextId::SkinDataError);
   skin.Shape = shape.isEmpty() ? whole : shape;
   return skin;
 }

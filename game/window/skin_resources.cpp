@@ -77,12 +77,15 @@ std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data, int 
 
   std::vector<MaskPolygon> polygons;
   MaskPolygon points;
-  size_t pointCount = 0;
+  MaskListSize size;
   size_t i = 0;
   while (i < n) {
     const int16_t w = le::GetI16(data, 2 * i);
     if (w == -1) {
-      if (!points.empty()) polygons.push_back(std::move(points));
+      size.AddPolygon(points.size());
+      // More than a window outline can use: the list is refused before its shape is built.
+      if (!size.WithinLimits()) throw TextIdError(TextId::SkinDataError);
+      if (points.size() >= kMinMaskPolygonPoints) polygons.push_back(std::move(points));
       points.clear();
       ++i;
     } else {
@@ -90,10 +93,7 @@ std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data, int 
       if (i + 1 >= n) break;
       points.push_back({w, le::GetI16(data, 2 * (i + 1))});
       i += 2;
-      // More than a window outline can use: the list is refused before its shape is built.
-      if (++pointCount > kMaxMaskPoints) throw TextIdError(TextId::SkinDataError);
     }
-    if (polygons.size() > kMaxMaskPolygons) throw TextIdError(TextId::SkinDataError);
   }
   if (polygons.empty()) return std::nullopt;
   return MaskRegion(BuildPolygonMask(&polygons, {}, width, height));

@@ -63,8 +63,7 @@ int32_t LoadRCData(const ResourceModule& module, uint32_t resId, int32_t expecte
 // The polygon list of RCDATA ResId: points as pairs of little-endian int16 words, a word
 // 0xFFFF at an x position ends a polygon. The union of the closed polygons (non-zero winding)
 // on a window of Width x Height, or none when the block is missing or empty, holds no end
-// marker or closes no polygon. A list of more than kMaxMaskPolygons polygons or
-// kMaxMaskPoints points raises SkinDataError.
+// marker or closes no polygon. A list past the limits of MaskListSize raises SkinDataError.
 std::optional<QRegion> CreateRegionFromRCData(const ResourceModule& module, uint32_t resId,
                                               int width, int height);
 std::optional<QRegion> RegionFromPolygonList(std::span<const uint8_t> data, int width, int height);

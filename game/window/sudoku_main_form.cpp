@@ -397,9 +397,16 @@ QString TSudokuMainForm::ProgramDir() const {
 }
 
 void TSudokuMainForm::SkinHostAdapter::SetWindowGeometry(const QRect& r) {
+  // A docked bar that has placed itself keeps its place to the bottom edge: under a taller or
+  // shorter skin it moves by the difference, so it neither covers the window nor leaves a gap.
+  OptionSettings& options = form_.options_;
+  const bool docked = form_.status_.StateWnd() && options.DockingStateWnd;
+  if (docked) options.OffsStateWndY += r.height() - form_.height();
   form_.setFixedSize(r.size());
   form_.ui_->MainImage->setGeometry(0, 0, r.width(), r.height());
   form_.move(r.topLeft());
+  // Also when the window stays where it was and reports no move.
+  if (docked) form_.status_.StateWndFollow(r.x(), r.y());
 }
 
 void TSudokuMainForm::SkinHostAdapter::SetWindowShape(const QRegion& shape) {

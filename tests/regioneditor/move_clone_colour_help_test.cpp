@@ -121,8 +121,9 @@ TEST_F(Commands, CloneASubtractiveRegionAppends) {
   EXPECT_EQ(PointsOf(1), (Points{{5, 5}, {6, 5}, {5, 6}}));
 }
 
-// The editor over a project of Regions regions: the first, current one holds First points, the
-// last one the Rest. Built as a file and loaded, so the region box is in step.
+// The editor over a project of Regions additive regions: the first, current one holds First
+// points, the last one the Rest and each between them 3. Built as a file and loaded, so the
+// region box is in step.
 class GrowthLimits : public Commands {
  protected:
   void SetUp() override {
@@ -133,6 +134,8 @@ class GrowthLimits : public Commands {
     TRegionList list;
     for (size_t i = 0; i < regions; ++i) list.Add(std::make_unique<TCoordList>(kKindAdd));
     for (size_t k = 0; k < first; ++k) list[0].AddPoint(TRegionPoint::FromInts(k % 90, 5));
+    for (int32_t i = 1; i + 1 < list.Count(); ++i)
+      for (int k = 0; k < 3; ++k) list[i].AddPoint(TRegionPoint::FromInts(k, 30));
     for (size_t k = 0; k < rest; ++k)
       list[list.Count() - 1].AddPoint(TRegionPoint::FromInts(k % 90, 60));
     const auto bytes = EncodeProject(File("a.bmp").toStdString(), list);
@@ -164,16 +167,21 @@ TEST_F(GrowthLimits, EditsUpToTheLimitsAreMadeAndThoseBeyondRefused) {
     Edit edit;
     bool made;
   } cases[] = {
-      {"a region up to the most", kMaxMaskPolygons - 1, 3, 0, Edit::AddRegion, true},
-      {"an additive region past the most", kMaxMaskPolygons, 3, 0, Edit::AddRegion, false},
-      {"a subtractive region past the most", kMaxMaskPolygons, 3, 0, Edit::SubRegion, false},
+      // A new region has no points yet: it counts from its third one.
+      {"an additive region past the most", kMaxMaskPolygons, 3, 3, Edit::AddRegion, true},
+      {"a subtractive region beside the most additive ones", kMaxMaskPolygons, 3, 3,
+       Edit::SubRegion, true},
+      {"the second point of a region past the most", kMaxMaskPolygons + 1, 1, 3, Edit::AddPoint,
+       true},
+      {"the third point of a region past the most", kMaxMaskPolygons + 1, 2, 3, Edit::AddPoint,
+       false},
       {"a point up to the most", 2, 3, kMaxMaskPoints - 4, Edit::AddPoint, true},
       {"a point past the most", 2, 3, kMaxMaskPoints - 3, Edit::AddPoint, false},
       {"a point by Enter past the most", 2, 3, kMaxMaskPoints - 3, Edit::EnterKey, false},
       {"a point by mouse past the most", 2, 3, kMaxMaskPoints - 3, Edit::MouseClick, false},
       {"a clone up to the most points", 1, kMaxMaskPoints / 2, 0, Edit::Clone, true},
       {"a clone past the most points", 1, kMaxMaskPoints / 2 + 1, 0, Edit::Clone, false},
-      {"a clone past the most regions", kMaxMaskPolygons, 3, 0, Edit::Clone, false},
+      {"a clone past the most regions", kMaxMaskPolygons, 3, 3, Edit::Clone, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

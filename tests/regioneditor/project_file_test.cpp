@@ -151,16 +151,19 @@ TEST(ProjectFile, StructureErrors) {
   for (const auto& [name, bytes] : cases) EXPECT_EQ(ErrorOf(bytes), kTextProjectStructure) << name;
 }
 
-// Projects of Regions regions that hold Points points in all, the last region the rest.
-Bytes ProjectOfSize(size_t regions, size_t points) {
+// A project of Add and Sub triangles, Tiny additive regions of two points, and one additive
+// region of Big points (none for 0).
+Bytes ProjectOfSize(size_t add, size_t sub, size_t tiny, size_t big) {
   TRegionList list;
-  for (size_t i = 0; i < regions; ++i) {
-    auto r = std::make_unique<TCoordList>(i % 2 == 0 ? kKindAdd : kKindSub);
-    const size_t n =
-        i + 1 < regions ? points / regions : points - (regions - 1) * (points / regions);
-    for (size_t k = 0; k < n; ++k) r->AddPoint(TRegionPoint::FromInts(k, i));
+  auto region = [&list](uint8_t kind, size_t points) {
+    auto r = std::make_unique<TCoordList>(kind);
+    for (size_t k = 0; k < points; ++k) r->AddPoint(TRegionPoint::FromInts(k % 1000, k % 7));
     list.Add(std::move(r));
-  }
+  };
+  for (size_t i = 0; i < add; ++i) region(kKindAdd, 3);
+  for (size_t i = 0; i < tiny; ++i) region(kKindAdd, 2);
+  for (size_t i = 0; i < sub; ++i) region(kKindSub, 3);
+  if (big) region(kKindAdd, big);
   return EncodeProject("a.bmp", list);
 }
 
@@ -168,27 +171,30 @@ TEST(ProjectFile, MoreThanASkinCanUseIsRefused) {
   using nb::kMaxMaskPoints, nb::kMaxMaskPolygons;
   struct Case {
     const char* what;
-    size_t regions, points;
+    size_t add, sub, tiny, big;
     bool refused;
   } cases[] = {
-      {"the most regions", kMaxMaskPolygons, 3 * kMaxMaskPolygons, false},
-      {"one region more", kMaxMaskPolygons + 1, 3 * kMaxMaskPolygons, true},
-      {"the most points", 4, kMaxMaskPoints, false},
-      {"one point more", 4, kMaxMaskPoints + 1, true},
-      {"a million points in one region", 1, 1000000, true},
+      {"the most regions of each kind", kMaxMaskPolygons, kMaxMaskPolygons, 0, 0, false},
+      {"one additive region more", kMaxMaskPolygons + 1, 0, 0, 0, true},
+      {"one subtractive region more", 0, kMaxMaskPolygons + 1, 0, 0, true},
+      {"regions of two points beside the most", kMaxMaskPolygons, 0, 3, 0, false},
+      {"the most points", 0, 4, 0, kMaxMaskPoints, false},
+      {"one point more", 0, 4, 0, kMaxMaskPoints + 1, true},
+      {"a million points in one region", 0, 0, 0, 1000000, true},
   };
   for (const Case& c : cases) {
-    const Bytes bytes = ProjectOfSize(c.regions, c.points);
+    const Bytes bytes = ProjectOfSize(c.add, c.sub, c.tiny, c.big);
     if (c.refused) {
       EXPECT_EQ(ErrorOf(bytes), ProjectTooLargeText()) << c.what;
       continue;
     }
     const ProjectData back = DecodeProject(bytes);
-    EXPECT_EQ(back.Regions.size(), c.regions) << c.what;
+    EXPECT_EQ(back.Regions.size(), c.add + c.sub + c.tiny + (c.big ? 1 : 0)) << c.what;
   }
   EXPECT_EQ(ProjectTooLargeText(),
-            "Die angegebene Datei enthält mehr als 10000 Regionen oder mehr als 100000 Punkte. "
-            "So große Masken kann ein Skin nicht verwenden.");
+            "Die angegebene Datei enthält mehr als 10000 hinzugefügte oder mehr als 10000 "
+            "abgezogene Regionen mit mindestens 3 Punkten, oder mehr als 100000 Punkte in den "
+            "Regionen einer Art. So große Masken kann ein Skin nicht verwenden.");
 }
 
 class PicturePath : public ::testing::Test {

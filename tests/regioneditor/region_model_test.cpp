@@ -132,34 +132,126 @@ TEST(RegionList, DeletedRegionsAreDestroyed) {
 }
 
 // Regions regions, the first of them holding Points points.
-TRegionList RegionsOfSize(size_t regions, size_t points) {
+// Regions of Kind: Count regions of Points points each.
+struct Group {
+  uint8_t kind;
+  size_t count, points;
+};
+TRegionList RegionsOf(const std::vector<Group>& groups) {
   TRegionList list;
-  for (size_t i = 0; i < regions; ++i) list.Add(Region(kKindAdd));
-  for (size_t k = 0; k < points; ++k) list[0].AddPoint(TRegionPoint::FromInts(k, 0));
+  for (const Group& g : groups)
+    for (size_t i = 0; i < g.count; ++i) {
+      auto r = Region(g.kind);
+      for (size_t k = 0; k < g.points; ++k) r->AddPoint(TRegionPoint::FromInts(k, i));
+      list.Add(std::move(r));
+    }
   return list;
 }
 
+// Each kind of region counts apart, and a region of fewer than 3 points not at all, as the game
+// counts the two lists of the script.
 TEST(RegionList, GrowsOnlyWithinWhatASkinCanUse) {
   using nb::kMaxMaskPoints, nb::kMaxMaskPolygons;
+  constexpr size_t kMost = kMaxMaskPolygons;
+  enum Edit { kNewRegion, kNewPointInFirst, kNewPointInLast };
   struct Case {
     const char* what;
-    size_t regions, points, moreRegions, morePoints;
+    std::vector<Group> regions;
+    Edit edit;
+    uint8_t kind;   // of a new region
+    size_t points;  // of a new region, or new points
     bool allowed;
   } cases[] = {
-      {"a region up to the most", kMaxMaskPolygons - 1, 0, 1, 0, true},
-      {"a region past the most", kMaxMaskPolygons, 0, 1, 0, false},
-      {"a point up to the most", 1, kMaxMaskPoints - 1, 0, 1, true},
-      {"a point past the most", 1, kMaxMaskPoints, 0, 1, false},
-      {"a clone up to the most points", 1, kMaxMaskPoints / 2, 1, kMaxMaskPoints / 2, true},
-      {"a clone past the most points", 1, kMaxMaskPoints / 2 + 1, 1, kMaxMaskPoints / 2 + 1, false},
-      {"an empty clone past the most regions", kMaxMaskPolygons, 0, 1, 0, false},
-      {"nothing more at both limits", kMaxMaskPolygons, kMaxMaskPoints, 0, 0, true},
+      {"a region up to the most", {{kKindAdd, kMost - 1, 3}}, kNewRegion, kKindAdd, 3, true},
+      {"a region past the most", {{kKindAdd, kMost, 3}}, kNewRegion, kKindAdd, 3, false},
+      {"a subtractive region beside the most additive ones",
+       {{kKindAdd, kMost, 3}, {kKindSub, kMost - 1, 3}},
+       kNewRegion,
+       kKindSub,
+       3,
+       true},
+      {"a subtractive region past the most",
+       {{kKindSub, kMost, 3}},
+       kNewRegion,
+       kKindSub,
+       3,
+       false},
+      {"an empty region past the most", {{kKindAdd, kMost, 3}}, kNewRegion, kKindAdd, 0, true},
+      {"a region of two points past the most",
+       {{kKindAdd, kMost, 3}},
+       kNewRegion,
+       kKindAdd,
+       2,
+       true},
+      {"the second point of a region past the most",
+       {{kKindAdd, kMost, 3}, {kKindAdd, 1, 1}},
+       kNewPointInLast,
+       kKindAdd,
+       1,
+       true},
+      {"the third point of a region past the most",
+       {{kKindAdd, kMost, 3}, {kKindAdd, 1, 2}},
+       kNewPointInLast,
+       kKindAdd,
+       1,
+       false},
+      {"a point up to the most",
+       {{kKindAdd, 1, kMaxMaskPoints - 1}},
+       kNewPointInFirst,
+       kKindAdd,
+       1,
+       true},
+      {"a point past the most",
+       {{kKindAdd, 1, kMaxMaskPoints}},
+       kNewPointInFirst,
+       kKindAdd,
+       1,
+       false},
+      {"a point of the other kind beside the most",
+       {{kKindAdd, 1, kMaxMaskPoints}, {kKindSub, 1, 3}},
+       kNewPointInLast,
+       kKindAdd,
+       1,
+       true},
+      {"a clone up to the most points",
+       {{kKindAdd, 1, kMaxMaskPoints / 2}},
+       kNewRegion,
+       kKindAdd,
+       kMaxMaskPoints / 2,
+       true},
+      {"a clone past the most points",
+       {{kKindAdd, 1, kMaxMaskPoints / 2 + 1}},
+       kNewRegion,
+       kKindAdd,
+       kMaxMaskPoints / 2 + 1,
+       false},
   };
   for (const Case& c : cases) {
-    const TRegionList list = RegionsOfSize(c.regions, c.points);
-    EXPECT_EQ(list.PointCount(), c.points) << c.what;
-    EXPECT_EQ(CanGrow(list, c.moreRegions, c.morePoints), c.allowed) << c.what;
+    const TRegionList list = RegionsOf(c.regions);
+    bool allowed = false;
+    switch (c.edit) {
+      case kNewRegion:
+        allowed = CanAddRegion(list, c.kind, c.points);
+        break;
+      case kNewPointInFirst:
+        allowed = CanAddPoints(list, list[0], c.points);
+        break;
+      case kNewPointInLast:
+        allowed = CanAddPoints(list, list[list.Count() - 1], c.points);
+        break;
+    }
+    EXPECT_EQ(allowed, c.allowed) << c.what;
   }
+}
+
+TEST(RegionList, MaskSizeCountsEachKindApart) {
+  const TRegionList list =
+      RegionsOf({{kKindAdd, 2, 3}, {kKindAdd, 1, 2}, {kKindSub, 1, 5}, {kKindSub, 3, 0}});
+  const ProjectMaskSize size = MaskSizeOf(list);
+  EXPECT_EQ(size.Add.Polygons, 2u);
+  EXPECT_EQ(size.Add.Points, 6u);
+  EXPECT_EQ(size.Sub.Polygons, 1u);
+  EXPECT_EQ(size.Sub.Points, 5u);
 }
 
 TEST(RegionList, PointCountCoversEveryRegion) {

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "base/le_bytes.h"
+#include "foundation/play/text_id_error.h"
 #include "game/window/main_skin.h"
 #include "game/window/skin_resources.h"
 #include "platform/pe_module.h"
+#include "platform/polygon_mask.h"
+#include "regioneditor/project_file.h"
 #include "regioneditor/region_mask.h"
 #include "regioneditor/region_script.h"
 
@@ -97,6 +100,74 @@ TEST_F(SkinContract, OnlySubtractiveRegionsLeaveOut105) {
   const auto sub = module->LoadRCData(nb::skinres::kWndMaskSub);
   ASSERT_TRUE(sub);
   EXPECT_EQ(sub->size(), 14u);  // 3 pairs and the end marker
+}
+
+// A project as the limits see it: Add and Sub triangles, Tiny additive regions of two points,
+// and one additive and one subtractive region of BigAdd and BigSub points (none for 0).
+struct LimitCase {
+  const char* what;
+  size_t add, sub, tiny, bigAdd, bigSub;
+  bool accepted;
+};
+
+TRegionList ProjectOf(const LimitCase& c) {
+  TRegionList regions;
+  auto triangle = [](size_t i) {
+    const int x = static_cast<int>(i % 100) * 10, y = static_cast<int>(i / 100) * 10;
+    return std::vector<TRegionPoint>{TRegionPoint::FromInts(x, y), TRegionPoint::FromInts(x + 8, y),
+                                     TRegionPoint::FromInts(x, y + 8)};
+  };
+  for (size_t i = 0; i < c.add; ++i) AddRegion(regions, kKindAdd, triangle(i));
+  for (size_t i = 0; i < c.tiny; ++i) AddRegion(regions, kKindAdd, {{1, 1}, {5, 5}});
+  for (size_t i = 0; i < c.sub; ++i) AddRegion(regions, kKindSub, triangle(i));
+  auto big = [](size_t n) {
+    std::vector<TRegionPoint> points;
+    for (size_t k = 0; k < n; ++k)
+      points.push_back(TRegionPoint::FromInts(static_cast<int>(k % 1000), static_cast<int>(k % 7)));
+    return points;
+  };
+  if (c.bigAdd) AddRegion(regions, kKindAdd, big(c.bigAdd));
+  if (c.bigSub) AddRegion(regions, kKindSub, big(c.bigSub));
+  return regions;
+}
+
+// The editor opens a project again exactly when the game loads the script the editor writes of
+// it: both count each kind of region apart and leave out regions of fewer than 3 points.
+TEST_F(SkinContract, EditorAndGameAgreeOnTheLimits) {
+  constexpr size_t kMost = nb::kMaxMaskPolygons, kPoints = nb::kMaxMaskPoints;
+  const LimitCase cases[] = {
+      {"the most regions of each kind", kMost, kMost, 0, 0, 0, true},
+      {"one additive region more", kMost + 1, 0, 0, 0, 0, false},
+      {"one subtractive region more", 0, kMost + 1, 0, 0, 0, false},
+      {"regions of two points beside the most", kMost, 0, 50, 0, 0, true},
+      {"the most points in each kind", 0, 0, 0, kPoints, kPoints, true},
+      {"one additive point more", 0, 0, 0, kPoints + 1, 0, false},
+      {"one subtractive point more", 0, 0, 0, 0, kPoints + 1, false},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRegionList regions = ProjectOf(c);
+    bool editorOpens = true;
+    try {
+      DecodeProject(EncodeProject("a.bmp", regions));
+    } catch (const ProjectFileError& e) {
+      EXPECT_EQ(e.what(), ProjectTooLargeText());
+      editorOpens = false;
+    }
+    EXPECT_EQ(editorOpens, c.accepted);
+
+    auto module = Compile(regions);
+    ASSERT_TRUE(module);
+    bool gameLoads = true;
+    try {
+      for (uint32_t id : {nb::skinres::kWndMaskAdd, nb::skinres::kWndMaskSub})
+        nb::CreateRegionFromRCData(*module, id, 1000, 1000);
+    } catch (const nb::TextIdError& e) {
+      EXPECT_EQ(e.Id(), nb::TextId::SkinDataError);
+      gameLoads = false;
+    }
+    EXPECT_EQ(gameLoads, c.accepted);
+  }
 }
 
 }  // namespace

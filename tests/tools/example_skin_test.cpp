@@ -2,8 +2,11 @@
 // the program's own resource reader, against the source files it was built from.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,52 @@ TEST_F(ExampleSkin, PicturesHaveTheWindowSize) {
     EXPECT_EQ(img->Width, 1012);
     EXPECT_EQ(img->Height, 695);
   }
+}
+
+// The guide's command that prints the size of every resource of a built library, run on the
+// example as the guide gives it: each table an author can get wrong is listed with the size
+// the program's own reader finds, and the sizes the guide shows for the example are those.
+TEST_F(ExampleSkin, TheGuidesSizeCommandPrintsEachResourcesSize) {
+  std::ifstream guide(kSource + "README.txt");
+  ASSERT_TRUE(guide);
+  const std::string start = "  i686-w64-mingw32-objdump -p NbSkinMeinSkin.dll | awk '";
+  std::string command, shown, line;
+  bool inCommand = false, inShown = false;
+  while (std::getline(guide, line)) {
+    if (line == start) inCommand = true;
+    if (inCommand && line.empty()) inCommand = false;
+    if (inCommand) command += line.substr(2) + "\n";
+    if (line.rfind("Für \"Nacht\" zeigt er", 0) == 0) inShown = true;
+    if (inShown && line.rfind("  RCDATA", 0) == 0) shown += line.substr(2) + "\n";
+    if (inShown && !shown.empty() && line.empty()) inShown = false;
+  }
+  ASSERT_FALSE(command.empty()) << "the guide has no size command";
+  command.replace(command.find("NbSkinMeinSkin.dll"), 18, "'" + kDll + "'");
+
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, pipe)) out += buf;
+  ASSERT_EQ(pclose(pipe), 0) << command;
+
+  std::string expected;
+  for (int id = 100; id <= 102; ++id)
+    expected += "BITMAP " + std::to_string(id) + ": " +
+                std::to_string(module_->LoadBitmapDib(id)->size()) + " Bytes\n";
+  for (int id = 100; id <= 106; ++id)
+    expected += "RCDATA " + std::to_string(id) + ": " +
+                std::to_string(module_->LoadRCData(id)->size()) + " Bytes\n";
+  std::string listed;
+  std::istringstream lines(out);
+  while (std::getline(lines, line))
+    if (line.rfind("BITMAP", 0) == 0 || line.rfind("RCDATA", 0) == 0) listed += line + "\n";
+  EXPECT_EQ(listed, expected);
+  EXPECT_NE(out.find("STRINGTABLE-Block 7: "), std::string::npos) << out;
+  EXPECT_EQ(shown,
+            "RCDATA 100: 258 Bytes\nRCDATA 101: 1032 Bytes\nRCDATA 102: 648 Bytes\n"
+            "RCDATA 103: 228 Bytes\nRCDATA 104: 240 Bytes\n");
+  EXPECT_NE(out.find(shown), std::string::npos) << out;
 }
 
 TEST(ExampleSkinSource, RegionScriptBindsTheNamesThroughTheHeader) {

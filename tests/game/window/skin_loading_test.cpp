@@ -446,7 +446,7 @@ TEST(PolygonList, MoreThanAWindowShapeHoldsIsSkinDataError) {
     bool refused;
   } cases[] = {
       {"the most points", kMaxMaskPoints, 10, false},
-      {"one point more", kMaxMaskPoints + 1, 10, true},
+      {"one point more", kMaxMaskPoints + 1, 11, true},  // 11 polygons of 9091 points
       {"the most polygons", kMaxMaskPolygons * 3, kMaxMaskPolygons, false},
       {"one polygon more", (kMaxMaskPolygons + 1) * 3, kMaxMaskPolygons + 1, true},
   };
@@ -463,6 +463,11 @@ TEST(PolygonList, MoreThanAWindowShapeHoldsIsSkinDataError) {
       EXPECT_EQ(e.Id(), TextId::SkinDataError) << c.what;
     }
   }
+  // Polygons of fewer than 3 points enclose nothing and do not count, as in the region editor.
+  std::vector<uint8_t> list = LongPolygonList(kMaxMaskPolygons * 3, kMaxMaskPolygons);
+  const std::vector<uint8_t> tiny = Words({5, 5, 9, 9, -1, 7, 7, -1});
+  list.insert(list.end(), tiny.begin(), tiny.end());
+  EXPECT_TRUE(RegionFromPolygonList(list, kListW, kListH)) << "the most polygons and two tiny ones";
 }
 
 TEST(RCData, SizesAndErrors) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +31,7 @@
 #include "game/window/skin_resources.h"
 #include "platform/error_box.h"
 #include "platform/form_font.h"
+#include "platform/mask_region.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/support/x11_test_main.h"
 #include "ui_option_wnd.h"
@@ -164,6 +166,98 @@ TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsR
   QTest::keyClick(&options, Qt::Key_Escape);
   EXPECT_FALSE(options.isVisible());
   SetErrorBoxHook(nullptr);
+}
+
+// Triangles of 8 pixels in cells of 10 x 9, row by row from the top of the window.
+std::vector<uint8_t> SmallTriangles(int count, int width) {
+  std::vector<int> words;
+  for (int i = 0; i < count; ++i) {
+    const int x = 10 * (i % (width / 10)), y = 30 + 9 * (i / (width / 10));
+    words.insert(words.end(), {x + 1, y + 1, x + 8, y + 1, x + 1, y + 8, -1});
+  }
+  return testing::Words(words);
+}
+
+// Whether the server shows Form's picture at its shape: a sample of the shape's rectangles,
+// each at a pixel the root window's black cannot stand for.
+bool ShowsItsPicture(TSudokuMainForm& form) {
+  const QImage& picture = form.Skin().MainImage;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  int seen = 0, compared = 0;
+  int n = 0;
+  for (const QRect& r : form.Skin().Shape()) {
+    if (n++ % 97 != 0) continue;
+    const QPoint p = r.center();
+    if (picture.pixel(p) == qRgb(0, 0, 0)) continue;
+    ++compared;
+    seen += shot.pixel(form.pos() + p) == picture.pixel(p);
+  }
+  return compared > 0 && seen == compared;
+}
+
+// A skin's shape past what the server takes in one request is refused like any skin the game
+// cannot use, and the built-in skin shows; a window never goes invisible.
+TEST_F(X11Window, ASkinOfManySmallHolesShowsEitherItselfOrTheBuiltInSkin) {
+  const struct {
+    const char* what;
+    int holes;
+    bool loaded;
+  } cases[] = {{"4000 holes", 4000, true}, {"5000 holes", 5000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempSettings settings;
+    testing::SkinParts skin = testing::SkinParts::FromBuiltIn();
+    skin.rcdata[skinres::kWndMaskSub] = SmallTriangles(c.holes, 1012);
+    ASSERT_NO_FATAL_FAILURE(skin.Write(settings.Path(), "NbSkinLoch.dll"));
+    settings.registry.WriteRegString("LastSkinDLL", "NbSkinLoch.dll");
+    std::vector<std::string> errors;
+    SetErrorBoxHook([&](const QString& text) { errors.push_back(text.toStdString()); });
+    QtEnginePlatform platform;
+    MainFormContext context = testing::TestFormContext(settings, platform);
+    context.ScreenSize = {};
+    TSudokuMainForm form(context);
+    form.SetOnTerminate([] {});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.Skin().SkinName, c.loaded ? "Probe" : "Standard-Skin");
+    EXPECT_EQ(errors, c.loaded ? std::vector<std::string>{}
+                               : std::vector<std::string>{LoadStr(TextId::SkinDataError)});
+    EXPECT_LE(form.Skin().Shape().rectCount(), kMaxWindowShapeRects);
+    EXPECT_TRUE(WaitFor([&] { return ShowsItsPicture(form); }))
+        << "the server does not show the window in its shape of " << form.Skin().Shape().rectCount()
+        << " rectangles";
+    SetErrorBoxHook(nullptr);
+  }
+}
+
+// The most rectangles the game lets a shape have are shown by the server.
+TEST_F(X11Window, AShapeOfTheMostRectanglesShows) {
+  QWidget w(nullptr, Qt::Window | Qt::FramelessWindowHint);
+  w.setFixedSize(900, 200);
+  w.setAutoFillBackground(true);
+  QPalette palette = w.palette();
+  palette.setColor(QPalette::Window, QColor(255, 0, 0));
+  w.setPalette(palette);
+  std::vector<QRect> rects;
+  for (int i = 0; i < kMaxWindowShapeRects; ++i)
+    rects.emplace_back(2 * (i % 450), 2 * (i / 450), 1, 1);
+  QRegion shape;
+  shape.setRects(rects.data(), static_cast<int>(rects.size()));
+  ASSERT_EQ(shape.rectCount(), kMaxWindowShapeRects);
+  w.setMask(shape);
+  w.move(0, 0);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  auto shows = [&] {
+    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint last = w.pos() + rects.back().topLeft();
+    return shot.pixel(w.pos()) == qRgb(255, 0, 0) && shot.pixel(last) == qRgb(255, 0, 0) &&
+           shot.pixel(w.pos() + QPoint(1, 0)) != qRgb(255, 0, 0);
+  };
+  EXPECT_TRUE(WaitFor(shows)) << "a shape of " << kMaxWindowShapeRects
+                              << " rectangles is not shown";
 }
 
 TEST_F(X11Window, AMessageBoxShowsItsLinesWhole) {
