@@ -22,18 +22,13 @@ QString TypeSuffix(const QString& typeText) {
 
 // Fixes the name's suffix to the chosen type before Qt's own accept asks about overwriting,
 // so that the question names the file that is written.
-class TypedFileDialog : public QFileDialog {
+class TypedFileDialog : public ProgramFileDialog {
  public:
   TypedFileDialog(QWidget* parent, const QString& caption, const QStringList& types)
-      : QFileDialog(parent, caption), types_(types) {
-    setOption(QFileDialog::DontUseNativeDialog, true);
+      : ProgramFileDialog(parent, caption), types_(types) {
     setOption(QFileDialog::ReadOnly, false);
     setNameFilters(types);
     setDefaultSuffix(QString::fromLatin1(kDefaultSuffix));
-    // Patterns match without regard to letter case.
-    setFilter(filter() & ~QDir::CaseSensitive);
-    setSizeGripEnabled(true);
-    ShowFileDetailsInGerman(*this);
     connect(this, &QFileDialog::filterSelected, this, [this](const QString& type) {
       const QString suffix = TypeSuffix(type);
       if (!suffix.isEmpty()) setDefaultSuffix(suffix);

@@ -1,5 +1,6 @@
 #include "platform/file_dialog_details.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
@@ -33,6 +34,15 @@ class GermanFileDetails : public QIdentityProxyModel {
 };
 
 }  // namespace
+
+ProgramFileDialog::ProgramFileDialog(QWidget* parent, const QString& caption)
+    : QFileDialog(parent, caption) {
+  setOption(QFileDialog::DontUseNativeDialog, true);
+  // On a case-sensitive file system the patterns would otherwise miss "SPIEL.SUD".
+  setFilter(filter() & ~QDir::CaseSensitive);
+  setSizeGripEnabled(true);
+  ShowFileDetailsInGerman(*this);
+}
 
 void ShowFileDetailsInGerman(QFileDialog& dialog) {
   dialog.setProxyModel(new GermanFileDetails(&dialog));

@@ -4,8 +4,11 @@
 
 #include <QString>
 
-class QFileDialog;
 class QWidget;
+
+namespace nb {
+class ProgramFileDialog;
+}
 
 namespace mw {
 
@@ -22,7 +25,7 @@ FileDialogSetup OpenProjectSetup();
 FileDialogSetup SaveProjectSetup();
 
 // The dialog, set up but not shown.
-void SetUpFileDialog(QFileDialog& dialog, const FileDialogSetup& setup);
+void SetUpFileDialog(nb::ProgramFileDialog& dialog, const FileDialogSetup& setup);
 // Shows it modally: the chosen file, or empty when cancelled.
 QString RunFileDialog(QWidget* parent, const FileDialogSetup& setup);
 

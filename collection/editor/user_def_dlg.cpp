@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "foundation/background.h"
 #include "foundation/nb_messages.h"
 #include "foundation/nb_registry.h"
@@ -107,11 +109,15 @@ void TUserDefDlg::FormCreate() {
   CancelBtn->move(176, 31);
   setWindowTitle(QStringLiteral("Benutzerdefiniertes Sudoku"));
 
-  const std::array<std::pair<const char*, int>, 3> panels{
-      {{" Felder:", 100}, {" Schritte:", 105}, {"Manuell", 80}}};
+  const std::array<std::tuple<const char*, const char*, int>, 3> panels{
+      {{"StatusPanel_Fields", " Felder:", 100},
+       {"StatusPanel_Steps", " Schritte:", 105},
+       {"StatusPanel_Mode", "Manuell", 80}}};
   for (size_t i = 0; i < panels.size(); ++i) {
-    auto* label = new QLabel(QString::fromUtf8(panels[i].first), StatusBar);
-    label->setFixedWidth(panels[i].second);
+    const auto& [name, caption, width] = panels[i];
+    auto* label = new QLabel(QString::fromUtf8(caption), StatusBar);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFixedWidth(width);
     if (i == 2) label->setAlignment(Qt::AlignCenter);
     StatusBar->addWidget(label);
     StatusPanels[i] = label;

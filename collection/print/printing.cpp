@@ -1,6 +1,5 @@
 #include "collection/print/printing.h"
 
-#include <QFileDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -8,6 +7,7 @@
 
 #include "collection/print/dialog_template.h"
 #include "collection/print/print_dialog.h"
+#include "platform/file_dialog_details.h"
 #include "platform/file_errors.h"
 #include "platform/file_io.h"
 
@@ -17,9 +17,8 @@ namespace {
 
 // "Druckausgabe speichern unter": the player names the PDF file.
 QString AskOutputFile(QWidget* parent) {
-  QFileDialog dialog(parent, QStringLiteral("Druckausgabe speichern unter"));
+  ProgramFileDialog dialog(parent, QStringLiteral("Druckausgabe speichern unter"));
   dialog.setObjectName(QStringLiteral("PrintToFileDialog"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(QStringLiteral("PDF-Dateien (*.pdf)"));

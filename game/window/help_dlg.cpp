@@ -198,6 +198,11 @@ void THelpDlg::FormCreate(const ResourceModule& program, const HelpDlgContext& c
   Label_AboutSkin_SkinName->setText(
       QString::fromStdString(FormatId(TextId::SkinPageLabel, {context.skinName.toStdString()})));
   Label_AboutSkin_Copyright->setText(context.skinRightsNote);
+  // The copy of the status bar shows what the bar shows at rest with the first puzzle.
+  ui_->Label_StatusLine_LastAction->setText(
+      QString::fromStdString(LoadStr(TextId::LastActionCaption) + " " + LoadStr(TextId::Idle)));
+  ui_->Label_StatusLine_Number->setText(
+      QString::fromStdString(FormatId(TextId::GameNumberLabel, {"1.1.1"})));
 
   connect(PageControl, &QStackedWidget::currentChanged, this, [this] { PageControlChange(); });
   PageControlChange();

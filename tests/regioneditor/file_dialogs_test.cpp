@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QTest>
 
+#include "platform/file_dialog_details.h"
 #include "regioneditor/file_dialogs.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/temp_dir.h"
@@ -45,7 +46,7 @@ TEST(FileDialogs, PatternsIgnoreLetterCase) {
     QFile f(d + "/" + name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  QFileDialog dialog;
+  nb::ProgramFileDialog dialog;
   SetUpFileDialog(dialog, OpenBitmapSetup());
   dialog.setDirectory(d);
   dialog.show();
@@ -63,7 +64,7 @@ TEST(FileDialogs, DefaultSuffixOnlyForANameWithout) {
                                                {"mask.RC", "mask.RC"},
                                                {"mask.txt", "mask.txt"}};
   for (const auto& [typed, expected] : cases) {
-    QFileDialog dialog;
+    nb::ProgramFileDialog dialog;
     SetUpFileDialog(dialog, SaveResourceSetup());
     dialog.setDirectory(d);
     dialog.selectFile(typed);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdint>
 #include <functional>
 
 #include "regioneditor/mw_application.h"
@@ -21,8 +22,9 @@
 namespace mw::test {
 namespace {
 
-void ExpectTextsFit(const QWidget& window, const std::string& what) {
-  EXPECT_EQ(nb::test::TextFitReport(window), "") << what;
+void ExpectTextsFit(const QWidget& window, const std::string& what,
+                    const nb::test::WidestValues& widest = {}) {
+  EXPECT_EQ(nb::test::TextFitReport(window, widest), "") << what;
 }
 
 class MaskwrightTexts : public EditorFixture {
@@ -56,6 +58,11 @@ TEST_F(MaskwrightTexts, EveryWindowAndDialog) {
   Main().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main())) << "the window was not shown";
   ExpectTextsFit(Main(), "main window");
+  // The point's coordinates as the crosshair shows them: any that X and Y take.
+  const QString widestPoint = QString::asprintf("X: %d  Y: %d", INT32_MIN, INT32_MIN);
+  Bitmap().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bitmap()));
+  ExpectTextsFit(Bitmap(), "picture window", {{"Label_Coord", {widestPoint}}});
   EXPECT_TRUE(CheckModal<THelpDlg>([this] { Main().Button_HelpClick(); },
                                    [](THelpDlg& d) { ExpectTextsFit(d, "help window"); }));
   EXPECT_TRUE(CheckModal<TMoveRgnDlg>([this] { Main().Button_MoveRgnClick(); },

@@ -1,6 +1,7 @@
 // Whether every text of a shown window can be read: each label's, check box's, radio button's,
 // push button's, group box's and list item's text fits its control in the control's font, and
-// no two texts are drawn over each other.
+// no two texts are drawn over each other. A label that shows values is also tried with the
+// widest values it can show, not only with the one on show.
 #pragma once
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -148,21 +150,61 @@ inline std::vector<DrawnText> TextsOf(const QWidget* w) {
 
 }  // namespace text_fit
 
+// The widest values a label can show, by its object name; each is tried in its place.
+using WidestValues = std::map<QString, QStringList>;
+
+namespace text_fit {
+
+// The label's text as it would be drawn with each of Values in its place.
+inline std::vector<DrawnText> LabelWithValues(const QLabel* l, const QStringList& values) {
+  std::vector<DrawnText> texts;
+  auto* label = const_cast<QLabel*>(l);
+  const QString shown = label->text();
+  for (const QString& v : values) {
+    label->setText(v);
+    for (DrawnText& t : LabelText(label)) texts.push_back(t);
+  }
+  label->setText(shown);
+  return texts;
+}
+
+}  // namespace text_fit
+
 // What cannot be read in window, one line per fault; empty when every text shows whole.
-// Texts that are alike (a text and its shadow) may lie over each other.
-inline std::vector<std::string> TextFitProblems(const QWidget& window) {
+// Texts that are alike (a text and its shadow) may lie over each other. Every label named in
+// Widest is tried with each of its values too; a name that matches no label of the window is a
+// fault, so that a renamed label cannot drop out of the check.
+inline std::vector<std::string> TextFitProblems(const QWidget& window,
+                                                const WidestValues& widest = {}) {
   using namespace text_fit;
   std::vector<std::string> problems;
   std::vector<DrawnText> shown;
   QList<const QWidget*> widgets{&window};
   for (const QWidget* w : window.findChildren<QWidget*>()) widgets << w;
+  const auto check = [&problems](const DrawnText& t) {
+    if (!t.Room.contains(t.Need))
+      problems.push_back(("cut off: " + Describe(t.Control, t.Text) + " needs " + RectText(t.Need) +
+                          ", has " + RectText(t.Room))
+                             .toStdString());
+  };
+  // A label that shows values only at times (a progress line) is tried while hidden too.
+  std::map<QString, bool> tried;
+  for (const auto& [name, values] : widest) tried[name] = false;
+  for (const QWidget* w : widgets) {
+    const auto* l = qobject_cast<const QLabel*>(w);
+    if (!l || l->window() != &window || !widest.count(l->objectName())) continue;
+    tried[l->objectName()] = true;
+    for (const DrawnText& t : LabelWithValues(l, widest.at(l->objectName()))) {
+      check(t);
+      if (l->isVisible()) shown.push_back(t);
+    }
+  }
+  for (const auto& [name, found] : tried)
+    if (!found) problems.push_back("no label for the widest values of " + name.toStdString());
   for (const QWidget* w : widgets) {
     if (!w->isVisible() || w->window() != &window) continue;
     for (DrawnText& t : TextsOf(w)) {
-      if (!t.Room.contains(t.Need))
-        problems.push_back(("cut off: " + Describe(t.Control, t.Text) + " needs " +
-                            RectText(t.Need) + ", has " + RectText(t.Room))
-                               .toStdString());
+      check(t);
       shown.push_back(t);
     }
   }
@@ -176,6 +218,12 @@ inline std::vector<std::string> TextFitProblems(const QWidget& window) {
       const DrawnText& a = shown[i];
       const DrawnText& b = shown[j];
       if (a.Control == b.Control || a.Text == b.Text) continue;
+      // A label and its shadow are tried with the same values and show them together.
+      const auto valuesOf = [&widest](const DrawnText& t) {
+        const auto it = widest.find(t.Control->objectName());
+        return it == widest.end() ? QStringList() : it->second;
+      };
+      if (!valuesOf(a).isEmpty() && valuesOf(a) == valuesOf(b)) continue;
       if (onWindow(a).intersects(onWindow(b)))
         problems.push_back(("drawn over each other: " + Describe(a.Control, a.Text) + " at " +
                             RectText(onWindow(a)) + " and " + Describe(b.Control, b.Text) + " at " +
@@ -186,9 +234,9 @@ inline std::vector<std::string> TextFitProblems(const QWidget& window) {
 }
 
 // The faults of TextFitProblems, one a line; empty when every text shows whole.
-inline std::string TextFitReport(const QWidget& window) {
+inline std::string TextFitReport(const QWidget& window, const WidestValues& widest = {}) {
   std::string report;
-  for (const std::string& p : TextFitProblems(window)) report += p + "\n";
+  for (const std::string& p : TextFitProblems(window, widest)) report += p + "\n";
   return report;
 }
 

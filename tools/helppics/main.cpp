@@ -25,7 +25,8 @@ namespace nb {
 namespace {
 
 constexpr int kAlgoSide = 295;
-constexpr TechniqueScope kWholeBoard = kScopeRows | kScopeColumns | kScopeBlocks;
+// Every row, column and block once; without kScopeAllUnits only the selected field's units.
+constexpr TechniqueScope kWholeBoard = kScopeEveryUnitOnce;
 
 QRect Union(const SkinLayout& l, int first, int count) {
   QRect r;
@@ -59,6 +60,8 @@ int Run(const QString& out) {
   SettingsStore store((temp.path() + "/registry.reg").toStdString());
   NbRegistry registry(g, store);
   QtEnginePlatform platform;
+  // The options of a first start, so the board looks as the player first sees it.
+  LoadOptionSettings(registry, options);
   options.ShowStateWnd = false;
   // The version the program shows, as its start-up reads it.
   const std::string version = GetVersionInfoString(2);

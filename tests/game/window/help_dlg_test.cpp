@@ -12,14 +12,22 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+
+#include <bit>
+#include <cstdlib>
 
 #include "foundation/play/text_id_error.h"
 #include "foundation/program_module.h"
 #include "game/window/help_dlg.h"
+#include "game/window/numbra_windows.h"
 #include "game/window/qt_engine_platform.h"
+#include "game/window/skin_resources.h"
+#include "game/window/state_wnd.h"
 #include "game/window/sudoku_main_form.h"
 #include "platform/error_box.h"
+#include "platform/shortcut_suppressor.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/support/form_snapshot.h"
 #include "tests/support/text_id_print.h"
@@ -311,6 +319,254 @@ TEST_F(HelpFromMainWindow, HelpMenuEntriesOpenTheirPages) {
   }
   EXPECT_EQ(skinLabel, "Skin: Standard-Skin");
   EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(HelpDlg, EachGuiSubPageShowsThePictureOfItsPart) {
+  dlg->SelectPage("TabSheet_GUI");
+  dlg->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    QLabel* part = Label(("Image_GUI_" + std::to_string(i)).c_str());
+    ASSERT_NE(part, nullptr);
+    Click(part);
+    ASSERT_EQ(dlg->PageControl_GUI->currentIndex(), i);
+    QWidget* page = dlg->PageControl_GUI->currentWidget();
+    QLabel* text = page->findChild<QLabel*>(QStringLiteral("Text_GUI_%1").arg(i));
+    ASSERT_NE(text, nullptr);
+    // A picture on the sub-page, as the player sees it, that is the part's picture.
+    QLabel* shown = nullptr;
+    for (QLabel* l : page->findChildren<QLabel*>())
+      if (l->isVisible() && !l->pixmap().isNull() &&
+          l->pixmap().toImage() == part->pixmap().toImage())
+        shown = l;
+    ASSERT_NE(shown, nullptr) << "no picture of the part on " << page->objectName().toStdString();
+    EXPECT_EQ(shown->size(), part->pixmap().size());
+    EXPECT_TRUE(page->rect().contains(shown->geometry()));
+    // Beside the explanation, not under its words.
+    QTextDocument doc;
+    doc.setDefaultFont(text->font());
+    doc.setDocumentMargin(0);
+    doc.setHtml(text->text());
+    doc.setTextWidth(text->width());
+    const QRect words(text->pos(), QSize(text->width(), qCeil(doc.size().height())));
+    EXPECT_FALSE(shown->geometry().intersects(words))
+        << "picture " << shown->geometry().x() << "," << shown->geometry().y() << " text "
+        << words.y();
+  }
+}
+
+// Share of pixels that differ by more than Tolerance levels in a colour.
+double DifferentShare(const QImage& a, const QImage& b, int tolerance = 6) {
+  if (a.size() != b.size()) return 1.0;
+  int bad = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+          std::abs(qBlue(p) - qBlue(q)) > tolerance)
+        ++bad;
+    }
+  return double(bad) / (a.width() * a.height());
+}
+
+// The pictures come from the help picture tool, another process, whose text edges may round a
+// little differently; a digit in another place differs by far more.
+constexpr int kOtherProcessTolerance = 32;
+
+// The menu page against the window: each sub-page's picture is the button it describes, and
+// what it says a button does during an automatic run is what the button does when the player
+// has started one with F3.
+TEST_F(HelpFromMainWindow, MenuPageDescribesEachButtonAsARunLeavesIt) {
+  struct Button {
+    const char* title;
+    const char* grid;
+  } const buttons[kMenuButtonCount] = {
+      {"Dateien", "Image1_Dateien"},      {"Vorlagen", "Image2_Vorlagen"},
+      {"Start/Stop", "Image3_StartStop"}, {"Zurück", "Image4_Zurueck"},
+      {"Weiter", "Image5_Weiter"},        {"Anfang", "Image6_Anfang"},
+      {"Memory", "Image7_Memory"},        {"Optionen", "Image8_Optionen"},
+      {"Hilfe", "Image9_Hilfe"}};
+  ShortcutSuppressor suppressor;
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->Action_SamplesExecute();
+  QCoreApplication::processEvents();
+  // The buttons as the window shows them with a puzzle just chosen.
+  const SkinLayout& layout = form->Skin().Layout;
+  std::vector<QImage> drawn;
+  for (int b = 0; b < kMenuButtonCount; ++b)
+    drawn.push_back(form->Skin().MainImage.copy(
+        ToQRect(layout.ElementRects[static_cast<size_t>(element::kMenuButton + b)])));
+
+  // A run started with F3, looked at once it runs, then stopped with its button.
+  settings.g.StepDelayMs = 55;
+  uint16_t duringRun = 0;
+  bool looked = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (looked || !form->Controller().AutoMode()) return;
+    looked = true;
+    duringRun = form->Controller().Word().EnabledButtons();
+    form->Action_StartExecute();
+  });
+  poll.start();
+  form->activateWindow();
+  QTest::keyClick(form.get(), Qt::Key_F3);
+  poll.stop();
+  ASSERT_TRUE(looked) << "F3 started no automatic run";
+
+  std::vector<QString> texts;
+  std::vector<QImage> pictures, gridPictures;
+  std::vector<int> gridPages;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<THelpDlg*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    dlg->ListBox->setCurrentRow(THelpDlg::kPageMenu);
+    for (int b = 0; b < kMenuButtonCount; ++b) {
+      auto* grid = dlg->findChild<QLabel*>(buttons[b].grid);
+      QTest::mouseClick(grid, Qt::LeftButton);
+      gridPages.push_back(dlg->PageControl_Menu->currentIndex());
+      gridPictures.push_back(grid->pixmap().toImage());
+      QWidget* page = dlg->PageControl_Menu->currentWidget();
+      texts.push_back(page->findChild<QLabel*>(QStringLiteral("Text_Menu_%1").arg(b))->text());
+      pictures.push_back(
+          page->findChild<QLabel*>(QStringLiteral("Image%1").arg(b + 1))->pixmap().toImage());
+    }
+    dlg->reject();
+  });
+  form->FindAction("Action_Help_Help")->trigger();
+  ASSERT_EQ(texts.size(), static_cast<size_t>(kMenuButtonCount));
+  for (int b = 0; b < kMenuButtonCount; ++b) {
+    SCOPED_TRACE(buttons[b].title);
+    EXPECT_EQ(gridPages[static_cast<size_t>(b)], b);
+    EXPECT_TRUE(texts[b].contains(QStringLiteral("#800080\">%1</p>").arg(buttons[b].title)))
+        << texts[b].toStdString();
+    // The button whose drawing is nearest to the sub-page's picture.
+    int nearest = -1;
+    double best = 2;
+    for (int d = 0; d < kMenuButtonCount; ++d) {
+      const QImage scaled = drawn[static_cast<size_t>(d)].scaled(
+          pictures[b].size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      const double share = DifferentShare(scaled.convertToFormat(QImage::Format_RGB32),
+                                          pictures[b].convertToFormat(QImage::Format_RGB32));
+      if (share < best) best = share, nearest = d;
+    }
+    EXPECT_EQ(nearest, b);
+    EXPECT_EQ(gridPictures[b], pictures[b]);
+    const bool usable = (duringRun >> b) & 1;
+    EXPECT_EQ(texts[b].contains(QString::fromUtf8("Während einer Berechnung</b> bleibt der Knopf "
+                                                  "bedienbar")),
+              usable)
+        << texts[b].toStdString();
+    EXPECT_EQ(texts[b].contains(QString::fromUtf8("Während einer Berechnung</b> ist der Knopf "
+                                                  "gesperrt")),
+              !usable)
+        << texts[b].toStdString();
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+// The method pictures as the help shows them, against the main window of a first start.
+class HelpMethodPictures : public ::testing::Test {
+ protected:
+  HelpMethodPictures() {
+    testing::QtApp();
+    LoadOptionSettings(settings.registry, settings.options);
+    form = std::make_unique<TSudokuMainForm>(testing::TestFormContext(settings, platform));
+    settings.g.StepDelayMs = 0;
+    form->show();
+    QCoreApplication::processEvents();
+    help = std::make_unique<THelpDlg>(showHint, QPixmap(8, 8), ProgramModule(),
+                                      HelpDlgContext{"2.0.0.1", "Standard-Skin", "Rechte"});
+  }
+  QRect Board() const {
+    QRect r;
+    for (int i = 0; i < kCellCount; ++i)
+      r |= ToQRect(form->Skin().Layout.ElementRects[static_cast<size_t>(element::kField + i)]);
+    return r;
+  }
+  // Field I's place in a picture of the board of the given side, shrunk to its inner part.
+  QRect FieldIn(int i, int side) const {
+    const QRect board = Board();
+    const QRect f =
+        ToQRect(form->Skin().Layout.ElementRects[static_cast<size_t>(element::kField + i)]);
+    const double sx = double(side) / board.width(), sy = double(side) / board.height();
+    const QRect scaled(int((f.x() - board.x()) * sx), int((f.y() - board.y()) * sy),
+                       int(f.width() * sx), int(f.height() * sy));
+    return scaled.adjusted(scaled.width() / 12, scaled.height() / 12, -scaled.width() / 12,
+                           -scaled.height() / 12);
+  }
+  QImage Picture(const char* name) const {
+    return help->findChild<QLabel*>(name)->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+  bool showHint = true;
+  testing::TempSettings settings;
+  QtEnginePlatform platform;
+  std::unique_ptr<TSudokuMainForm> form;
+  std::unique_ptr<THelpDlg> help;
+};
+
+TEST_F(HelpMethodPictures, CandidatesStandAsTheBoardShowsThemByDefault) {
+  // Method 1's right-hand picture: the first built-in puzzle with every free field filled.
+  form->Controller().LoadPuzzleString(LoadStr(TextId::FirstBuiltInPuzzle));
+  form->Commands().Action_Help_Set1To9Execute(0);
+  QCoreApplication::processEvents();
+  const QImage picture = Picture("Image_Algo1_2");
+  const QImage board = form->Skin()
+                           .MainImage.copy(Board())
+                           .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_RGB32);
+  EXPECT_LT(DifferentShare(board, picture, kOtherProcessTolerance), 0.01);
+}
+
+TEST_F(HelpMethodPictures, MethodThreeStrikesTheGivensDigitsFromEveryFreeField) {
+  // The method pictures show the third built-in puzzle; method 3's left-hand picture is the
+  // board after methods 1 and 2. Every field that still holds candidates there sees a given.
+  form->Controller().LoadPuzzleString(LoadStr(TextIdAt(TextId::FirstBuiltInPuzzle, 2)));
+  form->Commands().Action_Help_Set1To9Execute(0);
+  form->Commands().PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocksClick();
+  const QImage before = Picture("Image_Algo3_1");
+  const QImage after = Picture("Image_Algo3_2");
+  ASSERT_EQ(before.size(), after.size());
+  int withCandidates = 0, changed = 0;
+  for (int i = 0; i < kCellCount; ++i) {
+    if (std::popcount(settings.g.Board.Cells[static_cast<size_t>(i)]) < 2) continue;
+    ++withCandidates;
+    const QRect f = FieldIn(i, before.width());
+    if (DifferentShare(before.copy(f), after.copy(f), kOtherProcessTolerance) > 0.02) ++changed;
+  }
+  ASSERT_GT(withCandidates, 0);
+  EXPECT_EQ(changed, withCandidates)
+      << changed << " of " << withCandidates << " fields with candidates changed";
+}
+
+// The copy of the status bar on its help page against the real bar of the running game: at
+// rest, and with the first puzzle from the samples dialog.
+TEST(HelpStatusBarPage, CopyShowsWhatTheBarShows) {
+  testing::QtApp();
+  testing::TempSettings settings;
+  QtEnginePlatform platform;
+  NumbraWindows windows(testing::TestFormContext(settings, platform, [] {}));
+  TSudokuMainForm& form = windows.MainForm();
+  const QString atRest = windows.StateWnd().StatusLineText();
+  form.Action_SamplesExecute();
+  ASSERT_EQ(form.Controller().GetBoardName(), "1.1.1");
+  QString lastAction, number;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<THelpDlg*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    dlg->ListBox->setCurrentRow(HelpPageIndex("TabSheet_StateLine"));
+    lastAction = dlg->findChild<QLabel*>("Label_StatusLine_LastAction")->text();
+    number = dlg->findChild<QLabel*>("Label_StatusLine_Number")->text();
+    dlg->reject();
+  });
+  form.FindAction("Action_Help_Help")->trigger();
+  EXPECT_EQ(lastAction, atRest);
+  EXPECT_EQ(lastAction, "Letzte Aktion: Ruhezustand");
+  EXPECT_EQ(number, windows.StateWnd().GameNumberText());
 }
 
 // Every page and sub-page as the player sees it: the controls, their texts and places, the Tab

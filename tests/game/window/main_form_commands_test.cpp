@@ -26,8 +26,10 @@
 #include "game/window/sudoku_main_form.h"
 #include "platform/error_box.h"
 #include "platform/shortcut_suppressor.h"
+#include "platform/translations.h"
 #include "tests/collection/print/pdf_readers.h"
 #include "tests/game/window/window_test_support.h"
+#include "tests/support/file_dialog_look.h"
 #include "tests/support/modal_dialogs.h"
 
 namespace nb {
@@ -279,6 +281,56 @@ TEST_F(MainFormCommands, PrintCommandPrintsTheCurrentBoard) {
   for (size_t i = 0; i + 2 < words.size(); ++i)
     if (words[i].Text == "Sudoku") titles << words[i + 1].Text + " " + words[i + 2].Text;
   EXPECT_EQ(titles, QStringList{"Nr. 1.1.1"});
+}
+
+// Each file dialog the player opens from the main window, the print-to-file one too, lists a
+// folder with German dates and sizes and columns wide enough for their texts.
+TEST_F(MainFormCommands, EveryFileDialogShowsItsDetailsInGerman) {
+  static const bool translated = InstallGermanQtTranslations(testing::QtApp());
+  ASSERT_TRUE(translated);
+  Show();
+  QTest::keyClick(form.get(), Qt::Key_F2);  // Samples: game 1.1.1, so that it can be saved
+  const QString folder = settings.Path() + "/liste";
+  // One file of each dialog's type, so each lists its file and the folder.
+  ASSERT_TRUE(test::FillFolderToList(folder, "spiel.sud"));
+  ASSERT_TRUE(test::FillFolderToList(folder, "spiel.pdf"));
+  struct Case {
+    const char* title;
+    const char* file;
+    std::function<void()> open;
+  } const cases[] = {
+      {"Sudoku laden", "spiel.sud", [this] { A("Action_Files_Open")->trigger(); }},
+      {"Sudoku speichern", "spiel.sud", [this] { A("Action_Files_Save")->trigger(); }},
+      {"Druckausgabe speichern unter", "spiel.pdf",
+       [this] {
+         test::OnModal([](QWidget* w) {
+           auto* d = qobject_cast<TPrintDialog*>(w);
+           if (!d) return false;
+           qobject_cast<QAbstractButton*>(d->DlgItem(print_id::kPrintToFile))->click();
+           qobject_cast<QAbstractButton*>(d->DlgItem(print_id::kOk))->click();
+           return true;
+         });
+         A("Action_Files_Print")->trigger();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<std::string> problems{"the file dialog did not open"};
+    test::OnModal([&](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      if (!d || !d->isVisible()) return false;
+      problems = test::FileDetailProblems(*d, folder, c.file);
+      if (d->windowTitle() != c.title)
+        problems.push_back("title " + d->windowTitle().toStdString());
+      d->reject();
+      return true;
+    });
+    c.open();
+    std::string all;
+    for (const std::string& p : problems) all += p + "\n";
+    EXPECT_EQ(all, "");
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 // The print dialog of Ctrl+P takes the keys while it is open: a modifier released or pressed

@@ -25,6 +25,8 @@
 #include "foundation/texts.h"
 #include "game/window/help_dlg.h"
 #include "game/window/numbra_windows.h"
+#include "game/window/option_settings.h"
+#include "game/window/option_wnd.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "platform/error_box.h"
@@ -42,14 +44,66 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-void ExpectTextsFit(const QWidget& window, const std::string& what) {
-  EXPECT_EQ(test::TextFitReport(window), "") << what;
+void ExpectTextsFit(const QWidget& window, const std::string& what,
+                    const test::WidestValues& widest = {}) {
+  EXPECT_EQ(test::TextFitReport(window, widest), "") << what;
 }
 
-void ShowAndCheck(QWidget& window, const std::string& what) {
+void ShowAndCheck(QWidget& window, const std::string& what, const test::WidestValues& widest = {}) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << what;
-  ExpectTextsFit(window, what);
+  ExpectTextsFit(window, what, widest);
+}
+
+// The widest values the labels that show values can show.
+constexpr int kBuiltInPuzzles = 80;
+// Players keep thousands of own puzzles; the program is built for 10,000.
+constexpr int kOwnPuzzlesAtScale = 10000;
+constexpr int kLastDirection = 8;
+constexpr int kLastNumShift = 9;
+// The solver fills the free fields in one step, then each step strikes at least one of at most
+// 81 x 8 candidates.
+constexpr int kMostSolverSteps = 1 + kCellCount * 8;
+// The clock shows at most 9:59:59.9; the hall of fame takes the step counter as it stands.
+constexpr uint32_t kLongestShownMs = 35999900;
+constexpr int32_t kMostHallOfFameSteps = 9999;
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+// Every digit as wide as the widest digit: the number of the last own puzzle in its last form.
+QString WidestSampleNumber() {
+  return QStringLiteral("%1.%2.%3")
+      .arg(kBuiltInPuzzles + kOwnPuzzlesAtScale)
+      .arg(kLastDirection)
+      .arg(kLastNumShift);
+}
+QString WidestGameNumberText() {
+  return Q(FormatId(TextId::GameNumberLabel, {WidestSampleNumber().toStdString()}));
+}
+test::WidestValues StatusWindowWidest() {
+  const QStringList number{WidestGameNumberText(), Q(FormatId(TextId::GameNumberLabel, {"-----"}))};
+  return {{"Label_StatusLine_GameNumber1", number}, {"Label_StatusLine_GameNumber2", number}};
+}
+test::WidestValues OptionsWindowWidest() {
+  QStringList speeds;
+  for (int p = 0; p <= 25; ++p) speeds << VelocityLabel(p, StepDelayOfVelocity(p));
+  return {{"Label_Velocity", speeds}};
+}
+test::WidestValues SamplesDialogWidest() {
+  return {{"Label_RNumber", {WidestSampleNumber()}},
+          {"Label_Fields", {QString::number(kCellCount)}},
+          {"Label_Steps", {QString::number(kMostSolverSteps), QStringLiteral("?")}}};
+}
+test::WidestValues OwnPuzzleEditorWidest() {
+  return {
+      {"Label_BesteMoeglichkeit",
+       {Q(FormatId(TextId::ReducerProgress, {int64_t{kCellCount}, int64_t{kMostSolverSteps}}))}},
+      {"StatusPanel_Fields", {Q(FormatId(TextId::FieldCountLabel, {int64_t{kCellCount}}))}},
+      {"StatusPanel_Steps",
+       {Q(FormatId(TextId::StepCountLabel, {int64_t{kMostSolverSteps}})),
+        Q(LoadStr(TextId::StepCountUnknownLabel))}},
+      {"StatusPanel_Mode", {Q(LoadStr(TextId::ManualCaption)), Q(LoadStr(TextId::AutoCaption))}}};
 }
 
 class GameTextsFit : public ::testing::Test {
@@ -98,9 +152,9 @@ class GameTextsFit : public ::testing::Test {
 
 TEST_F(GameTextsFit, MainStatusAndOptionsWindows) {
   ShowAndCheck(windows->MainForm(), "main window");
-  ShowAndCheck(windows->StateWnd(), "status window");
+  ShowAndCheck(windows->StateWnd(), "status window", StatusWindowWidest());
   TOptionWnd& options = windows->OptionWnd();
-  ShowAndCheck(options, "options window");
+  ShowAndCheck(options, "options window", OptionsWindowWidest());
   options.BitBtn_SkinsClick();
   QCoreApplication::processEvents();
   ExpectTextsFit(options, "options window with its skin list");
@@ -116,7 +170,7 @@ TEST_F(GameTextsFit, SamplesDialogAndTheOwnPuzzleEditor) {
                        [&](QDialog& d) {
                          if (!samples) {
                            samples = &d;
-                           ExpectTextsFit(d, "samples dialog");
+                           ExpectTextsFit(d, "samples dialog", SamplesDialogWidest());
                            auto* own = d.findChild<QAbstractButton*>("Button_UserDef");
                            EXPECT_TRUE(own);
                            if (own) QTimer::singleShot(0, own, &QAbstractButton::click);
@@ -124,7 +178,7 @@ TEST_F(GameTextsFit, SamplesDialogAndTheOwnPuzzleEditor) {
                          }
                          if (&d != samples) {
                            editorSeen = true;
-                           ExpectTextsFit(d, "own-puzzle editor");
+                           ExpectTextsFit(d, "own-puzzle editor", OwnPuzzleEditorWidest());
                            d.reject();
                            return false;
                          }
@@ -193,6 +247,14 @@ TEST_F(GameTextsFit, HallOfFameWithTenEntries) {
                         static_cast<int32_t>(100 + i)};
   dlg.SetTable("Sudoku Nr. 80", table);
   ShowAndCheck(dlg, "hall of fame");
+  // The table as wide as its values get: the last own puzzle's number, the longest time the
+  // clock shows and long games.
+  for (auto& e : table.Entries) e = {e.Name, kLongestShownMs, kMostHallOfFameSteps};
+  dlg.SetTable(
+      Q(FormatId(TextId::HallOfFameTitle, {std::to_string(kBuiltInPuzzles + kOwnPuzzlesAtScale)})),
+      table);
+  QCoreApplication::processEvents();
+  ExpectTextsFit(dlg, "hall of fame with the widest values");
 }
 
 // The name dialog takes 15 characters of any width: the widest of them still fit their line,
