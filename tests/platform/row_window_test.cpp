@@ -99,8 +99,12 @@ TEST(RowWindowTest, AParkedWindowTakesEveryBandInTheSameMemory) {
     std::memset(origin + static_cast<size_t>(first) * w.RowBytes(), first + 1, w.RowBytes() * 4);
     EXPECT_EQ(window[4 * w.RowBytes() - 1], first + 1);
     // The picture's first and last rows, off the window.
-    if (first > 0) EXPECT_EQ(origin[0], 0);
-    if (first + 4 < 20) EXPECT_EQ(origin[20 * w.RowBytes() - 1], 0);
+    if (first > 0) {
+      EXPECT_EQ(origin[0], 0);
+    }
+    if (first + 4 < 20) {
+      EXPECT_EQ(origin[20 * w.RowBytes() - 1], 0);
+    }
   }
   EXPECT_TRUE(w.Park());
   EXPECT_EQ(w.WindowBase(), window);

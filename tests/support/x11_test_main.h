@@ -36,9 +36,9 @@ class X11Test : public ::testing::Test {
 // application exists; Prepare with the application in place, before the tests; Finish after
 // them, while the application and the server still exist.
 struct X11TestSetup {
-  std::function<void()> WithServer;
-  std::function<void()> Prepare;
-  std::function<void()> Finish;
+  std::function<void()> WithServer{};
+  std::function<void()> Prepare{};
+  std::function<void()> Finish{};
   // A program that only drives other programs on the server draws nothing there itself.
   bool DrawOffscreen = false;
 };
