@@ -50,4 +50,18 @@ void Timed(Fn&& fn, std::vector<double>& wall, std::vector<double>& cpu) {
   wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
 }
 
+// Times fn and its floor one after the other, taking turns at going first, so that neither
+// always finds the caches the other left.
+template <class Fn, class Floor>
+void TimedInTurn(Fn&& fn, std::vector<double>& wall, std::vector<double>& cpu, Floor&& floor,
+                 std::vector<double>& floorWall, std::vector<double>& floorCpu) {
+  if (wall.size() % 2 == 0) {
+    Timed(fn, wall, cpu);
+    Timed(floor, floorWall, floorCpu);
+  } else {
+    Timed(floor, floorWall, floorCpu);
+    Timed(fn, wall, cpu);
+  }
+}
+
 }  // namespace nb::bench

@@ -163,13 +163,7 @@ void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
                       [&](const ChunkSink& sink) { sink(endText.data(), endText.size()); }) != 0)
         std::abort();
     };
-    if (imports.size() % 2 == 0) {
-      bench::Timed(import, imports, importsCpu);
-      bench::Timed(floor, floors, floorsCpu);
-    } else {
-      bench::Timed(floor, floors, floorsCpu);
-      bench::Timed(import, imports, importsCpu);
-    }
+    bench::TimedInTurn(import, imports, importsCpu, floor, floors, floorsCpu);
   }
   state.counters["import_ms"] = bench::Median(imports);
   state.counters["floor_ms"] = bench::Median(floors);

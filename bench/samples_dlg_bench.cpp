@@ -144,13 +144,7 @@ void BM_OpenAgainstTheFloor(benchmark::State& state) {
   };
   std::vector<double> opens, floors, opensCpu, floorsCpu;
   for (auto _ : state) {
-    if (opens.size() % 2 == 0) {
-      nb::bench::Timed(open, opens, opensCpu);
-      nb::bench::Timed(floor, floors, floorsCpu);
-    } else {
-      nb::bench::Timed(floor, floors, floorsCpu);
-      nb::bench::Timed(open, opens, opensCpu);
-    }
+    nb::bench::TimedInTurn(open, opens, opensCpu, floor, floors, floorsCpu);
     dlg->hide();
     dlg.reset();
   }
@@ -200,13 +194,7 @@ void BM_ListDeleteAgainstTheIndexErase(benchmark::State& state) {
     list.SelectSample(firstOwn, true);
     index.Assign(list.Entries().Entries());
     state.ResumeTiming();
-    if (dels.size() % 2 == 0) {
-      nb::bench::Timed(del, dels, delsCpu);
-      nb::bench::Timed(floor, floors, floorsCpu);
-    } else {
-      nb::bench::Timed(floor, floors, floorsCpu);
-      nb::bench::Timed(del, dels, delsCpu);
-    }
+    nb::bench::TimedInTurn(del, dels, delsCpu, floor, floors, floorsCpu);
   }
   state.counters["delete_us"] = 1000 * nb::bench::Median(dels);
   state.counters["floor_us"] = 1000 * nb::bench::Median(floors);
@@ -258,13 +246,7 @@ void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
   for (auto _ : state) {
     prepare();
     index.Assign(dlg->List().Entries().Entries());
-    if (dels.size() % 2 == 0) {
-      nb::bench::Timed(del, dels, delsCpu);
-      nb::bench::Timed(floor, floors, floorsCpu);
-    } else {
-      nb::bench::Timed(floor, floors, floorsCpu);
-      nb::bench::Timed(del, dels, delsCpu);
-    }
+    nb::bench::TimedInTurn(del, dels, delsCpu, floor, floors, floorsCpu);
     if (dlg->List().Count() != firstOwn + kOwn - 1 ||
         index.Size() != static_cast<size_t>(dlg->List().Count()))
       std::abort();

@@ -19,7 +19,8 @@ StoredOwnPuzzles ReadOwnPuzzlesFrom(const Reader& reader) {
     std::optional<std::string> s =
         reader.ReadString(kSamplesKey, SampleValueName(stored.NextNumber));
     if (!s) break;
-    if (IsValidSudokuString(*s)) stored.Puzzles.push_back(std::move(*s));
+    // Swapped in rather than moved: GCC 12 takes the move out of an optional for an overread.
+    if (IsValidSudokuString(*s)) stored.Puzzles.emplace_back().swap(*s);
   }
   return stored;
 }
