@@ -71,6 +71,19 @@ class EventBoundary : public ::testing::Test {
   }
   ~EventBoundary() override { SetErrorBoxHook(nullptr); }
 
+  // A settings file the store cannot parse: it turns read-only and every write fails.
+  static void DamageSettingsFile(const testing::TempSettings& settings) {
+    QFile f(settings.Path() + "/registry.reg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a registry file\n");
+  }
+  // A click in the middle of the skin's element.
+  static void ClickElement(TSudokuMainForm& form, int element) {
+    const QPoint p = ToQRect(form.Skin().Layout.ElementRects[element]).center();
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, p);
+    QCoreApplication::processEvents();
+  }
+
   std::vector<std::string> errors;
 };
 
@@ -101,23 +114,14 @@ TEST_F(EventBoundary, TimersAndQueuedCallsAreCaughtToo) {
 // a second box.
 TEST_F(EventBoundary, ASavePointOnAReadOnlyStoreServesTheGameWithoutASecondBox) {
   testing::TempSettings settings;
-  {
-    // An unparsable settings file: the store turns read-only and every write fails.
-    QFile f(settings.Path() + "/registry.reg");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a registry file\n");
-  }
+  DamageSettingsFile(settings);
   SettingsStore::SetProblemReporter([](const std::string&) {});
   QtEnginePlatform platform;
   auto form = std::make_unique<TSudokuMainForm>(testing::TestFormContext(settings, platform));
   form->SetOnTerminate([] {});
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get())) << "the window was not shown";
-  auto click = [&form](int element) {
-    const QPoint p = ToQRect(form->Skin().Layout.ElementRects[element]).center();
-    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, p);
-    QCoreApplication::processEvents();
-  };
+  auto click = [&form](int element) { ClickElement(*form, element); };
   constexpr int kSamples = element::kMenuButton + 1, kEmptyField = element::kField + 2;
   click(kSamples);
   click(kEmptyField);
@@ -144,11 +148,7 @@ TEST_F(EventBoundary, ASavePointOnAReadOnlyStoreServesTheGameWithoutASecondBox) 
 // options window still takes effect for the running game, and no second box follows.
 TEST_F(EventBoundary, OptionsTakeEffectOnAStoreThatCannotSave) {
   testing::TempSettings settings;
-  {
-    QFile f(settings.Path() + "/registry.reg");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a registry file\n");
-  }
+  DamageSettingsFile(settings);
   int reports = 0;
   SettingsStore::SetProblemReporter([&reports](const std::string&) { ++reports; });
   LoadOptionSettings(settings.registry, settings.options);  // the defaults: the file is unread
@@ -160,11 +160,7 @@ TEST_F(EventBoundary, OptionsTakeEffectOnAStoreThatCannotSave) {
   form->SetOptionWnd(&options);
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  auto click = [&form](int element) {
-    const QPoint p = ToQRect(form->Skin().Layout.ElementRects[element]).center();
-    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, p);
-    QCoreApplication::processEvents();
-  };
+  auto click = [&form](int element) { ClickElement(*form, element); };
   constexpr int kSamples = element::kMenuButton + 1, kEmptyField = element::kField + 2;
   click(kSamples);
   ASSERT_TRUE(form->Controller().TestStateBit(StateBit::PuzzleLoaded));
