@@ -30,7 +30,7 @@
 #include "foundation/program_module.h"
 #include "foundation/texts.h"
 #include "game/window/numbra_windows.h"
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/sudoku_main_form.h"
 #include "platform/settings_store.h"

@@ -6,7 +6,7 @@
 #include "game/app_startup.h"
 #include "game/window/numbra_application.h"
 #include "game/window/numbra_windows.h"
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 #include "game/window/qt_engine_platform.h"
 #include "platform/shortcut_suppressor.h"
 #include "platform/single_instance.h"

@@ -20,7 +20,7 @@
 #include "engine/types.h"
 #include "foundation/play/complete_units.h"
 #include "foundation/play/elements.h"
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 #include "game/window/skin_layout.h"
 #include "game/window/skin_loader.h"
 

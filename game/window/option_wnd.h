@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/types.h"
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 #include "game/window/skin_list.h"
 
 class QAbstractButton;

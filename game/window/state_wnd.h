@@ -20,7 +20,7 @@
 
 #include "engine/game_state.h"
 #include "foundation/play/play_interfaces.h"
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 #include "platform/win_proc_hook.h"
 
 namespace Ui {

@@ -34,7 +34,7 @@
 #include "game/commands/main_input.h"
 #include "game/commands/play_commands.h"
 #include "game/window/main_skin.h"
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 #include "game/window/option_wnd.h"
 #include "game/window/state_wnd.h"
 #include "platform/qt_clipboard.h"

@@ -14,7 +14,7 @@
 #include "foundation/nb_registry.h"
 #include "foundation/program_module.h"
 #include "foundation/texts.h"
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
 #include "game/window/sudoku_main_form.h"

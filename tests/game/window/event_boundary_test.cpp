@@ -18,7 +18,7 @@
 #include "collection/own_puzzle_settings.h"
 #include "foundation/texts.h"
 #include "game/window/numbra_application.h"
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 #include "game/window/option_wnd.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"

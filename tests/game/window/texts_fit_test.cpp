@@ -25,7 +25,7 @@
 #include "foundation/texts.h"
 #include "game/window/help_dlg.h"
 #include "game/window/numbra_windows.h"
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 #include "game/window/option_wnd.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"

@@ -26,7 +26,7 @@
 #include "foundation/program_module.h"
 #include "foundation/texts.h"
 #include "game/window/main_skin.h"
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 #include "game/window/sudoku_main_form.h"
 #include "platform/pe_module.h"
 #include "platform/resource_module.h"

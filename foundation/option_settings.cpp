@@ -1,4 +1,4 @@
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 
 #include <cmath>
 

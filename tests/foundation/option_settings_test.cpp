@@ -1,12 +1,21 @@
 // The options read at start and the speed of the automatic runs from the slider position.
-#include "game/window/option_settings.h"
+#include "foundation/option_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/game/window/window_test_support.h"
+#include "foundation/nb_registry.h"
+#include "platform/settings_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace nb {
 namespace {
+
+struct TempSettings {
+  test::TempDir dir;
+  SettingsStore store{dir.Path() + "/Kelvora/registry.reg"};
+  GameState g;
+  NbRegistry registry{g, store};
+};
 
 TEST(OptionSettings, StepDelayFollowsTheSliderPosition) {
   const std::pair<int32_t, uint32_t> cases[] = {{0, 0},     {1, 55},    {13, 212},
@@ -16,7 +25,7 @@ TEST(OptionSettings, StepDelayFollowsTheSliderPosition) {
 }
 
 TEST(OptionSettings, TheStartReadsEveryOptionWithItsDefaultAndRange) {
-  testing::TempSettings settings;
+  TempSettings settings;
   OptionSettings o;
   LoadOptionSettings(settings.registry, o);
   EXPECT_EQ(o.VelocityPos, 1);
