@@ -184,7 +184,7 @@ void BM_IdleWithTheClockRunning(benchmark::State& state) {
                           {}});
       TSudokuMainForm& main = windows->MainForm();
       main.show();
-      main.Action_SamplesExecute();
+      main.Commands().Action_SamplesExecute();
       main.Controller().Clock().SetClockRunning(true);
       g = Measure();
       game.push_back(g.Cpu);

@@ -1,12 +1,14 @@
-// The main window's action list with its shortcuts, and its three popup menus. Every action is
-// one row of a table; the menus are built from those actions and their own items.
+// Every action is one row of a table; the menus are built from those actions and their own items.
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
 
 #include <optional>
 
+#include "game/window/main_form_actions.h"
+
 #include "engine/types.h"
+#include "foundation/play/play_savepoints.h"
 #include "foundation/texts.h"
 #include "game/commands/play_commands.h"
 #include "game/window/sudoku_main_form.h"
@@ -185,23 +187,56 @@ const ClearRange kClearRanges[3] = {
 
 }  // namespace
 
-QAction* TSudokuMainForm::AddAction(const char* name, const QString& caption) {
-  auto* a = new QAction(caption, this);
+MainFormActions::MainFormActions(TSudokuMainForm& form, PlayCommands& commands,
+                                 PlaySavePoints& savePoints)
+    : form_(form), commands_(commands), savePoints_(savePoints) {
+  CreateActions();
+}
+
+void MainFormActions::SetEnabled(PlayAction action, bool on) {
+  enabled_[static_cast<size_t>(action)] = on;
+  auto it = playActions_.find(action);
+  if (it == playActions_.end()) return;
+  it->second->setEnabled(on && !Unavailable(it->second));
+}
+
+bool MainFormActions::ActionEnabled(PlayAction action) const {
+  return enabled_[static_cast<size_t>(action)];
+}
+
+void MainFormActions::Popup(PopupMenuId menu, QPoint globalPos) {
+  QMenu* m = menu == PopupMenuId::Files      ? files_
+             : menu == PopupMenuId::ClearMem ? clearMem_
+                                             : help_;
+  lastPopup_ = m;
+  lastPopupPos_ = globalPos;
+  m->popup(globalPos);
+}
+
+void MainFormActions::SetSavePointItem(int n, const QString& caption, bool checked) {
+  if (n < 0 || n >= kSavePointCount) return;
+  QAction* item = memorySetGetItems_[static_cast<size_t>(n)];
+  item->setText(caption);
+  item->setChecked(checked);
+}
+
+QAction* MainFormActions::AddAction(const char* name, const QString& caption) {
+  auto* a = new QAction(caption, &form_);
   a->setObjectName(QString::fromLatin1(name));
   // The shortcuts act while the main window is the active window.
   a->setShortcutContext(Qt::WindowShortcut);
-  addAction(a);
+  form_.addAction(a);
   return a;
 }
 
-QMenu* TSudokuMainForm::AddMenu(QMenu* parent, const char* name, const QString& caption) {
-  QMenu* m = parent ? parent->addMenu(caption) : new QMenu(this);
+QMenu* MainFormActions::AddMenu(QMenu* parent, const char* name, const QString& caption) {
+  QMenu* m = parent ? parent->addMenu(caption) : new QMenu(&form_);
   m->setObjectName(QString::fromLatin1(name));
   m->menuAction()->setObjectName(QString::fromLatin1(name));
   return m;
 }
 
-QAction* TSudokuMainForm::AddActionItem(QMenu* menu, const char* name, const QString& caption,
+QAction* MainFormActions::AddActionItem(QMenu* menu, const char* name, const QString& caption,
                                         QAction* action) {
   QAction* i = menu->addAction(caption);
   i->setObjectName(QString::fromLatin1(name));
@@ -209,22 +244,22 @@ QAction* TSudokuMainForm::AddActionItem(QMenu* menu, const char* name, const QSt
   i->setShortcutContext(Qt::WidgetShortcut);  // shown only; the action's own shortcut acts
   i->setEnabled(action->isEnabled());
   if (Unavailable(action)) MarkUnavailable(i);
-  connect(i, &QAction::triggered, action, &QAction::trigger);
-  connect(action, &QAction::enabledChanged, i, [i](bool on) {
+  QObject::connect(i, &QAction::triggered, action, &QAction::trigger);
+  QObject::connect(action, &QAction::enabledChanged, i, [i](bool on) {
     if (!Unavailable(i)) i->setEnabled(on);
   });
   return i;
 }
 
-QAction* TSudokuMainForm::FindAction(const QString& name) const {
-  for (QAction* a : findChildren<QAction*>())
+QAction* MainFormActions::FindAction(const QString& name) const {
+  for (QAction* a : form_.findChildren<QAction*>())
     if (a->objectName() == name) return a;
-  for (QMenu* m : findChildren<QMenu*>())
+  for (QMenu* m : form_.findChildren<QMenu*>())
     if (m->objectName() == name) return m->menuAction();
   return nullptr;
 }
 
-void TSudokuMainForm::CreateActions() {
+void MainFormActions::CreateActions() {
   for (const ActionRow& row : kActions) {
     QAction* a = AddAction(row.name, QString::fromUtf8(row.caption));
     QList<QKeySequence> keys;
@@ -234,8 +269,9 @@ void TSudokuMainForm::CreateActions() {
     if (row.tag >= 0) a->setData(row.tag);
     if (row.play) playActions_[*row.play] = a;
     if (row.run)
-      connect(a, &QAction::triggered, this,
-              [this, run = row.run, tag = row.tag] { Guarded(this, [&] { run(*this, tag); }); });
+      QObject::connect(a, &QAction::triggered, &form_, [this, run = row.run, tag = row.tag] {
+        Guarded(&form_, [&] { run(form_, tag); });
+      });
     if (row.unavailable) MarkUnavailable(a);
   }
   CreateFilesMenu();
@@ -243,13 +279,13 @@ void TSudokuMainForm::CreateActions() {
   CreateHelpMenu();
 }
 
-QAction* TSudokuMainForm::NamedAction(const char* name) const {
+QAction* MainFormActions::NamedAction(const char* name) const {
   return FindAction(QString::fromLatin1(name));
 }
 
-void TSudokuMainForm::CreateFilesMenu() {
+void MainFormActions::CreateFilesMenu() {
   // Three items show other captions than their actions; they run them.
-  QMenu* m = popupMenuFiles_ = AddMenu(nullptr, "PopupMenu_Files", {});
+  QMenu* m = files_ = AddMenu(nullptr, "PopupMenu_Files", {});
   playActions_[PlayAction::PopupMenu_Files_Save] =
       AddActionItem(m, "PopupMenu_Files_Save", QStringLiteral("Spiel oder Liste &speichern"),
                     NamedAction("Action_Files_Save"));
@@ -268,15 +304,14 @@ void TSudokuMainForm::CreateFilesMenu() {
                 NamedAction("Action_Files_Close"));
 }
 
-void TSudokuMainForm::CreateClearMemMenu() {
+void MainFormActions::CreateClearMemMenu() {
   // Clearing singly or in ranges, and storing or recalling.
-  QMenu* m = popupMenuClearMem_ = AddMenu(nullptr, "PopupMenu_ClearMem", {});
-  PlayController& c = *controller_;
-  auto clearItem = [this, &c](QMenu* menu, const QString& caption, int tag) {
+  QMenu* m = clearMem_ = AddMenu(nullptr, "PopupMenu_ClearMem", {});
+  auto clearItem = [this](QMenu* menu, const QString& caption, int tag) {
     QAction* i = menu->addAction(caption);
     i->setData(tag);
-    connect(i, &QAction::triggered, menu, [this, &c, tag] {
-      Guarded(this, [&] { c.SavePoints().PopupMenu_ClearMemClick(tag); });
+    QObject::connect(i, &QAction::triggered, menu, [this, tag] {
+      Guarded(&form_, [&] { savePoints_.PopupMenu_ClearMemClick(tag); });
     });
     return i;
   };
@@ -290,24 +325,24 @@ void TSudokuMainForm::CreateClearMemMenu() {
     playActions_[r.id] = sub->menuAction();
   }
   m->addSeparator();
-  popupMenuMemorySetGet_ =
+  memorySetGet_ =
       AddMenu(m, "PopupMenu_Memory_SetGet", QStringLiteral("Speicherpunkt setzen/abr&ufen"));
-  playActions_[PlayAction::PopupMenu_Memory_SetGet] = popupMenuMemorySetGet_->menuAction();
+  playActions_[PlayAction::PopupMenu_Memory_SetGet] = memorySetGet_->menuAction();
   for (int n = 0; n < kSavePointCount; ++n) {
-    QAction* i = popupMenuMemorySetGet_->addAction(
+    QAction* i = memorySetGet_->addAction(
         QString::fromStdString(FormatId(TextId::StoreSavePointMenu, {int64_t{n + 1}})));
     i->setObjectName(QStringLiteral("PopupMenu_Memory_SetGet_%1").arg(n + 1));
     i->setCheckable(true);
     i->setData(n + 1);
-    connect(i, &QAction::triggered, this, [this, &c, n] {
-      Guarded(this, [&] { c.SavePoints().PopupMenu_Memory_SetReset_Click(n + 1); });
+    QObject::connect(i, &QAction::triggered, &form_, [this, n] {
+      Guarded(&form_, [&] { savePoints_.PopupMenu_Memory_SetReset_Click(n + 1); });
     });
-    popupMenuMemorySetGetItems_[static_cast<size_t>(n)] = i;
+    memorySetGetItems_[static_cast<size_t>(n)] = i;
   }
 }
 
-void TSudokuMainForm::CreateTechniqueMenus(QMenu* help) {
-  PlayCommands& cmd = *commands_;
+void MainFormActions::CreateTechniqueMenus(QMenu* help) {
+  PlayCommands& cmd = commands_;
   for (const Technique& t : kTechniques) {
     QMenu* sub = AddMenu(help, t.name, QString::fromUtf8(t.caption));
     for (const ScopeItem& item : kScopeItems) {
@@ -315,16 +350,17 @@ void TSudokuMainForm::CreateTechniqueMenus(QMenu* help) {
       QAction* i = sub->addAction(QString::fromUtf8(item.caption));
       i->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(t.name)).arg(tag));
       i->setData(tag);
-      connect(i, &QAction::triggered, this, [&cmd, h = t.handler, tag] { (cmd.*h)(tag); });
+      QObject::connect(i, &QAction::triggered, &form_,
+                       [&cmd, h = t.handler, tag] { (cmd.*h)(tag); });
       if (item.separatorAfter) sub->addSeparator();
     }
     playActions_[t.id] = sub->menuAction();
   }
 }
 
-void TSudokuMainForm::CreateHelpMenu() {
-  PlayCommands& cmd = *commands_;
-  QMenu* m = popupMenuHelp_ = AddMenu(nullptr, "PopupMenu_Help", {});
+void MainFormActions::CreateHelpMenu() {
+  PlayCommands& cmd = commands_;
+  QMenu* m = help_ = AddMenu(nullptr, "PopupMenu_Help", {});
   QMenu* setFields =
       AddMenu(m, "PopupMenu_Help_SetFieldsTo1upto9", QStringLiteral("&Felder auf 1...9 setzen"));
   for (const char* name : {"Action_Help_Set1To9_AllEmptyFields", "Action_Help_Set1To9_AllFields",
@@ -335,8 +371,8 @@ void TSudokuMainForm::CreateHelpMenu() {
   QAction* blockLines =
       m->addAction(QStringLiteral("Ziffer in benachbarten Spalten/Zeilen des Bl&ocks (:-<)"));
   blockLines->setObjectName(QStringLiteral("PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocks"));
-  connect(blockLines, &QAction::triggered, this,
-          [&cmd] { cmd.PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocksClick(); });
+  QObject::connect(blockLines, &QAction::triggered, &form_,
+                   [&cmd] { cmd.PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocksClick(); });
   playActions_[PlayAction::PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocks] = blockLines;
 
   CreateTechniqueMenus(m);
@@ -356,7 +392,7 @@ void TSudokuMainForm::CreateHelpMenu() {
     const int tag = 4 + k;
     QAction* i = copyTo->addAction(QString::fromUtf8(unitCaptions[k]));
     i->setData(tag);
-    connect(i, &QAction::triggered, this, [&cmd, tag] { cmd.Action_PasteExecute(tag); });
+    QObject::connect(i, &QAction::triggered, &form_, [&cmd, tag] { cmd.Action_PasteExecute(tag); });
   }
   playActions_[PlayAction::PopupMenu_Help_CopyTo] = copyTo->menuAction();
   m->addSeparator();
@@ -364,11 +400,11 @@ void TSudokuMainForm::CreateHelpMenu() {
   m->addSeparator();
   QAction* about = m->addAction(QStringLiteral("Über &Sudoku"));
   about->setObjectName(QStringLiteral("PopupMenu_Help_About"));
-  connect(about, &QAction::triggered, this, [&cmd] { cmd.PopupMenu_Help_AboutClick(); });
-  popupMenuHelpAboutSkin_ = m->addAction(QStringLiteral("&Über Skin"));
-  popupMenuHelpAboutSkin_->setObjectName(QStringLiteral("PopupMenu_Help_AboutSkin"));
-  connect(popupMenuHelpAboutSkin_, &QAction::triggered, this,
-          [&cmd] { cmd.PopupMenu_Help_AboutSkinClick(); });
+  QObject::connect(about, &QAction::triggered, &form_, [&cmd] { cmd.PopupMenu_Help_AboutClick(); });
+  aboutSkin_ = m->addAction(QStringLiteral("&Über Skin"));
+  aboutSkin_->setObjectName(QStringLiteral("PopupMenu_Help_AboutSkin"));
+  QObject::connect(aboutSkin_, &QAction::triggered, &form_,
+                   [&cmd] { cmd.PopupMenu_Help_AboutSkinClick(); });
 }
 
 }  // namespace nb

@@ -103,7 +103,7 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
 
   commands_ = std::make_unique<PlayCommands>(g_, engine_, *controller_, status_, *this, clipboard_);
   input_ = std::make_unique<MainInput>(g_, *controller_, *commands_, status_, *this, numPadKeys_);
-  CreateActions();
+  actions_ = std::make_unique<MainFormActions>(*this, *commands_, controller_->SavePoints());
 
   mainWinProcHook_.SetOnHandledWindow(
       [this](const TOldWinProc& old, QWidget* handle, TMessage& msg, bool& handled) {
@@ -153,10 +153,6 @@ void TSudokuMainForm::FormCreate() {
     // The window stays as far as it was set up.
     nb::ShowErrorBox(e.what());
   }
-}
-
-bool TSudokuMainForm::ActionEnabled(PlayAction action) const {
-  return actionEnabled_[static_cast<size_t>(action)];
 }
 
 // ---- Input ----
@@ -284,12 +280,7 @@ void TSudokuMainForm::StartWindowMove(QPoint globalPos) {
 // ---- CommandHost ----
 
 void TSudokuMainForm::PopupUnderElement(PopupMenuId menu, const TRect& r) {
-  QMenu* m = menu == PopupMenuId::Files      ? popupMenuFiles_
-             : menu == PopupMenuId::ClearMem ? popupMenuClearMem_
-                                             : popupMenuHelp_;
-  lastPopup_ = m;
-  lastPopupPos_ = mapToGlobal(QPoint(r.Left, r.Bottom));
-  m->popup(lastPopupPos_);
+  actions_->Popup(menu, mapToGlobal(QPoint(r.Left, r.Bottom)));
 }
 
 TRect TSudokuMainForm::ElementRect(int32_t index) const {
@@ -364,12 +355,7 @@ void TSudokuMainForm::ActivateFromSecondInstance() {
 // ---- PlayView, PlayDialogs, PlayTimer ----
 
 void TSudokuMainForm::SetActionEnabled(PlayAction action, bool on) {
-  actionEnabled_[static_cast<size_t>(action)] = on;
-  auto it = playActions_.find(action);
-  if (it == playActions_.end()) return;
-  // Commands whose dialogs the program does not have stay disabled in every state.
-  const bool available = !it->second->property("numbraUnavailable").toBool();
-  it->second->setEnabled(on && available);
+  actions_->SetEnabled(action, on);
 }
 
 int TSudokuMainForm::MessageDlgId(TextId id, DlgKind kind, unsigned buttons) {
@@ -433,15 +419,12 @@ void TSudokuMainForm::EndMainLoop(int exitCode) {
 }
 
 void TSudokuMainForm::SkinHostAdapter::AboutSkinCaptionChanged(const QString& caption) {
-  form_.popupMenuHelpAboutSkin_->setText(caption);
+  form_.actions_->PopupMenu_Help_AboutSkin()->setText(caption);
 }
 
 void TSudokuMainForm::SkinHostAdapter::SavePointMenuItemChanged(int n, const QString& caption,
                                                                 bool checked) {
-  if (n < 0 || n >= kSavePointCount) return;
-  QAction* item = form_.popupMenuMemorySetGetItems_[static_cast<size_t>(n)];
-  item->setText(caption);
-  item->setChecked(checked);
+  form_.actions_->SetSavePointItem(n, caption, checked);
 }
 
 // ---- Window life ----

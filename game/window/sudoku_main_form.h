@@ -28,13 +28,14 @@
 #include "collection/samples/samples_dlg.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
+#include "foundation/option_settings.h"
 #include "foundation/play/play_controller.h"
 #include "foundation/play/play_interfaces.h"
 #include "game/commands/command_host.h"
 #include "game/commands/main_input.h"
 #include "game/commands/play_commands.h"
+#include "game/window/main_form_actions.h"
 #include "game/window/main_skin.h"
-#include "foundation/option_settings.h"
 #include "game/window/option_wnd.h"
 #include "game/window/state_wnd.h"
 #include "platform/qt_clipboard.h"
@@ -100,19 +101,11 @@ class TSudokuMainForm : public QWidget,
   TWinProcHook& MainWinProcHook() { return mainWinProcHook_; }
   QTimer& BlinkTimer() { return blinkTimer_; }
   QTimer& KeyTimer() { return keyTimer_; }
-  QMenu* PopupMenu_Files() const { return popupMenuFiles_; }
-  QMenu* PopupMenu_ClearMem() const { return popupMenuClearMem_; }
-  QMenu* PopupMenu_Help() const { return popupMenuHelp_; }
-  QAction* PopupMenu_Help_AboutSkin() const { return popupMenuHelpAboutSkin_; }
-  QMenu* PopupMenu_Memory_SetGet() const { return popupMenuMemorySetGet_; }
-  // The action or menu item of that name, or none.
-  QAction* FindAction(const QString& name) const;
+  // The action list with its shortcuts and the popup menus.
+  MainFormActions& Actions() { return *actions_; }
+  const MainFormActions& Actions() const { return *actions_; }
   int32_t PressedElement() const { return input_->PressedElement(); }
   bool MouseDown() const { return input_->MouseDown(); }
-  bool ActionEnabled(PlayAction action) const;
-  // The menu last popped up by a menu button's command, and where.
-  QMenu* LastPopup() const { return lastPopup_; }
-  QPoint LastPopupPos() const { return lastPopupPos_; }
 
   // Where a run of the program ends: the main loop is told to end (tests replace it).
   void SetOnTerminate(std::function<void()> terminate) { onTerminate_ = std::move(terminate); }
@@ -132,16 +125,7 @@ class TSudokuMainForm : public QWidget,
   void MainWinProcHookHandledWindow(const TOldWinProc& oldWinProc, QWidget* handle, TMessage& msg,
                                     bool& handled);
 
-  // ---- Commands of the menu buttons ----
-  void Action_FilesExecute() { commands_->Action_FilesExecute(); }
-  void Action_SamplesExecute() { commands_->Action_SamplesExecute(); }
-  void Action_StartExecute() { commands_->Action_StartExecute(); }
-  void Action_UndoExecute() { commands_->Action_UndoExecute(); }
-  void Action_RedoExecute() { commands_->Action_RedoExecute(); }
-  void Action_ReturnExecute() { commands_->Action_ReturnExecute(); }
-  void Action_ClearMemExecute() { commands_->Action_ClearMemExecute(); }
-  void Action_OptionsExecute() { commands_->Action_OptionsExecute(); }
-  void Action_HelpExecute() { commands_->Action_HelpExecute(); }
+  // ---- Commands of the Files menu (the menu buttons' are the play commands') ----
   void Action_Files_CloseExecute() { close(); }
   void Action_Files_UninstallExecute();
   // The game print of the current board, and the printer set-up.
@@ -255,17 +239,6 @@ class TSudokuMainForm : public QWidget,
   };
 
   void FormCreate();
-  // The action list and the popup menus (in main_form_actions.cpp).
-  void CreateActions();
-  void CreateFilesMenu();
-  void CreateClearMemMenu();
-  void CreateHelpMenu();
-  void CreateTechniqueMenus(QMenu* help);
-  QAction* AddAction(const char* name, const QString& caption);
-  QMenu* AddMenu(QMenu* parent, const char* name, const QString& caption);
-  // A menu item with its own name and caption that runs Action and follows its enabling.
-  QAction* AddActionItem(QMenu* menu, const char* name, const QString& caption, QAction* action);
-  QAction* NamedAction(const char* name) const;
   // The main loop ends at its next turn with ExitCode.
   void EndMainLoop(int exitCode);
   void StartWindowMove(QPoint globalPos);
@@ -306,22 +279,12 @@ class TSudokuMainForm : public QWidget,
   QTimer blinkTimer_;
   QTimer keyTimer_;
   QPixmap imageBkgnd_;
-  QMenu* popupMenuFiles_ = nullptr;
-  QMenu* popupMenuHelp_ = nullptr;
-  QAction* popupMenuHelpAboutSkin_ = nullptr;
-  QMenu* popupMenuClearMem_ = nullptr;
-  QMenu* popupMenuMemorySetGet_ = nullptr;
-  std::array<QAction*, kSavePointCount> popupMenuMemorySetGetItems_{};
-  // The actions and menu items whose enabling the play logic decides.
-  std::map<PlayAction, QAction*> playActions_;
-  std::array<bool, kPlayActionCount> actionEnabled_{};
+  std::unique_ptr<MainFormActions> actions_;
   std::function<void()> onTerminate_;
   std::function<void()> solvedSound_;
   std::unique_ptr<QtHallOfFameHost> hallOfFameHost_;
   std::unique_ptr<HallOfFame> hallOfFame_;
-  QMenu* lastPopup_ = nullptr;
   QPointer<QWidget> optionWnd_;
-  QPoint lastPopupPos_;
   GameFileDialogs fileDialogs_;
 
   // Moving the window by hand where the window system cannot move it itself.

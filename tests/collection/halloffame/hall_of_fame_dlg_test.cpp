@@ -191,8 +191,8 @@ TEST_F(EndOfGameInWindow, ASolvedGameEntersTheHallOfFame) {
   EXPECT_GE(t->Entries[0].Time, 1u);
   EXPECT_EQ(t->Entries[0].Steps, form->Controller().GetStepCount());
   EXPECT_EQ(t->Entries[1].Time, 0u);
-  EXPECT_TRUE(form->ActionEnabled(PlayAction::PopupMenu_Files_HallOfFame));
-  EXPECT_TRUE(form->FindAction("Action_Files_HallOfFame")->isEnabled());
+  EXPECT_TRUE(form->Actions().ActionEnabled(PlayAction::PopupMenu_Files_HallOfFame));
+  EXPECT_TRUE(form->Actions().FindAction("Action_Files_HallOfFame")->isEnabled());
   EXPECT_TRUE(errors.empty());
 }
 
@@ -218,7 +218,7 @@ TEST_F(EndOfGameInWindow, TheFilesMenuShowsTheStoredTable) {
   t.Entries[0] = {"Anna", 5000, 3};
   settings.store.WriteBinary(reg::kHallOfFameKey, "7", EncodeHallOfFame(t));
   form->Controller().SetBoardName("7.2.3");
-  QAction* a = form->FindAction("Action_Files_HallOfFame");
+  QAction* a = form->Actions().FindAction("Action_Files_HallOfFame");
   ASSERT_TRUE(a && a->isEnabled());
   QString times;
   test::OnModal([&](QWidget* w) {

@@ -292,7 +292,7 @@ class HelpFromMainWindow : public ::testing::Test {
       skinLabel = dlg->Label_AboutSkin_SkinName->text();
       dlg->reject();
     });
-    QAction* a = form->FindAction(action);
+    QAction* a = form->Actions().FindAction(action);
     ASSERT_NE(a, nullptr) << action;
     EXPECT_TRUE(a->isEnabled()) << action;
     a->trigger();
@@ -390,7 +390,7 @@ TEST_F(HelpFromMainWindow, MenuPageDescribesEachButtonAsARunLeavesIt) {
   ShortcutSuppressor suppressor;
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  form->Action_SamplesExecute();
+  form->Commands().Action_SamplesExecute();
   QCoreApplication::processEvents();
   // The buttons as the window shows them with a puzzle just chosen.
   const SkinLayout& layout = form->Skin().Layout;
@@ -409,7 +409,7 @@ TEST_F(HelpFromMainWindow, MenuPageDescribesEachButtonAsARunLeavesIt) {
     if (looked || !form->Controller().AutoMode()) return;
     looked = true;
     duringRun = form->Controller().Word().EnabledButtons();
-    form->Action_StartExecute();
+    form->Commands().Action_StartExecute();
   });
   poll.start();
   form->activateWindow();
@@ -436,7 +436,7 @@ TEST_F(HelpFromMainWindow, MenuPageDescribesEachButtonAsARunLeavesIt) {
     }
     dlg->reject();
   });
-  form->FindAction("Action_Help_Help")->trigger();
+  form->Actions().FindAction("Action_Help_Help")->trigger();
   ASSERT_EQ(texts.size(), static_cast<size_t>(kMenuButtonCount));
   for (int b = 0; b < kMenuButtonCount; ++b) {
     SCOPED_TRACE(buttons[b].title);
@@ -552,7 +552,7 @@ TEST(HelpStatusBarPage, CopyShowsWhatTheBarShows) {
   NumbraWindows windows(testing::TestFormContext(settings, platform, [] {}));
   TSudokuMainForm& form = windows.MainForm();
   const QString atRest = windows.StateWnd().StatusLineText();
-  form.Action_SamplesExecute();
+  form.Commands().Action_SamplesExecute();
   ASSERT_EQ(form.Controller().GetBoardName(), "1.1.1");
   QString lastAction, number;
   QTimer::singleShot(0, [&] {
@@ -563,7 +563,7 @@ TEST(HelpStatusBarPage, CopyShowsWhatTheBarShows) {
     number = dlg->findChild<QLabel*>("Label_StatusLine_Number")->text();
     dlg->reject();
   });
-  form.FindAction("Action_Help_Help")->trigger();
+  form.Actions().FindAction("Action_Help_Help")->trigger();
   EXPECT_EQ(lastAction, atRest);
   EXPECT_EQ(lastAction, "Letzte Aktion: Ruhezustand");
   EXPECT_EQ(number, windows.StateWnd().GameNumberText());

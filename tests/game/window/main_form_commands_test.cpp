@@ -44,7 +44,7 @@ class MainFormCommands : public ::testing::Test {
     form->SetOnTerminate([] {});
   }
   ~MainFormCommands() override {
-    for (QMenu* m : {form->PopupMenu_Files(), form->PopupMenu_ClearMem(), form->PopupMenu_Help()})
+    for (QMenu* m : {form->Actions().PopupMenu_Files(), form->Actions().PopupMenu_ClearMem(), form->Actions().PopupMenu_Help()})
       m->hide();
     SetErrorBoxHook(nullptr);
   }
@@ -59,7 +59,7 @@ class MainFormCommands : public ::testing::Test {
     QCoreApplication::processEvents();
   }
   QAction* A(const char* name) {
-    QAction* a = form->FindAction(QString::fromLatin1(name));
+    QAction* a = form->Actions().FindAction(QString::fromLatin1(name));
     EXPECT_TRUE(a) << name;
     return a;
   }
@@ -130,13 +130,13 @@ TEST_F(MainFormCommands, TheActionListHasEveryShortcut) {
 }
 
 TEST_F(MainFormCommands, ThePopupMenusHoldTheirItems) {
-  EXPECT_EQ(Captions(form->PopupMenu_Files()),
+  EXPECT_EQ(Captions(form->Actions().PopupMenu_Files()),
             (QStringList{"Spiel oder Liste &speichern", "Spiel oder Liste &laden", "-",
                          "&Leeres Spielfeld", "&Hall of Fame (für akt. Sudoku)", "-",
                          "Drucker &einrichten", "&Drucken", "-", "&Alle Einstellungen löschen", "-",
                          "Programm &beenden"}));
   EXPECT_EQ(
-      Captions(form->PopupMenu_Help()),
+      Captions(form->Actions().PopupMenu_Help()),
       (QStringList{
           "&Felder auf 1...9 setzen", "Ziffer in benachbarten Spalten/Zeilen des Bl&ocks (:-<)",
           "&Bereinigen von einzelnen Ziffern (:-<)", "Einmaliges Vorkommen in 9er-&Gruppe (:-<)",
@@ -171,7 +171,7 @@ TEST_F(MainFormCommands, ThePopupMenusHoldTheirItems) {
     if (!a->isSeparator()) fillTags << a->data().toInt();
   EXPECT_EQ(fillTags, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
 
-  const QStringList clearMem = Captions(form->PopupMenu_ClearMem());
+  const QStringList clearMem = Captions(form->Actions().PopupMenu_ClearMem());
   EXPECT_EQ(clearMem,
             (QStringList{"Alle &Speicherpunkte löschen", "&Einen Speicherpunkt löschen",
                          "Alle Speicherpunkte löschen &bis", "Alle Speicherpunkte löschen &ab", "-",
@@ -195,20 +195,20 @@ TEST_F(MainFormCommands, ThePopupMenusHoldTheirItems) {
 
 TEST_F(MainFormCommands, MenuButtonsPopTheirMenusUnderTheirElement) {
   Show();
-  const std::pair<int, QMenu*> cases[] = {{36, form->PopupMenu_Files()},
-                                          {42, form->PopupMenu_ClearMem()},
-                                          {44, form->PopupMenu_Help()}};
+  const std::pair<int, QMenu*> cases[] = {{36, form->Actions().PopupMenu_Files()},
+                                          {42, form->Actions().PopupMenu_ClearMem()},
+                                          {44, form->Actions().PopupMenu_Help()}};
   for (const auto& [element, menu] : cases) {
     Click(element);
-    EXPECT_EQ(form->LastPopup(), menu);
+    EXPECT_EQ(form->Actions().LastPopup(), menu);
     const TRect& r = form->Skin().Layout.ElementRects[element];
-    EXPECT_EQ(form->LastPopupPos(), form->mapToGlobal(QPoint(r.Left, r.Bottom)));
+    EXPECT_EQ(form->Actions().LastPopupPos(), form->mapToGlobal(QPoint(r.Left, r.Bottom)));
     menu->hide();
   }
   // The keyboard reaches them too.
   QTest::keyClick(form.get(), Qt::Key_H, Qt::AltModifier);
-  EXPECT_TRUE(form->PopupMenu_Help()->isVisible());
-  form->PopupMenu_Help()->hide();
+  EXPECT_TRUE(form->Actions().PopupMenu_Help()->isVisible());
+  form->Actions().PopupMenu_Help()->hide();
 }
 
 TEST_F(MainFormCommands, EnablingFollowsTheStateWord) {
@@ -216,7 +216,7 @@ TEST_F(MainFormCommands, EnablingFollowsTheStateWord) {
   EXPECT_FALSE(A("PopupMenu_Help_AutoClean")->isEnabled());
   EXPECT_FALSE(A("PopupMenu_Help_OneStep")->isEnabled());
   EXPECT_TRUE(A("Action_Help_Set1To9_AllEmptyFields")->isEnabled());
-  form->Action_SamplesExecute();
+  form->Commands().Action_SamplesExecute();
   EXPECT_TRUE(A("PopupMenu_Help_AutoClean")->isEnabled());
   EXPECT_TRUE(A("Action_Help_OneStep")->isEnabled());
   EXPECT_TRUE(A("PopupMenu_Help_OneStep")->isEnabled());
@@ -458,7 +458,7 @@ TEST_F(MainFormCommands, ShortcutsReachTheCommands) {
 
 TEST_F(MainFormCommands, KeypadKeysGoThroughTheTranslator) {
   Show();
-  form->Action_SamplesExecute();
+  form->Commands().Action_SamplesExecute();
   C().SelectCell(40);
   QTest::keyClick(form.get(), Qt::Key_Up, Qt::KeypadModifier);  // keypad 8 without NumLock
   EXPECT_EQ(settings.g.SelIndex, 31);
@@ -481,7 +481,7 @@ TEST_F(MainFormCommands, KeypadKeysGoThroughTheTranslator) {
 TEST_F(MainFormCommands, ShortcutsDoNotActDuringARunButTheStartButtonStopsIt) {
   ShortcutSuppressor suppressor;
   Show();
-  form->Action_SamplesExecute();
+  form->Commands().Action_SamplesExecute();
   settings.g.StepDelayMs = 55;
   int fills = 0;
   QObject::connect(A("Action_Help_Set1To9_AllFields"), &QAction::triggered, [&] { ++fills; });

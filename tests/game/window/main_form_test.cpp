@@ -79,7 +79,7 @@ TEST_F(MainForm, CreationSetsUpTheWindow) {
   EXPECT_EQ(form->windowTitle(), "Sudoku");
   EXPECT_EQ(form->mask(), QRegion(testing::BuiltInOutline(), Qt::WindingFill));
   EXPECT_FALSE(form->ImageBkgnd().isNull());
-  EXPECT_EQ(form->PopupMenu_Help_AboutSkin()->text(), "&Über Skin: Standard-Skin");
+  EXPECT_EQ(form->Actions().PopupMenu_Help_AboutSkin()->text(), "&Über Skin: Standard-Skin");
   EXPECT_EQ(form->PressedElement(), -1);
   EXPECT_TRUE(C().TestStateBit(0));
   EXPECT_TRUE(C().TestStateBit(1));
@@ -195,7 +195,7 @@ TEST_F(MainForm, TheMoveBarDragsTheWindow) {
 
 TEST_F(MainForm, CursorKeysWrapAroundTheBoard) {
   Make();
-  form->Action_SamplesExecute();
+  form->Commands().Action_SamplesExecute();
   struct Case {
     int from;
     int key;
@@ -240,7 +240,7 @@ TEST_F(MainForm, MenuButtonsFollowTheirEnabling) {
   EXPECT_EQ(C().UndoList().Position(), 0);
   EXPECT_FALSE(C().TestStateBit(8));
   // At position 0 it restarts from the givens, and the game is no longer helped.
-  form->Action_ReturnExecute();
+  form->Commands().Action_ReturnExecute();
   EXPECT_EQ(C().UndoList().Count(), 1);
   EXPECT_EQ(C().GetStepCount(), 0);
   EXPECT_FALSE(C().TestStateBit(10));
@@ -256,12 +256,12 @@ TEST_F(MainForm, SavePointButtonStores) {
   Click(27 + 4);
   EXPECT_FALSE(C().SavePoints().IsSavePointEmpty(4));
   EXPECT_TRUE(form->Skin().ElementStates[27 + 4]);
-  EXPECT_EQ(form->PopupMenu_Memory_SetGet()->actions()[4]->text(), "Speicherpunkt &5 abrufen");
+  EXPECT_EQ(form->Actions().PopupMenu_Memory_SetGet()->actions()[4]->text(), "Speicherpunkt &5 abrufen");
 }
 
 TEST_F(MainForm, ClosingStoresTheGameForTheNextStart) {
   Make();
-  form->Action_SamplesExecute();
+  form->Commands().Action_SamplesExecute();
   C().SelectCell(kEmptyField);
   C().Edits().SetDigitInSelectedCell(8);
   form->move(200, 100);
@@ -282,7 +282,7 @@ TEST_F(MainForm, ClosingStoresTheGameForTheNextStart) {
 
 TEST_F(MainForm, ABadMemoryValueIsShownAndTheStoredLastGameIsKept) {
   Make();
-  form->Action_SamplesExecute();
+  form->Commands().Action_SamplesExecute();
   C().SelectCell(kEmptyField);
   C().Edits().SetDigitInSelectedCell(8);
   form->close();
@@ -307,7 +307,7 @@ TEST_F(MainForm, ABadMemoryValueIsShownAndTheStoredLastGameIsKept) {
   }
   // A game played in this run is stored all the same.
   Make();
-  form->Action_SamplesExecute();
+  form->Commands().Action_SamplesExecute();
   form->close();
   form.reset();
   EXPECT_NE(settings.store.ReadBinary(kSettingsKey, "SaveLastGame"), stored);
@@ -335,7 +335,7 @@ TEST_F(MainForm, AReadOnlyStoreIsAnnouncedOnceAndNoWriteShowsABox) {
   SettingsStore::SetProblemReporter([&](const std::string& m) { announcements.push_back(m); });
   auto windows = std::make_unique<NumbraWindows>(Context());
   windows->MainForm().SetOnTerminate([this] { ++terminated; });
-  windows->MainForm().Action_SamplesExecute();
+  windows->MainForm().Commands().Action_SamplesExecute();
   windows->MainForm().close();
   windows.reset();
   SettingsStore::SetProblemReporter(nullptr);
@@ -356,7 +356,7 @@ TEST_F(MainForm, StatusWindowDocksAndClosesTheProgram) {
   EXPECT_EQ(state.pos(), main.pos() + QPoint(0, 695));
   EXPECT_EQ(state.GameNumberText(), "Sudoku Nr.: -----");
 
-  main.Action_SamplesExecute();
+  main.Commands().Action_SamplesExecute();
   EXPECT_EQ(state.GameNumberText(), "Sudoku Nr.: 1.1.1");
 
   main.move(main.pos() + QPoint(-40, 25));
@@ -411,7 +411,7 @@ TEST_F(MainForm, TheOptionsWindowOpensUnderItsButtonAndChangesTheGame) {
   EXPECT_FALSE(options.isVisible());
   EXPECT_EQ(settings.g.StepDelayMs, 55u);  // the slider's stored position, here its default
 
-  main.Action_OptionsExecute();
+  main.Commands().Action_OptionsExecute();
   ASSERT_TRUE(options.isVisible());
   const TRect button = main.ElementRect(element::kMenuButton + MenuButton::Options);
   EXPECT_EQ(options.pos(), main.pos() + QPoint(button.Left, button.Bottom));

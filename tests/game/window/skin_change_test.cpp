@@ -83,7 +83,7 @@ TEST_P(SkinChange, TheWindowLooksAsAStartWithTheChosenSkin) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "the window was not shown";
 
     // A running game with its time, its steps and a complete first row on the display.
-    main.Action_SamplesExecute();
+    main.Commands().Action_SamplesExecute();
     PlayController& c = main.Controller();
     ASSERT_TRUE(c.TestStateBit(StateBit::PuzzleLoaded));
     TBoardRecord solution;

@@ -121,7 +121,7 @@ TEST_P(IndicatorPlaces, ACompletedUnitChangesOnlyTheIndicatorPlaces) {
 
   TSudokuMainForm form(Context());
   form.SetOnTerminate([] {});
-  form.Action_SamplesExecute();
+  form.Commands().Action_SamplesExecute();
   form.Controller().SelectCell(40);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

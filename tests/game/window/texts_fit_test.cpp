@@ -120,7 +120,7 @@ class GameTextsFit : public ::testing::Test {
   ~GameTextsFit() override { SetErrorBoxHook(nullptr); }
 
   QAction* Action(const char* name) {
-    QAction* a = windows->MainForm().FindAction(QString::fromLatin1(name));
+    QAction* a = windows->MainForm().Actions().FindAction(QString::fromLatin1(name));
     EXPECT_TRUE(a) << name;
     return a;
   }
@@ -227,7 +227,7 @@ TEST_F(GameTextsFit, AboutPageAndPrinterSetUp) {
   } commands[] = {
       {"about page",
        [this] {
-         for (QAction* a : windows->MainForm().PopupMenu_Help()->actions())
+         for (QAction* a : windows->MainForm().Actions().PopupMenu_Help()->actions())
            if (a->objectName() == "PopupMenu_Help_About") a->trigger();
        }},
       {"printer set-up", [this] { Action("Action_Files_PrinterSetup")->trigger(); }},

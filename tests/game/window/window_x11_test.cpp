@@ -51,7 +51,7 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   context.ScreenSize = {};  // the X server's own screen
   NumbraWindows windows(std::move(context));
   TSudokuMainForm& form = windows.MainForm();
-  form.Action_SamplesExecute();
+  form.Commands().Action_SamplesExecute();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << "the window was not shown";
 
@@ -126,7 +126,7 @@ TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsR
   Ui::TOptionWnd& f = options.Form();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << "the window was not shown";
-  form.Action_OptionsExecute();
+  form.Commands().Action_OptionsExecute();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&options)) << "the window was not shown";
   ASSERT_TRUE(WaitFor([&] { return options.isActiveWindow(); }))
       << "the options window did not become active";
