@@ -36,6 +36,7 @@ class TBevel : public QWidget {
 }  // namespace nb
 
 class QImage;
+class QRect;
 
 namespace nb {
 
@@ -48,6 +49,8 @@ class TImage : public QWidget {
   explicit TImage(QWidget* parent = nullptr);
   void SetPicture(const QImage* picture);
   const QImage* Picture() const { return picture_; }
+  // The owner drew R anew.
+  virtual void PictureChanged(const QRect& r) { update(r); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

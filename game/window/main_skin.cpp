@@ -10,6 +10,7 @@
 #include "foundation/play/stored_layouts.h"
 #include "foundation/play/text_id_error.h"
 #include "foundation/texts.h"
+#include "game/window/frame_controls.h"
 #include "game/window/skin_resources.h"
 #include "platform/pe_module.h"
 #include "platform/resource_module.h"
@@ -59,6 +60,15 @@ MainSkin::MainSkin(const GameState& g, const OptionSettings& options, SkinHost& 
 }
 
 // ---- Loading ----
+
+void MainSkin::ShowOn(TImage& view) {
+  view_ = &view;
+  view.SetPicture(&MainImage);
+}
+
+void MainSkin::PictureChanged(const QRect& r) {
+  if (view_) view_->PictureChanged(r);
+}
 
 void MainSkin::LoadLastSkin() {
   std::string name;
@@ -137,7 +147,7 @@ void MainSkin::ApplySkin(LoadedSkin skin) {
     if (const char ch = lcdChars_[static_cast<size_t>(pos)]) DrawLcdChar(pos, ch);
   if (LastCompleteSets != CompleteUnits{}) ComposeIndicators(LastCompleteSets);
   // The frame and everything else of bitmap 100 is new as well: the whole window repaints.
-  host_.ImageChanged(MainImage.rect());
+  PictureChanged(MainImage.rect());
 }
 
 // ---- Painting ----
@@ -170,7 +180,7 @@ void MainSkin::PaintElement(int32_t index, bool extended) {
   if (IsField(index)) DrawFieldText(p, index - element::kField, extended);
   p.end();
   ForgetLcdCellsUnder(ToQRect(whole));
-  host_.ImageChanged(ToQRect(whole));
+  PictureChanged(ToQRect(whole));
 }
 
 void MainSkin::ForgetLcdCellsUnder(const QRect& r) {
@@ -265,7 +275,7 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
   }
   painter.end();
   lcdShown_[static_cast<size_t>(pos)] = glyph;
-  host_.ImageChanged(ToQRect(p));
+  PictureChanged(ToQRect(p));
 }
 
 void MainSkin::DrawCompletionIndicators(const CompleteUnits& units) {
@@ -309,7 +319,7 @@ void MainSkin::ComposeIndicators(const CompleteUnits& units) {
     p.end();
     ++indicatorCompositions_;
     for (const QRect& r : places) ForgetLcdCellsUnder(r);
-    host_.ImageChanged(places.boundingRect());
+    PictureChanged(places.boundingRect());
   }
 }
 

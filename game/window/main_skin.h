@@ -18,9 +18,9 @@
 
 #include "engine/game_state.h"
 #include "engine/types.h"
+#include "foundation/option_settings.h"
 #include "foundation/play/complete_units.h"
 #include "foundation/play/elements.h"
-#include "foundation/option_settings.h"
 #include "game/window/skin_layout.h"
 #include "game/window/skin_loader.h"
 
@@ -28,6 +28,7 @@ namespace nb {
 
 class NbRegistry;
 class ResourceModule;
+class TImage;
 
 // The font of the digits on the fields: "Arial" is Liberation Sans, "Arial Black" Lato Black;
 // a size in points S is a character height of S * 96 / 72 pixels on every screen.
@@ -43,8 +44,6 @@ class SkinHost {
   virtual void SetWindowGeometry(const QRect& r) = 0;
   // Never empty.
   virtual void SetWindowShape(const QRegion& shape) = 0;
-  // The part of MainImage that changed: the window repaints it.
-  virtual void ImageChanged(const QRect& r) = 0;
   virtual void ShowErrorBox(const std::string& text) = 0;
   // No skin at all could be loaded: the program ends.
   virtual void TerminateApplication() = 0;
@@ -76,6 +75,9 @@ class MainSkin {
   const QRegion& Shape() const { return shape_; }
   // How often the indicators were composed (each composition is one copy to MainImage).
   int IndicatorCompositions() const { return indicatorCompositions_; }
+
+  // The picture shows on View, which is told of every part drawn anew.
+  void ShowOn(TImage& view);
 
   // ---- Loading ----
   // LoadSkinLibrary with the setting "LastSkinDLL".
@@ -114,12 +116,14 @@ class MainSkin {
   void ComposeIndicators(const CompleteUnits& units);
   // The LCD cells under R are drawn again at their next DrawLcdChar.
   void ForgetLcdCellsUnder(const QRect& r);
+  void PictureChanged(const QRect& r);
 
   static constexpr int kLcdUnknown = -3;
 
   const GameState& g_;
   const OptionSettings& options_;
   SkinHost& host_;
+  TImage* view_ = nullptr;
   NbRegistry& registry_;
   const ResourceModule& program_;
   QRegion shape_;

@@ -74,7 +74,7 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
       status_(context.State),
       engine_(context.State, context.Platform, nullptr) {
   ui_->setupUi(this);
-  ui_->MainImage->SetPicture(&skin_.MainImage);
+  skin_.ShowOn(*ui_->MainImage);
 
   controller_ = std::make_unique<PlayController>(g_, engine_, platform_, registry_, *this, status_,
                                                  *this, *this);
@@ -397,10 +397,6 @@ void TSudokuMainForm::SkinHostAdapter::SetWindowGeometry(const QRect& r) {
 
 void TSudokuMainForm::SkinHostAdapter::SetWindowShape(const QRegion& shape) {
   form_.setMask(shape);
-}
-
-void TSudokuMainForm::SkinHostAdapter::ImageChanged(const QRect& r) {
-  form_.ui_->MainImage->update(r);
 }
 
 void TSudokuMainForm::ShowErrorBox(const std::string& text) {

@@ -192,7 +192,6 @@ class TSudokuMainForm : public QWidget,
     QString ProgramDir() const override { return form_.ProgramDir(); }
     void SetWindowGeometry(const QRect& r) override;
     void SetWindowShape(const QRegion& shape) override;
-    void ImageChanged(const QRect& r) override;
     void ShowErrorBox(const std::string& text) override { form_.ShowErrorBox(text); }
     void TerminateApplication() override { form_.EndMainLoop(1); }
     void AboutSkinCaptionChanged(const QString& caption) override;

@@ -45,7 +45,6 @@ class NullSkinHost : public SkinHost {
   QString ProgramDir() const override { return {}; }
   void SetWindowGeometry(const QRect&) override {}
   void SetWindowShape(const QRegion&) override {}
-  void ImageChanged(const QRect&) override {}
   void ShowErrorBox(const std::string&) override {}
   void TerminateApplication() override {}
   void AboutSkinCaptionChanged(const QString&) override {}

@@ -22,6 +22,8 @@ class SkinPainting : public ::testing::Test {
  protected:
   SkinPainting() {
     testing::QtApp();
+    view = std::make_unique<testing::RecordingImage>();
+    skin.ShowOn(*view);
     EXPECT_TRUE(skin.LoadSkinLibrary(""));
     g().SelIndex = -1;
   }
@@ -49,6 +51,7 @@ class SkinPainting : public ::testing::Test {
   TempSettings settings;
   FakeSkinHost host;
   MainSkin skin{settings.g, settings.options, host, settings.registry, ProgramModule()};
+  std::unique_ptr<testing::RecordingImage> view;
 };
 
 TEST_F(SkinPainting, FontsAreMappedAndSizedAt96Dpi) {
@@ -169,21 +172,21 @@ TEST_F(SkinPainting, GivenFieldAndSelectionFrame) {
 }
 
 TEST_F(SkinPainting, OnlyTheChangedElementIsRepainted) {
-  host.changed.clear();
+  view->changed.clear();
   skin.PaintElement(20, true);
-  ASSERT_EQ(host.changed.size(), 1u);
-  EXPECT_EQ(host.changed[0], ToQRect(skin.Layout.ElementRects[20]));
+  ASSERT_EQ(view->changed.size(), 1u);
+  EXPECT_EQ(view->changed[0], ToQRect(skin.Layout.ElementRects[20]));
   EXPECT_TRUE(skin.ElementStates[20]);
   const QRect r = ToQRect(skin.Layout.ElementRects[20]);
   EXPECT_EQ(skin.MainImage.copy(r), skin.ImageExtState.copy(r));
   skin.PaintElement(20, false);
   EXPECT_EQ(skin.MainImage.copy(r), skin.ImageNormState.copy(r));
 
-  host.changed.clear();
+  view->changed.clear();
   const QImage before = skin.MainImage;
   skin.PaintElement(129, true);
   skin.PaintElement(-1, true);
-  EXPECT_TRUE(host.changed.empty());
+  EXPECT_TRUE(view->changed.empty());
   EXPECT_EQ(skin.MainImage, before);
 }
 
@@ -221,16 +224,16 @@ TEST_F(SkinPainting, LcdCharacters) {
   };
   for (const Case& c : cases) {
     skin.MainImage.fill(Qt::magenta);
-    host.changed.clear();
+    view->changed.clear();
     skin.DrawLcdChar(c.pos, c.ch);
     if (c.expect == kNothing) {
-      EXPECT_TRUE(host.changed.empty()) << c.pos << " '" << c.ch << "'";
+      EXPECT_TRUE(view->changed.empty()) << c.pos << " '" << c.ch << "'";
       EXPECT_EQ(skin.MainImage.pixel(830, 220), qRgb(255, 0, 255));
       continue;
     }
     const QRect p = ToQRect(skin.Layout.LcdLayout.Positions[c.pos]);
-    ASSERT_EQ(host.changed.size(), 1u);
-    EXPECT_EQ(host.changed[0], p);
+    ASSERT_EQ(view->changed.size(), 1u);
+    EXPECT_EQ(view->changed[0], p);
     if (c.expect == kBlank) {
       QImage blank(p.size(), QImage::Format_RGB32);
       blank.fill(Color(0));
@@ -244,9 +247,9 @@ TEST_F(SkinPainting, LcdCharacters) {
 
   // A glyph of another size than its place draws nothing.
   skin.Layout.LcdLayout.Glyphs[3].Right += 1;
-  host.changed.clear();
+  view->changed.clear();
   skin.DrawLcdChar(2, '3');
-  EXPECT_TRUE(host.changed.empty());
+  EXPECT_TRUE(view->changed.empty());
 }
 
 // The clock sets all six digits every second: a cell that keeps its character is neither
@@ -260,37 +263,37 @@ TEST_F(SkinPainting, OnlyChangedLcdCellsAreRepainted) {
   const std::string first = "0:00:07", second = "0:00:08";
   constexpr int kTimeDigits[] = {0, 2, 3, 5, 6};
   for (int pos : kTimeDigits) skin.DrawLcdChar(pos, first[static_cast<size_t>(pos)]);
-  host.changed.clear();
+  view->changed.clear();
   for (int pos : kTimeDigits) skin.DrawLcdChar(pos, second[static_cast<size_t>(pos)]);
-  ASSERT_EQ(host.changed.size(), 1u);
-  EXPECT_EQ(host.changed[0], ToQRect(skin.Layout.LcdLayout.Positions[6]));
+  ASSERT_EQ(view->changed.size(), 1u);
+  EXPECT_EQ(view->changed[0], ToQRect(skin.Layout.LcdLayout.Positions[6]));
   EXPECT_TRUE(shows(6, 8));
   EXPECT_TRUE(shows(5, 0));
 
   // The blinking separator: on, off, on; each change is drawn.
-  host.changed.clear();
+  view->changed.clear();
   for (char ch : {':', ' ', ':', ':'}) skin.DrawLcdChar(1, ch);
-  EXPECT_EQ(host.changed.size(), 3u);
+  EXPECT_EQ(view->changed.size(), 3u);
   EXPECT_TRUE(shows(1, 11));
 
   // Painted over by an element placed on the display: drawn again.
   skin.Layout.ElementRects[element::kRemoveDigit] = skin.Layout.LcdLayout.Positions[6];
   skin.PaintElement(element::kRemoveDigit, false);
   EXPECT_FALSE(shows(6, 8));
-  host.changed.clear();
+  view->changed.clear();
   skin.DrawLcdChar(6, '8');
-  ASSERT_EQ(host.changed.size(), 1u);
+  ASSERT_EQ(view->changed.size(), 1u);
   EXPECT_TRUE(shows(6, 8));
   // A new skin starts with a fresh picture and draws again what the display showed; then the
   // same character costs nothing and the next one is drawn.
   skin.ApplySkin(LoadSkin(&ProgramModule()));
   EXPECT_TRUE(shows(6, 8));
   EXPECT_TRUE(shows(1, 11));
-  host.changed.clear();
+  view->changed.clear();
   skin.DrawLcdChar(6, '8');
-  EXPECT_TRUE(host.changed.empty());
+  EXPECT_TRUE(view->changed.empty());
   skin.DrawLcdChar(6, '9');
-  ASSERT_EQ(host.changed.size(), 1u);
+  ASSERT_EQ(view->changed.size(), 1u);
   EXPECT_TRUE(shows(6, 9));
 }
 
@@ -319,10 +322,10 @@ TEST_F(SkinPainting, IndicatorsAreComposedOncePerChange) {
   const TRect area = skin.Layout.IndicatorArea;
   EXPECT_TRUE(g().Board.Marked.Test(36));
 
-  host.changed.clear();
+  view->changed.clear();
   skin.DrawCompletionIndicators(CompleteUnitsOf(info));
   EXPECT_EQ(skin.IndicatorCompositions(), 1);
-  EXPECT_TRUE(host.changed.empty());
+  EXPECT_TRUE(view->changed.empty());
 
   skin.DrawCompletionIndicators(CompleteUnitsOf(TUnitInfo{}));
   EXPECT_EQ(skin.IndicatorCompositions(), 2);

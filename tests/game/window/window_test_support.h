@@ -23,10 +23,11 @@
 
 #include "engine/game_state.h"
 #include "foundation/nb_registry.h"
+#include "foundation/option_settings.h"
 #include "foundation/program_module.h"
 #include "foundation/texts.h"
+#include "game/window/frame_controls.h"
 #include "game/window/main_skin.h"
-#include "foundation/option_settings.h"
 #include "game/window/sudoku_main_form.h"
 #include "platform/pe_module.h"
 #include "platform/resource_module.h"
@@ -89,7 +90,6 @@ class FakeSkinHost : public SkinHost {
   QRect geometry;
   QRegion shape;
   int shapes = 0;
-  std::vector<QRect> changed;
   std::vector<std::string> errors;
   int terminated = 0;
   QString aboutSkin;
@@ -103,13 +103,22 @@ class FakeSkinHost : public SkinHost {
     shape = s;
     ++shapes;
   }
-  void ImageChanged(const QRect& r) override { changed.push_back(r); }
   void ShowErrorBox(const std::string& text) override { errors.push_back(text); }
   void TerminateApplication() override { ++terminated; }
   void AboutSkinCaptionChanged(const QString& caption) override { aboutSkin = caption; }
   void SavePointMenuItemChanged(int n, const QString& caption, bool checked) override {
     saveCaptions.at(static_cast<size_t>(n)) = caption;
     saveChecked.at(static_cast<size_t>(n)) = checked;
+  }
+};
+
+// The skin's picture widget, recording which parts the skin said it drew anew.
+class RecordingImage : public TImage {
+ public:
+  std::vector<QRect> changed;
+  void PictureChanged(const QRect& r) override {
+    changed.push_back(r);
+    TImage::PictureChanged(r);
   }
 };
 
