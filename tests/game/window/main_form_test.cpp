@@ -417,7 +417,7 @@ TEST_F(MainForm, TheOptionsWindowOpensUnderItsButtonAndChangesTheGame) {
   EXPECT_EQ(options.pos(), main.pos() + QPoint(button.Left, button.Bottom));
 
   f.RadioButton_WarningLevel2->click();
-  EXPECT_EQ(main.WarningLevel(), 2);
+  EXPECT_EQ(settings.options.WarningLevel, warning::kAgainstSolution);
   f.TrackBar_Velocity->setValue(25);
   EXPECT_EQ(settings.g.StepDelayMs, 5000u);
   f.CheckBox_StateWndAutostart->click();
