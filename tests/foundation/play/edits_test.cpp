@@ -26,6 +26,33 @@ class EditTest : public PlayFixture {
   }
 };
 
+// A typed digit is drawn on the canvas: its field and the step display. The window hears of it
+// only as enabling, besides the display timer's start with the game's first change.
+TEST_F(EditTest, ATypedDigitIsDrawnOnTheCanvasAndOnlyEnablesOnTheWindow) {
+  const FakeWindow loaded = window;
+  canvas.paints.clear();
+  c->Edits().SetDigitInSelectedCell(4);
+  EXPECT_NE(
+      std::find(canvas.paints.begin(), canvas.paints.end(), std::make_pair(45 + kField, false)),
+      canvas.paints.end());
+  EXPECT_EQ(canvas.Lcd().substr(9), "001");
+  EXPECT_EQ(window.timerSwitches, loaded.timerSwitches + 1);
+  EXPECT_TRUE(window.timerEnabled);
+
+  const FakeWindow started = window;
+  const int lcd = canvas.lcdDraws;
+  canvas.paints.clear();
+  Play(kField + 1);  // the next open field
+  EXPECT_NE(
+      std::find(canvas.paints.begin(), canvas.paints.end(), std::make_pair(45 + kField + 1, false)),
+      canvas.paints.end());
+  EXPECT_GT(canvas.lcdDraws, lcd);
+  EXPECT_EQ(canvas.Lcd().substr(9), "002");
+  EXPECT_GT(window.actionCalls, started.actionCalls);
+  EXPECT_EQ(window.timerSwitches, started.timerSwitches);
+  EXPECT_EQ(window.asked, started.asked);
+}
+
 struct CheckCase {
   const char* what;
   int level;
