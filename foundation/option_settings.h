@@ -8,11 +8,18 @@ namespace nb {
 
 class NbRegistry;
 
+// The warning levels: what the player's edits are checked against.
+namespace warning {
+inline constexpr int32_t kNone = 0;             // no check
+inline constexpr int32_t kAgainstRules = 1;     // a digit already in its column, row or block
+inline constexpr int32_t kAgainstSolution = 2;  // a digit that is not the solution's
+}  // namespace warning
+
 struct OptionSettings {
   // The speed slider's stored position 0..25; it sets the slider when the options window is
   // created, which sets the engine's pause per change.
   int32_t VelocityPos = 1;
-  // How strictly the player's edits are checked, 0 to 2.
+  // How strictly the player's edits are checked: a warning:: level.
   int32_t WarningLevel = 0;
   bool ShowStateWnd = false;
   bool DockingStateWnd = false;

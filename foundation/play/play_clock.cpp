@@ -17,9 +17,9 @@ constexpr int kTimeDigitPositions[] = {0, 2, 3, 5, 6, 8};
 
 }  // namespace
 
-PlayClock::PlayClock(GameState& g, EnginePlatform& ticks, PlayView& view, PlayStatus& status,
-                     PlayTimer& blinkTimer, Host& host)
-    : g_(g), ticks_(ticks), view_(view), status_(status), blinkTimer_(blinkTimer), host_(host) {}
+PlayClock::PlayClock(GameState& g, EnginePlatform& ticks, PlayCanvas& canvas, PlayWindow& window,
+                     PlayStatus& status, Host& host)
+    : g_(g), ticks_(ticks), canvas_(canvas), window_(window), status_(status), host_(host) {}
 
 void PlayClock::SetClockRunning(bool on) {
   if (clockRunning_ == on) return;
@@ -30,12 +30,12 @@ void PlayClock::SetClockRunning(bool on) {
     // The game's first start: its time runs from here to the first stop.
     host_.SetStateBit(StateBit::NotStarted, false);
     blinkTimerEnabled_ = true;
-    blinkTimer_.SetBlinkTimerEnabled(true);
+    window_.SetBlinkTimerEnabled(true);
     host_.ComputeSolution();
     startTick_ = ticks_.TickCount();  // after the solve, so that it is not counted
   } else if (!on && blinkTimerEnabled_) {
     blinkTimerEnabled_ = false;
-    blinkTimer_.SetBlinkTimerEnabled(false);
+    window_.SetBlinkTimerEnabled(false);
     if (!host_.TestStateBit(StateBit::NoValidTime)) SetElapsed(ticks_.TickCount() - startTick_);
     host_.EndOfGame();
   }
@@ -52,7 +52,7 @@ void PlayClock::SetElapsed(uint32_t ms) {
   const uint32_t shown = (ms > kMaxShownMs && ms != kNoValidTime) ? kMaxShownMs : ms;
   const std::string text = FormatDuration(shown);
   if (text.size() < 9) return;
-  for (int pos : kTimeDigitPositions) view_.DrawLcdChar(pos, text[static_cast<size_t>(pos)]);
+  for (int pos : kTimeDigitPositions) canvas_.DrawLcdChar(pos, text[static_cast<size_t>(pos)]);
 }
 
 void PlayClock::ContinueFrom(uint32_t ms) {
@@ -66,15 +66,15 @@ void PlayClock::SetStepCount(int32_t n) {
   g_.StepCount = n;
   char digits[8];
   std::snprintf(digits, sizeof digits, "%03d", std::min(n, 999));
-  for (int i = 0; i < 3; ++i) view_.DrawLcdChar(9 + i, digits[i]);
+  for (int i = 0; i < 3; ++i) canvas_.DrawLcdChar(9 + i, digits[i]);
 }
 
 void PlayClock::ShowLcdSeparators(bool on) {
   if (on == colonsOn_) return;
   colonsOn_ = on;
-  view_.DrawLcdChar(1, on ? ':' : ' ');
-  view_.DrawLcdChar(4, on ? ':' : ' ');
-  view_.DrawLcdChar(7, on ? ',' : ' ');
+  canvas_.DrawLcdChar(1, on ? ':' : ' ');
+  canvas_.DrawLcdChar(4, on ? ':' : ' ');
+  canvas_.DrawLcdChar(7, on ? ',' : ' ');
 }
 
 void PlayClock::BlinkTimerTimer() {

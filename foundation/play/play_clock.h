@@ -26,8 +26,9 @@ class PlayClock {
     virtual void EndOfGame() = 0;
   };
 
-  PlayClock(GameState& g, EnginePlatform& ticks, PlayView& view, PlayStatus& status,
-            PlayTimer& blinkTimer, Host& host);
+  // The display is drawn on Canvas; Window runs the display timer.
+  PlayClock(GameState& g, EnginePlatform& ticks, PlayCanvas& canvas, PlayWindow& window,
+            PlayStatus& status, Host& host);
 
   bool ClockRunning() const { return clockRunning_; }
   bool BlinkTimerEnabled() const { return blinkTimerEnabled_; }
@@ -49,9 +50,9 @@ class PlayClock {
  private:
   GameState& g_;
   EnginePlatform& ticks_;
-  PlayView& view_;
+  PlayCanvas& canvas_;
+  PlayWindow& window_;
   PlayStatus& status_;
-  PlayTimer& blinkTimer_;
   Host& host_;
 
   bool clockRunning_ = false;

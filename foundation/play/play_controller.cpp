@@ -1,4 +1,4 @@
-// The controller's parts put together, and what it forwards to them.
+// The controller's parts put together, what it forwards to them, and the abandoning of a game.
 #include "foundation/play/play_controller.h"
 
 #include "foundation/play/elements.h"
@@ -6,20 +6,18 @@
 namespace nb {
 
 PlayController::PlayController(GameState& g, Engine& engine, EnginePlatform& clock,
-                               NbRegistry& registry, PlayView& view, PlayStatus& status,
-                               PlayDialogs& dialogs, PlayTimer& blinkTimer)
+                               NbRegistry& registry, const OptionSettings& options,
+                               PlayCanvas& canvas, PlayWindow& window, PlayStatus& status)
     : g_(g),
       engine_(engine),
-      platform_(clock),
       registry_(registry),
-      view_(view),
-      status_(status),
-      dialogs_(dialogs),
-      undo_(*this),
-      clock_(g, clock, view, status, blinkTimer, *this),
-      savePoints_(g, registry, view, status, dialogs, *this),
-      word_(g, engine, view, status, clock_),
-      edits_(g, view, status, word_, *this) {
+      window_(window),
+      board_(g, engine, clock, registry, canvas, window, status, word_, clock_, undo_),
+      undo_(board_),
+      clock_(g, clock, canvas, window, status, board_),
+      word_(g, engine, options, canvas, window, status, clock_),
+      savePoints_(g, registry, canvas, window, status, board_, word_, undo_, clock_),
+      edits_(g, options, status, board_, word_, clock_) {
   engine_.SetWindow(this);
 }
 
@@ -27,8 +25,20 @@ PlayController::~PlayController() {
   engine_.SetWindow(nullptr);
 }
 
-void PlayController::StateShowLastActionId(TextId id) {
-  if (g_.ShowSteps) status_.StateShowLastActionId(id);
+bool PlayController::ConfirmAbortGame() {
+  if (!clock_.ClockRunning()) return true;
+  if (window_.MessageDlgId(TextId::ConfirmAbortGame, DlgKind::Confirmation, dlg::kYes | dlg::kNo) !=
+      dlg::kResultYes)
+    return false;
+  engine_.RequestStop();  // a running solver ends at its next test
+  return true;
+}
+
+void PlayController::Action_Files_EmptyPlaygroundExecute(bool withSender) {
+  if (BoardLocked()) return;
+  if (withSender && !ConfirmAbortGame()) return;
+  ResetGame();
+  ApplyCells(g_.Board.Cells, -1, true);
 }
 
 }  // namespace nb

@@ -2,7 +2,6 @@
 #include "foundation/play/play_edits.h"
 
 #include "engine/board.h"
-#include "foundation/play/play_controller.h"
 #include "resources/text_ids.h"
 
 namespace nb {
@@ -15,9 +14,9 @@ CellMask DigitMask(int d) {
 
 }  // namespace
 
-PlayEdits::PlayEdits(GameState& g, PlayView& view, PlayStatus& status, PlayStateWord& word,
-                     PlayController& game)
-    : g_(g), view_(view), status_(status), word_(word), game_(game) {}
+PlayEdits::PlayEdits(GameState& g, const OptionSettings& options, PlayStatus& status,
+                     PlayBoard& board, PlayStateWord& word, PlayClock& clock)
+    : g_(g), options_(options), status_(status), board_(board), word_(word), clock_(clock) {}
 
 void PlayEdits::ShowError(TextId id, bool silent) {
   if (!silent && TextNumber(id) != 0) status_.StateShowErrorId(id);
@@ -25,7 +24,7 @@ void PlayEdits::ShowError(TextId id, bool silent) {
 
 bool PlayEdits::ValidateCellChange(CellMask mask, TCellChangeOp op) {
   const bool silent = op == ccFill;
-  if (game_.BoardLocked()) return false;
+  if (board_.BoardLocked()) return false;
   if (word_.TestStateBit(StateBit::Solved)) {
     ShowError(TextId::AlreadySolved, silent);
     return false;
@@ -54,8 +53,8 @@ bool PlayEdits::ValidateCellChange(CellMask mask, TCellChangeOp op) {
   if (next == old) return true;
   const CellMask added = static_cast<CellMask>(mask & ~old);
 
-  switch (view_.WarningLevel()) {
-    case 1: {
+  switch (options_.WarningLevel) {
+    case warning::kAgainstRules: {
       if (op == ccRemove) {
         if (next != 0) return true;
         ShowError(TextId::LastDigitNotRemovable, silent);
@@ -71,9 +70,9 @@ bool PlayEdits::ValidateCellChange(CellMask mask, TCellChangeOp op) {
                 silent);
       return false;
     }
-    case 2:
+    case warning::kAgainstSolution:
       if (op == ccSet || op == ccAdd) {
-        if ((mask & ~game_.SolutionBoard().Cells[sel]) == 0) return true;
+        if ((mask & ~board_.SolutionBoard().Cells[sel]) == 0) return true;
         ShowError(TextId::NotTheSolution, silent);
         return false;
       }
@@ -110,20 +109,19 @@ void PlayEdits::ClearSelectedCell() {
 
 void PlayEdits::ChangeSelectedCell(CellMask newMask) {
   const int32_t sel = g_.SelIndex;
-  if (game_.BoardLocked() || sel < 0 || sel >= kCellCount || g_.Board.Given.Empty() ||
+  if (board_.BoardLocked() || sel < 0 || sel >= kCellCount || g_.Board.Given.Empty() ||
       g_.Board.Given.Test(sel))
     return;
   const CellMask old = g_.Board.Cells[sel];
   if (newMask == old) {
-    game_.WriteCell(sel, newMask, true);
+    board_.WriteCell(sel, newMask, true);
     return;
   }
-  game_.StateShowLastActionId(TextId::ManualChange);
-  game_.Clock().SetClockRunning(
-      true);  // a first start solves the board as it was before this change
-  game_.WriteCell(sel, newMask, false);
-  game_.CheckSolved(true);
-  game_.AfterCellChange(CountDigits(old), CountDigits(newMask));
+  board_.StateShowLastActionId(TextId::ManualChange);
+  clock_.SetClockRunning(true);  // a first start solves the board as it was before this change
+  board_.WriteCell(sel, newMask, false);
+  board_.CheckSolved(true);
+  board_.AfterCellChange(CountDigits(old), CountDigits(newMask));
   if (!word_.TestStateBit(StateBit::InputLocked)) word_.SetInputMode(imAdd);
   word_.UpdateEditActions();
 }

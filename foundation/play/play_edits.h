@@ -6,13 +6,14 @@
 
 #include "engine/game_state.h"
 #include "engine/types.h"
+#include "foundation/option_settings.h"
+#include "foundation/play/play_board.h"
+#include "foundation/play/play_clock.h"
 #include "foundation/play/play_interfaces.h"
 #include "foundation/play/play_state_word.h"
 #include "resources/text_ids.h"
 
 namespace nb {
-
-class PlayController;
 
 // The kind of a manual change of the selected field.
 enum TCellChangeOp : uint8_t {
@@ -25,9 +26,9 @@ enum TCellChangeOp : uint8_t {
 
 class PlayEdits {
  public:
-  // The board they change and the solution they check against are the controller's.
-  PlayEdits(GameState& g, PlayView& view, PlayStatus& status, PlayStateWord& word,
-            PlayController& game);
+  // Board holds the solution they check against; Options the warning level, read at each check.
+  PlayEdits(GameState& g, const OptionSettings& options, PlayStatus& status, PlayBoard& board,
+            PlayStateWord& word, PlayClock& clock);
 
   bool ValidateCellChange(CellMask mask, TCellChangeOp op);
   void SetDigitInSelectedCell(int d);
@@ -40,10 +41,11 @@ class PlayEdits {
   void ShowError(TextId id, bool silent);
 
   GameState& g_;
-  PlayView& view_;
+  const OptionSettings& options_;
   PlayStatus& status_;
+  PlayBoard& board_;
   PlayStateWord& word_;
-  PlayController& game_;
+  PlayClock& clock_;
 };
 
 }  // namespace nb

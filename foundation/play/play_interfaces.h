@@ -1,5 +1,6 @@
-// What the play logic needs of the main window, the status window, the message dialogs and the
-// display timer. The Qt main window implements them; the tests supply recording fakes.
+// What the play logic needs of the main window's skin, the main window itself and the status
+// window. The skin, the Qt main window and the status routines implement them; the tests supply
+// recording fakes.
 #pragma once
 
 #include <array>
@@ -62,10 +63,10 @@ inline constexpr std::array<PlayAction, kMenuButtonCount> kMenuButtonActions = {
     PlayAction::Action_Undo,     PlayAction::Action_Redo,    PlayAction::Action_Return,
     PlayAction::Action_ClearMem, PlayAction::Action_Options, PlayAction::Action_Help};
 
-// The skinned main window as far as the play logic draws on it.
-class PlayView {
+// The skin of the main window as far as the play logic draws on it.
+class PlayCanvas {
  public:
-  virtual ~PlayView() = default;
+  virtual ~PlayCanvas() = default;
   // Draws element Index (0..128) in its normal or extended state; fields show the board's
   // current content and the selection frame.
   virtual void PaintElement(int32_t index, bool extended) = 0;
@@ -73,10 +74,6 @@ class PlayView {
   virtual void DrawLcdChar(int32_t pos, char ch) = 0;
   // Lights the indicators of the complete units, and only theirs.
   virtual void DrawCompletionIndicators(const CompleteUnits& units) = 0;
-  // Enables or disables a command together with its shortcut, or a menu entry.
-  virtual void SetActionEnabled(PlayAction action, bool on) = 0;
-  // The option by which the player's edits are checked (0 to 2).
-  virtual int32_t WarningLevel() const = 0;
 };
 
 // The status window's routines. Each does nothing while the window does not exist, except that
@@ -116,17 +113,16 @@ constexpr int kResultYes = 6;
 constexpr int kResultNo = 7;
 }  // namespace dlg
 
-class PlayDialogs {
+// The main window as far as the play logic acts on it beyond drawing: the enabling of its
+// commands, its message dialogs and its display timer.
+class PlayWindow {
  public:
-  virtual ~PlayDialogs() = default;
+  virtual ~PlayWindow() = default;
+  // Enables or disables a command together with its shortcut, or a menu entry.
+  virtual void SetActionEnabled(PlayAction action, bool on) = 0;
   // Shows text Id in a modal message dialog; returns the button pressed (1, 2, 6 or 7).
   virtual int MessageDlgId(TextId id, DlgKind kind, unsigned buttons) = 0;
-};
-
-// The 500 ms display timer; while enabled it calls BlinkTimerTimer of the controller.
-class PlayTimer {
- public:
-  virtual ~PlayTimer() = default;
+  // The 500 ms display timer; while enabled it calls BlinkTimerTimer of the clock.
   virtual void SetBlinkTimerEnabled(bool on) = 0;
 };
 

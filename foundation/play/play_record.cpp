@@ -22,7 +22,7 @@ void PlayController::RestoreGameRecord(const TGameRecord& rec, bool recordSteps)
   StartHistory history = StartHistory::None;
   if (recordSteps)
     history = rec.StepCount != 0 ? StartHistory::GivensAndPosition : StartHistory::Givens;
-  StartFromPosition(rec.Board, rec.StepCount, rec.SelIndex, history);
+  board_.StartFromPosition(rec.Board, rec.StepCount, rec.SelIndex, history);
   SetStateBit(StateBit::PuzzleLoaded, TestBit(rec.StateWord, StateBit::PuzzleLoaded));
   uint32_t elapsed = rec.ElapsedMs;
   if (rec.StepCount == 0) {

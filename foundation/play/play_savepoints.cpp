@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "foundation/play/elements.h"
-#include "foundation/play/play_controller.h"
 #include "resources/text_ids.h"
 
 namespace nb {
@@ -24,9 +23,18 @@ bool AnnouncedFailure(const std::exception_ptr& failure) {
 
 }  // namespace
 
-PlaySavePoints::PlaySavePoints(GameState& g, NbRegistry& registry, PlayView& view,
-                               PlayStatus& status, PlayDialogs& dialogs, PlayController& game)
-    : g_(g), registry_(registry), view_(view), status_(status), dialogs_(dialogs), game_(game) {}
+PlaySavePoints::PlaySavePoints(GameState& g, NbRegistry& registry, PlayCanvas& canvas,
+                               PlayWindow& window, PlayStatus& status, PlayBoard& board,
+                               PlayStateWord& word, TUndoList& history, PlayClock& clock)
+    : g_(g),
+      registry_(registry),
+      canvas_(canvas),
+      window_(window),
+      status_(status),
+      board_(board),
+      word_(word),
+      history_(history),
+      clock_(clock) {}
 
 bool PlaySavePoints::IsSavePointEmpty(int n) const {
   if (n < 0 || n >= kSavePointCount) return true;
@@ -46,7 +54,7 @@ bool PlaySavePoints::AnySavePointUsed() const {
 }
 
 void PlaySavePoints::PaintSavePoint(int n) {
-  view_.PaintElement(element::kSavePoint + n, !IsSavePointEmpty(n));
+  canvas_.PaintElement(element::kSavePoint + n, !IsSavePointEmpty(n));
 }
 
 void PlaySavePoints::WriteSavePoints(const std::array<TSavePoint, kSavePointCount>& before) {
@@ -60,7 +68,7 @@ void PlaySavePoints::WriteSavePoints(const std::array<TSavePoint, kSavePointCoun
     // Any other failure: not stored is not done, the slots go back to what the settings hold.
     slots_ = before;
     for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
-    game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
+    word_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
     throw;
   }
 }
@@ -74,12 +82,12 @@ void PlaySavePoints::SavePointButton(uint8_t n) {
 }
 
 void PlaySavePoints::StoreSavePoint(int n) {
-  if (n < 0 || n >= kSavePointCount || game_.BoardLocked()) return;
-  if (game_.TestStateBit(StateBit::NotStarted) || g_.StepCount == 0) {
+  if (n < 0 || n >= kSavePointCount || board_.BoardLocked()) return;
+  if (word_.TestStateBit(StateBit::NotStarted) || g_.StepCount == 0) {
     status_.StateShowErrorId(TextId::NewPuzzleNotStorable);
     return;
   }
-  if (game_.AutoMode()) {
+  if (word_.AutoMode()) {
     status_.StateShowErrorId(TextId::StoreDuringAutoRun);
     return;
   }
@@ -92,34 +100,34 @@ void PlaySavePoints::StoreSavePoint(int n) {
   slot.Board = g_.Board;
   slot.StepCount = g_.StepCount;
   slot.SelIndex = g_.SelIndex;
-  game_.SetStateBit(StateBit::SavePointUsed, true);
-  view_.PaintElement(element::kSavePoint + n, true);
+  word_.SetStateBit(StateBit::SavePointUsed, true);
+  canvas_.PaintElement(element::kSavePoint + n, true);
   WriteSavePoints(before);
-  game_.UndoList().SetSavePointIndex(n, game_.UndoList().Position());
+  history_.SetSavePointIndex(n, history_.Position());
 }
 
 void PlaySavePoints::RecallSavePoint(int n) {
-  if (game_.AutoMode()) {
+  if (word_.AutoMode()) {
     status_.StateShowErrorId(TextId::StopAutoRunFirst);
     return;
   }
-  if (n < 0 || n >= kSavePointCount || IsSavePointEmpty(n) || game_.BoardLocked()) return;
-  const int32_t link = game_.UndoList().SavePointIndex(n);
+  if (n < 0 || n >= kSavePointCount || IsSavePointEmpty(n) || board_.BoardLocked()) return;
+  const int32_t link = history_.SavePointIndex(n);
   if (link != -1) {
-    game_.UndoList().GoToStep(link);  // still in this history: a jump, the game goes on
+    history_.GoToStep(link);  // still in this history: a jump, the game goes on
     return;
   }
-  if (!game_.TestStateBit(StateBit::NoValidTime) && game_.Clock().ClockRunning() &&
-      dialogs_.MessageDlgId(TextId::RestartWarning, DlgKind::Warning, dlg::kOk | dlg::kCancel) !=
+  if (!word_.TestStateBit(StateBit::NoValidTime) && clock_.ClockRunning() &&
+      window_.MessageDlgId(TextId::RestartWarning, DlgKind::Warning, dlg::kOk | dlg::kCancel) !=
           dlg::kResultOk)
     return;
   const TSavePoint slot = slots_[static_cast<size_t>(n)];
-  game_.StartFromPosition(slot.Board, slot.StepCount, slot.SelIndex,
-                          StartHistory::GivensAndPosition);
-  game_.SetStateBit(StateBit::PuzzleLoaded, true);
-  game_.SetStateBit(StateBit::NoValidTime, true);
-  game_.SetStateBit(StateBit::HelpUsed, false);
-  game_.Clock().SetElapsed(kNoValidTime);
+  board_.StartFromPosition(slot.Board, slot.StepCount, slot.SelIndex,
+                           StartHistory::GivensAndPosition);
+  word_.SetStateBit(StateBit::PuzzleLoaded, true);
+  word_.SetStateBit(StateBit::NoValidTime, true);
+  word_.SetStateBit(StateBit::HelpUsed, false);
+  clock_.SetElapsed(kNoValidTime);
 }
 
 void PlaySavePoints::PopupMenu_ClearMemClick(int tag) {
@@ -139,9 +147,9 @@ void PlaySavePoints::PopupMenu_ClearMemClick(int tag) {
   const auto before = slots_;
   for (int n = first; n <= last; ++n) {
     slots_[static_cast<size_t>(n)] = TSavePoint{};
-    view_.PaintElement(element::kSavePoint + n, false);
+    canvas_.PaintElement(element::kSavePoint + n, false);
   }
-  game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
+  word_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
   WriteSavePoints(before);
 }
 
@@ -156,7 +164,7 @@ void PlaySavePoints::LoadSavePoints() {
   registry_.ReadRegBinary(reg::kMemory, buf, buf);
   slots_ = DecodeSavePoints(buf);
   for (int n = 0; n < kSavePointCount; ++n) PaintSavePoint(n);
-  game_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
+  word_.SetStateBit(StateBit::SavePointUsed, AnySavePointUsed());
 }
 
 }  // namespace nb

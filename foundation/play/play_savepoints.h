@@ -7,12 +7,14 @@
 
 #include "engine/game_state.h"
 #include "foundation/nb_registry.h"
+#include "foundation/play/play_board.h"
+#include "foundation/play/play_clock.h"
 #include "foundation/play/play_interfaces.h"
+#include "foundation/play/play_state_word.h"
 #include "foundation/play/stored_layouts.h"
+#include "foundation/play/undo_list.h"
 
 namespace nb {
-
-class PlayController;
 
 // The tags of the save-point clearing menu items: all slots, or a first tag plus slot 0..8
 // for one slot, the slots up to it, or the slots from it on.
@@ -25,9 +27,11 @@ inline constexpr int From = 129;
 
 class PlaySavePoints {
  public:
-  // The game they store and start from is the controller's.
-  PlaySavePoints(GameState& g, NbRegistry& registry, PlayView& view, PlayStatus& status,
-                 PlayDialogs& dialogs, PlayController& game);
+  // A recall starts the game from the slot on Board, or jumps in History when the slot was
+  // stored in it.
+  PlaySavePoints(GameState& g, NbRegistry& registry, PlayCanvas& canvas, PlayWindow& window,
+                 PlayStatus& status, PlayBoard& board, PlayStateWord& word, TUndoList& history,
+                 PlayClock& clock);
 
   // The nine slots as "Memory" holds them.
   const std::array<TSavePoint, kSavePointCount>& Slots() const { return slots_; }
@@ -53,10 +57,13 @@ class PlaySavePoints {
 
   GameState& g_;
   NbRegistry& registry_;
-  PlayView& view_;
+  PlayCanvas& canvas_;
+  PlayWindow& window_;
   PlayStatus& status_;
-  PlayDialogs& dialogs_;
-  PlayController& game_;
+  PlayBoard& board_;
+  PlayStateWord& word_;
+  TUndoList& history_;
+  PlayClock& clock_;
   std::array<TSavePoint, kSavePointCount> slots_{};
 };
 

@@ -5,9 +5,16 @@
 
 namespace nb {
 
-PlayStateWord::PlayStateWord(GameState& g, Engine& engine, PlayView& view, PlayStatus& status,
+PlayStateWord::PlayStateWord(GameState& g, Engine& engine, const OptionSettings& options,
+                             PlayCanvas& canvas, PlayWindow& window, PlayStatus& status,
                              PlayClock& clock)
-    : g_(g), engine_(engine), view_(view), status_(status), clock_(clock) {}
+    : g_(g),
+      engine_(engine),
+      options_(options),
+      canvas_(canvas),
+      window_(window),
+      status_(status),
+      clock_(clock) {}
 
 void PlayStateWord::SetStateBit(int bit, bool on) {
   ApplyState(WithBit(stateWord_, bit, on));
@@ -23,16 +30,16 @@ void PlayStateWord::ApplyState(uint16_t w) {
   for (PlayAction a :
        {PlayAction::PopupMenu_Memory_Clear_All, PlayAction::PopupMenu_Memory_Clear_All_To,
         PlayAction::PopupMenu_Memory_Clear_All_From, PlayAction::PopupMenu_Memory_ClearOnce})
-    view_.SetActionEnabled(a, e.ClearSavePoints);
+    window_.SetActionEnabled(a, e.ClearSavePoints);
   for (PlayAction a :
        {PlayAction::Action_Help_OneStep, PlayAction::PopupMenu_Help_SetFieldsTo1upto9,
         PlayAction::PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocks,
         PlayAction::PopupMenu_Help_AutoClean, PlayAction::PopupMenu_Help_SeekUniqueValues,
         PlayAction::PopupMenu_Help_SeekUnmistakableValuesIn3x3Group,
         PlayAction::PopupMenu_Help_SameNumSetInDiffFields, PlayAction::PopupMenu_Help_OneStep})
-    view_.SetActionEnabled(a, e.Techniques);
-  view_.SetActionEnabled(PlayAction::PopupMenu_Memory_SetGet, !autoMode_);
-  view_.SetActionEnabled(PlayAction::PopupMenu_Files_Save, e.FileSave);
+    window_.SetActionEnabled(a, e.Techniques);
+  window_.SetActionEnabled(PlayAction::PopupMenu_Memory_SetGet, !autoMode_);
+  window_.SetActionEnabled(PlayAction::PopupMenu_Files_Save, e.FileSave);
 
   // The display switches at once between the time and the dashes of no valid time.
   if (TestBit(old, StateBit::NoValidTime) != TestBit(w, StateBit::NoValidTime))
@@ -51,12 +58,12 @@ void PlayStateWord::UpdateEditActions() {
     editable = !g_.Board.Given.Test(sel);
   }
   const EditEnabling e = EditEnablingOf(stateWord_, nonEmpty, editable);
-  view_.SetActionEnabled(PlayAction::Action_Edit_Copy, e.Copy);
-  view_.SetActionEnabled(PlayAction::Action_Edit_Paste, e.Paste);
+  window_.SetActionEnabled(PlayAction::Action_Edit_Copy, e.Copy);
+  window_.SetActionEnabled(PlayAction::Action_Edit_Paste, e.Paste);
   for (PlayAction a :
        {PlayAction::PopupMenu_Help_CopyTo, PlayAction::Action_PasteRight,
         PlayAction::Action_PasteBottom, PlayAction::Action_PasteLeft, PlayAction::Action_PasteTop})
-    view_.SetActionEnabled(a, e.Fill);
+    window_.SetActionEnabled(a, e.Fill);
 }
 
 void PlayStateWord::SetMenuButtonEnabled(int button, bool on) {
@@ -67,10 +74,10 @@ void PlayStateWord::SetMenuButtonEnabled(int button, bool on) {
       enabledButtons_ = static_cast<uint16_t>(enabledButtons_ | (1u << button));
     else
       enabledButtons_ = static_cast<uint16_t>(enabledButtons_ & ~(1u << button));
-    view_.PaintElement(element::kMenuButton + button, !on);
+    canvas_.PaintElement(element::kMenuButton + button, !on);
   }
   // The action's shortcut follows the button.
-  view_.SetActionEnabled(kMenuButtonActions[static_cast<size_t>(button)], on);
+  window_.SetActionEnabled(kMenuButtonActions[static_cast<size_t>(button)], on);
 }
 
 void PlayStateWord::SetAutoMode(bool on) {
@@ -108,7 +115,7 @@ void PlayStateWord::ResetSmileyState() {
 }
 
 void PlayStateWord::ApplyWarningLevel() {
-  SetSmileyState(view_.WarningLevel() != 0 ? smiley::kWatching : smiley::kNoWarnings);
+  SetSmileyState(options_.WarningLevel != warning::kNone ? smiley::kWatching : smiley::kNoWarnings);
 }
 
 void PlayStateWord::SetInputMode(int32_t mode) {

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_state.h"
+#include "foundation/option_settings.h"
 #include "foundation/play/pending_actions.h"
 #include "foundation/play/play_clock.h"
 #include "foundation/play/play_interfaces.h"
@@ -23,7 +24,9 @@ struct ModifierKeys {
 
 class PlayStateWord {
  public:
-  PlayStateWord(GameState& g, Engine& engine, PlayView& view, PlayStatus& status, PlayClock& clock);
+  // The menu buttons are drawn on Canvas; Window enables the commands.
+  PlayStateWord(GameState& g, Engine& engine, const OptionSettings& options, PlayCanvas& canvas,
+                PlayWindow& window, PlayStatus& status, PlayClock& clock);
 
   uint16_t StateWord() const { return stateWord_; }
   bool TestStateBit(int bit) const { return TestBit(stateWord_, bit); }
@@ -55,7 +58,9 @@ class PlayStateWord {
  private:
   GameState& g_;
   Engine& engine_;
-  PlayView& view_;
+  const OptionSettings& options_;
+  PlayCanvas& canvas_;
+  PlayWindow& window_;
   PlayStatus& status_;
   PlayClock& clock_;
   const ModifierKeys* keys_ = nullptr;

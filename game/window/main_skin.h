@@ -21,6 +21,7 @@
 #include "foundation/option_settings.h"
 #include "foundation/play/complete_units.h"
 #include "foundation/play/elements.h"
+#include "foundation/play/play_interfaces.h"
 #include "game/window/skin_layout.h"
 #include "game/window/skin_loader.h"
 
@@ -53,7 +54,8 @@ class SkinHost {
   virtual void SavePointMenuItemChanged(int n, const QString& caption, bool checked) = 0;
 };
 
-class MainSkin {
+// The play logic draws its elements, the display and the indicators on it directly.
+class MainSkin : public PlayCanvas {
  public:
   MainSkin(const GameState& g, const OptionSettings& options, SkinHost& host, NbRegistry& registry,
            const ResourceModule& program);
@@ -94,12 +96,12 @@ class MainSkin {
   void ApplySkin(LoadedSkin skin);
 
   // ---- Painting ----
-  void PaintElement(int32_t index, bool extended);
+  void PaintElement(int32_t index, bool extended) override;
   void RepaintField(int32_t index);
   void RepaintAllElements();
-  void DrawLcdChar(int32_t pos, char ch);
+  void DrawLcdChar(int32_t pos, char ch) override;
   // Composes the indicators again only when Units differ from what they show.
-  void DrawCompletionIndicators(const CompleteUnits& units);
+  void DrawCompletionIndicators(const CompleteUnits& units) override;
   void ApplicationActivate() { PaintElement(element::kMoveBar, false); }
   void ApplicationDeactivate() { PaintElement(element::kMoveBar, true); }
 

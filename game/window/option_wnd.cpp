@@ -157,9 +157,9 @@ TOptionWnd::~TOptionWnd() = default;
 void TOptionWnd::FormCreate() {
   skinList_.Clear();
   ui_->TrackBar_Velocity->setValue(std::clamp(options_.VelocityPos, 0, kVelocityMax));
-  ui_->RadioButton_WarningLevel0->setChecked(options_.WarningLevel == 0);
-  ui_->RadioButton_WarningLevel1->setChecked(options_.WarningLevel == 1);
-  ui_->RadioButton_WarningLevel2->setChecked(options_.WarningLevel == 2);
+  ui_->RadioButton_WarningLevel0->setChecked(options_.WarningLevel == warning::kNone);
+  ui_->RadioButton_WarningLevel1->setChecked(options_.WarningLevel == warning::kAgainstRules);
+  ui_->RadioButton_WarningLevel2->setChecked(options_.WarningLevel == warning::kAgainstSolution);
   ui_->CheckBox_StateWndAutostart->setChecked(options_.ShowStateWnd);
   ui_->CheckBox_StateWndDocking->setChecked(options_.DockingStateWnd);
   ui_->CheckBox_RememberWndPos->setChecked(options_.RememberWndPos);

@@ -76,8 +76,8 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   ui_->setupUi(this);
   skin_.ShowOn(*ui_->MainImage);
 
-  controller_ = std::make_unique<PlayController>(g_, engine_, platform_, registry_, *this, status_,
-                                                 *this, *this);
+  controller_ = std::make_unique<PlayController>(g_, engine_, platform_, registry_, options_, skin_,
+                                                 *this, status_);
   status_.SetBeep([this] {
     if (beep_) beep_();
   });
@@ -99,7 +99,7 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
       [this](bool on) { SetActionEnabled(PlayAction::PopupMenu_Files_HallOfFame, on); },
       [this](const std::exception& e) { nb::ShowErrorBox(e, isVisible() ? this : nullptr); }});
   hallOfFame_ = std::make_unique<HallOfFame>(registry_.Store(), *hallOfFameHost_);
-  controller_->OnEndOfGame = [this] { EndOfGame(); };
+  controller_->Board().OnEndOfGame = [this] { EndOfGame(); };
 
   commands_ = std::make_unique<PlayCommands>(g_, engine_, *controller_, status_, *this, clipboard_);
   input_ = std::make_unique<MainInput>(g_, *controller_, *commands_, status_, *this, numPadKeys_);
@@ -352,7 +352,7 @@ void TSudokuMainForm::ActivateFromSecondInstance() {
   if (TStateWnd* bar = status_.StateWnd(); bar && bar->isVisible()) bar->raise();
 }
 
-// ---- PlayView, PlayDialogs, PlayTimer ----
+// ---- PlayWindow ----
 
 void TSudokuMainForm::SetActionEnabled(PlayAction action, bool on) {
   actions_->SetEnabled(action, on);

@@ -1,7 +1,7 @@
 // TSudokuMainForm: the game's frameless, skin-shaped main window. It shows the skin's
 // composed picture, hands mouse and keys to the input logic, holds the action list with its
 // shortcuts and the popup menus of the commands, and carries out what the play logic asks of
-// the window (painting, enabling, dialogs, the display timer).
+// the window (enabling, dialogs, the display timer); the play logic paints on the skin.
 #pragma once
 
 #include <QImage>
@@ -76,12 +76,7 @@ struct MainFormContext {
   NumPadKeyTable NumPadKeys{};
 };
 
-class TSudokuMainForm : public QWidget,
-                        public PlayView,
-                        public PlayDialogs,
-                        public PlayTimer,
-                        public CommandHost,
-                        public InputHost {
+class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, public InputHost {
   Q_OBJECT
 
  public:
@@ -150,16 +145,14 @@ class TSudokuMainForm : public QWidget,
   void ImportOwnSudokus(const QString& fileName);
   GameFileDialogs& FileDialogs() { return fileDialogs_; }
 
-  // ---- PlayView, InputHost, PlayDialogs, PlayTimer ----
-  void PaintElement(int32_t index, bool extended) override { skin_.PaintElement(index, extended); }
-  void DrawLcdChar(int32_t pos, char ch) override { skin_.DrawLcdChar(pos, ch); }
-  void DrawCompletionIndicators(const CompleteUnits& units) override {
-    skin_.DrawCompletionIndicators(units);
-  }
+  // ---- PlayWindow ----
   void SetActionEnabled(PlayAction action, bool on) override;
-  int32_t WarningLevel() const override { return options_.WarningLevel; }
   int MessageDlgId(TextId id, DlgKind kind, unsigned buttons) override;
   void SetBlinkTimerEnabled(bool on) override;
+
+  // ---- InputHost ----
+  // A pressed on-screen button's look.
+  void PaintElement(int32_t index, bool extended) override { skin_.PaintElement(index, extended); }
   int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) override {
     return skin_.HitTestElement(x, y, kind, value);
   }

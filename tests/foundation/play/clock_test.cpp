@@ -10,14 +10,14 @@ class ClockTest : public PlayFixture {
  protected:
   // The six digit places of the time: h, m, m, s, s, tenth.
   std::string TimeDigits() const {
-    const std::string l = view.Lcd();
+    const std::string l = canvas.Lcd();
     return {l[0], l[2], l[3], l[5], l[6], l[8]};
   }
   std::string Separators() const {
-    const std::string l = view.Lcd();
+    const std::string l = canvas.Lcd();
     return {l[1], l[4], l[7]};
   }
-  std::string Steps() const { return view.Lcd().substr(9); }
+  std::string Steps() const { return canvas.Lcd().substr(9); }
   // Loads the easy puzzle and makes its first move at tick Start.
   void StartAt(uint32_t start) {
     Load();
@@ -35,7 +35,7 @@ TEST_F(ClockTest, FirstStartSolvesHiddenAndTakesTheTickAfterwards) {
   EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_TRUE(c->TestStateBit(StateBit::ClockRunning));
   EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
-  EXPECT_TRUE(timer.enabled);
+  EXPECT_TRUE(window.timerEnabled);
   EXPECT_TRUE(status.started);
   EXPECT_GT(platform.now, 5000u) << "the hidden solve should have pumped messages";
   EXPECT_EQ(c->Clock().StartTick(), platform.now);
@@ -61,7 +61,7 @@ TEST_F(ClockTest, RunningDisplayShowsWholeSecondsAndBlinks) {
   EXPECT_EQ(TimeDigits(), "102034");
   EXPECT_EQ(Separators(), "::,");
   EXPECT_EQ(c->Clock().GetElapsed(), 3723400u);
-  EXPECT_FALSE(timer.enabled);
+  EXPECT_FALSE(window.timerEnabled);
   EXPECT_FALSE(status.started);
   EXPECT_EQ(endOfGame, 1);
 }
@@ -97,9 +97,9 @@ TEST_F(ClockTest, RestartAfterTheStopFreezesTheDisplayAndEndsTheGameOnce) {
                                                                : 1);  // a wrong digit restarts it
   EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_TRUE(c->TestStateBit(StateBit::ClockRunning));
-  EXPECT_FALSE(timer.enabled);
+  EXPECT_FALSE(window.timerEnabled);
   EXPECT_EQ(c->Clock().StartTick(), 100u);
-  const int lcd = view.lcdDraws;
+  const int lcd = canvas.lcdDraws;
 
   platform.now = 120000;
   c->Edits().SetDigitInSelectedCell(kEasySolution[last] - '0');
@@ -109,7 +109,7 @@ TEST_F(ClockTest, RestartAfterTheStopFreezesTheDisplayAndEndsTheGameOnce) {
   EXPECT_EQ(c->Clock().GetElapsed(), 60000u);
   // Only the step counter was drawn, not the time.
   EXPECT_EQ(TimeDigits(), "001000");
-  EXPECT_LE(view.lcdDraws - lcd, 6);
+  EXPECT_LE(canvas.lcdDraws - lcd, 6);
 }
 
 TEST_F(ClockTest, NoValidTimeShowsDashesAndTakesNoTime) {
@@ -126,11 +126,11 @@ TEST_F(ClockTest, NoValidTimeShowsDashesAndTakesNoTime) {
 }
 
 TEST_F(ClockTest, ElapsedDrawsOnlyOnChangeAndCapsAtNineHours) {
-  const int before = view.lcdDraws;
+  const int before = canvas.lcdDraws;
   c->Clock().SetElapsed(123456);
-  EXPECT_EQ(view.lcdDraws - before, 6);
+  EXPECT_EQ(canvas.lcdDraws - before, 6);
   c->Clock().SetElapsed(123456);
-  EXPECT_EQ(view.lcdDraws - before, 6);
+  EXPECT_EQ(canvas.lcdDraws - before, 6);
   EXPECT_EQ(TimeDigits(), "002035");
   c->Clock().SetElapsed(36000000);  // ten hours
   EXPECT_EQ(TimeDigits(), "959599");
@@ -146,9 +146,9 @@ TEST_F(ClockTest, StepCounterShowsThreeDigits) {
   EXPECT_EQ(Steps(), "000");
   c->SetStepCount(42);
   EXPECT_EQ(Steps(), "042");
-  const int before = view.lcdDraws;
+  const int before = canvas.lcdDraws;
   c->SetStepCount(42);
-  EXPECT_EQ(view.lcdDraws, before);
+  EXPECT_EQ(canvas.lcdDraws, before);
 }
 
 }  // namespace

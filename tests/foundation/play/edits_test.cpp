@@ -26,6 +26,33 @@ class EditTest : public PlayFixture {
   }
 };
 
+// A typed digit is drawn on the canvas: its field and the step display. The window hears of it
+// only as enabling, besides the display timer's start with the game's first change.
+TEST_F(EditTest, ATypedDigitIsDrawnOnTheCanvasAndOnlyEnablesOnTheWindow) {
+  const FakeWindow loaded = window;
+  canvas.paints.clear();
+  c->Edits().SetDigitInSelectedCell(4);
+  EXPECT_NE(
+      std::find(canvas.paints.begin(), canvas.paints.end(), std::make_pair(45 + kField, false)),
+      canvas.paints.end());
+  EXPECT_EQ(canvas.Lcd().substr(9), "001");
+  EXPECT_EQ(window.timerSwitches, loaded.timerSwitches + 1);
+  EXPECT_TRUE(window.timerEnabled);
+
+  const FakeWindow started = window;
+  const int lcd = canvas.lcdDraws;
+  canvas.paints.clear();
+  Play(kField + 1);  // the next open field
+  EXPECT_NE(
+      std::find(canvas.paints.begin(), canvas.paints.end(), std::make_pair(45 + kField + 1, false)),
+      canvas.paints.end());
+  EXPECT_GT(canvas.lcdDraws, lcd);
+  EXPECT_EQ(canvas.Lcd().substr(9), "002");
+  EXPECT_GT(window.actionCalls, started.actionCalls);
+  EXPECT_EQ(window.timerSwitches, started.timerSwitches);
+  EXPECT_EQ(window.asked, started.asked);
+}
+
 struct CheckCase {
   const char* what;
   int level;
@@ -38,37 +65,53 @@ struct CheckCase {
 
 TEST_F(EditTest, CheckByWarningLevel) {
   const CheckCase cases[] = {
-      {"level 0 takes a repeated digit", 0, ccSet, M({5}), 0, true, std::nullopt},
-      {"level 0 takes emptying", 0, ccRemove, M({4}), M({4}), true, std::nullopt},
-      {"rules: set a placed digit", 1, ccSet, M({5}), 0, false, TextId::DigitPlacedAlready},
-      {"rules: add a placed digit", 1, ccAdd, M({5}), M({1}), false, TextId::DigitPlacedAlready},
-      {"rules: set a free digit", 1, ccSet, M({1}), 0, true, std::nullopt},
-      {"rules: add a free digit", 1, ccAdd, M({2}), M({1}), true, std::nullopt},
-      {"rules: the same digit again", 1, ccSet, M({7}), M({7}), true, std::nullopt},
-      {"rules: another free digit over a digit", 1, ccSet, M({2}), M({7}), true, std::nullopt},
-      {"rules: paste with a placed digit", 1, ccReplace, M({1, 5}), 0, false,
+      {"level 0 takes a repeated digit", warning::kNone, ccSet, M({5}), 0, true, std::nullopt},
+      {"level 0 takes emptying", warning::kNone, ccRemove, M({4}), M({4}), true, std::nullopt},
+      {"rules: set a placed digit", warning::kAgainstRules, ccSet, M({5}), 0, false,
+       TextId::DigitPlacedAlready},
+      {"rules: add a placed digit", warning::kAgainstRules, ccAdd, M({5}), M({1}), false,
+       TextId::DigitPlacedAlready},
+      {"rules: set a free digit", warning::kAgainstRules, ccSet, M({1}), 0, true, std::nullopt},
+      {"rules: add a free digit", warning::kAgainstRules, ccAdd, M({2}), M({1}), true,
+       std::nullopt},
+      {"rules: the same digit again", warning::kAgainstRules, ccSet, M({7}), M({7}), true,
+       std::nullopt},
+      {"rules: another free digit over a digit", warning::kAgainstRules, ccSet, M({2}), M({7}),
+       true, std::nullopt},
+      {"rules: paste with a placed digit", warning::kAgainstRules, ccReplace, M({1, 5}), 0, false,
        TextId::PastedDigitPlacedAlready},
-      {"rules: paste tests only what it adds", 1, ccReplace, M({3, 4}), M({3}), true, std::nullopt},
-      {"rules: paste adding a placed digit", 1, ccReplace, M({3, 5}), M({3}), false,
-       TextId::PastedDigitPlacedAlready},
-      {"rules: fill with a placed digit is silent", 1, ccFill, M({5}), 0, false, std::nullopt},
-      {"rules: fill with free digits", 1, ccFill, M({1, 2}), 0, true, std::nullopt},
-      {"rules: remove leaving one digit", 1, ccRemove, M({1}), M({1, 4}), true, std::nullopt},
-      {"rules: remove emptying the field", 1, ccRemove, M({4}), M({4}), false,
+      {"rules: paste tests only what it adds", warning::kAgainstRules, ccReplace, M({3, 4}), M({3}),
+       true, std::nullopt},
+      {"rules: paste adding a placed digit", warning::kAgainstRules, ccReplace, M({3, 5}), M({3}),
+       false, TextId::PastedDigitPlacedAlready},
+      {"rules: fill with a placed digit is silent", warning::kAgainstRules, ccFill, M({5}), 0,
+       false, std::nullopt},
+      {"rules: fill with free digits", warning::kAgainstRules, ccFill, M({1, 2}), 0, true,
+       std::nullopt},
+      {"rules: remove leaving one digit", warning::kAgainstRules, ccRemove, M({1}), M({1, 4}), true,
+       std::nullopt},
+      {"rules: remove emptying the field", warning::kAgainstRules, ccRemove, M({4}), M({4}), false,
        TextId::LastDigitNotRemovable},
-      {"rules: clearing is a replace", 1, ccReplace, 0, M({1, 4}), true, std::nullopt},
-      {"solution: wrong digit", 2, ccSet, M({1}), 0, false, TextId::NotTheSolution},
-      {"solution: right digit", 2, ccSet, M({4}), 0, true, std::nullopt},
-      {"solution: add the right digit", 2, ccAdd, M({4}), M({1}), true, std::nullopt},
-      {"solution: add a wrong digit", 2, ccAdd, M({2}), 0, false, TextId::NotTheSolution},
-      {"solution: removal is not checked", 2, ccRemove, M({4}), M({4}), true, std::nullopt},
-      {"solution: paste is not checked", 2, ccReplace, M({1, 5}), 0, true, std::nullopt},
-      {"solution: fill is not checked", 2, ccFill, M({5}), 0, true, std::nullopt},
+      {"rules: clearing is a replace", warning::kAgainstRules, ccReplace, 0, M({1, 4}), true,
+       std::nullopt},
+      {"solution: wrong digit", warning::kAgainstSolution, ccSet, M({1}), 0, false,
+       TextId::NotTheSolution},
+      {"solution: right digit", warning::kAgainstSolution, ccSet, M({4}), 0, true, std::nullopt},
+      {"solution: add the right digit", warning::kAgainstSolution, ccAdd, M({4}), M({1}), true,
+       std::nullopt},
+      {"solution: add a wrong digit", warning::kAgainstSolution, ccAdd, M({2}), 0, false,
+       TextId::NotTheSolution},
+      {"solution: removal is not checked", warning::kAgainstSolution, ccRemove, M({4}), M({4}),
+       true, std::nullopt},
+      {"solution: paste is not checked", warning::kAgainstSolution, ccReplace, M({1, 5}), 0, true,
+       std::nullopt},
+      {"solution: fill is not checked", warning::kAgainstSolution, ccFill, M({5}), 0, true,
+       std::nullopt},
       {"unknown level checks nothing", 3, ccSet, M({5}), 0, true, std::nullopt},
   };
   for (const CheckCase& k : cases) {
     SCOPED_TRACE(k.what);
-    view.warningLevel = k.level;
+    options.WarningLevel = k.level;
     g.Board.Cells[kField] = k.before;
     status.errors.clear();
     EXPECT_EQ(c->Edits().ValidateCellChange(k.mask, k.op), k.accepted);
@@ -81,9 +124,9 @@ TEST_F(EditTest, CheckByWarningLevel) {
 }
 
 TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
-  for (int level = 0; level <= 2; ++level) {
+  for (int level = warning::kNone; level <= warning::kAgainstSolution; ++level) {
     SCOPED_TRACE(level);
-    view.warningLevel = level;
+    options.WarningLevel = level;
     Load();
     auto expectRefused = [&](std::optional<TextId> error, TCellChangeOp op = ccSet) {
       status.errors.clear();
@@ -113,7 +156,7 @@ TEST_F(EditTest, GuardsComeFirstAtEveryLevel) {
 }
 
 TEST_F(EditTest, FirstAttemptUnderALevelMarksTheGameHelped) {
-  view.warningLevel = 1;
+  options.WarningLevel = warning::kAgainstRules;
   c->ResetGame();
   Load();
   c->SelectCell(0);
@@ -162,12 +205,12 @@ TEST_F(EditTest, EditPathCountsAndRecords) {
   EXPECT_EQ(c->Word().InputMode(), 1);  // after a change the input goes on adding
 
   // The same digit again: only a repaint.
-  const size_t paints = view.paints.size();
+  const size_t paints = canvas.paints.size();
   c->Edits().SetDigitInSelectedCell(4);
   EXPECT_EQ(c->GetStepCount(), 4);
   EXPECT_EQ(c->UndoList().Count(), 5);
-  ASSERT_EQ(view.paints.size(), paints + 1);
-  EXPECT_EQ(view.paints.back(), std::make_pair(45 + kField, false));
+  ASSERT_EQ(canvas.paints.size(), paints + 1);
+  EXPECT_EQ(canvas.paints.back(), std::make_pair(45 + kField, false));
 
   // Clearing nine candidates counts nine and leaves the mark alone.
   g.Board.Cells[kField] = kAllCandidates;
@@ -194,7 +237,7 @@ TEST_F(EditTest, SolutionCheckUsesTheCurrentPuzzleBeforeItsClockStarts) {
   Play(kField);  // the easy game starts its clock
   c->LoadPuzzleString(kOtherPuzzle);
   ASSERT_FALSE(c->Clock().ClockRunning());
-  view.warningLevel = 2;
+  options.WarningLevel = warning::kAgainstSolution;
   // A field open in both puzzles whose solution digits differ.
   int field = -1;
   for (int i = 0; i < 81 && field < 0; ++i)
@@ -214,14 +257,14 @@ TEST_F(EditTest, SolvingChangeStopsTheClock) {
   EXPECT_TRUE(c->TestStateBit(StateBit::Solved));
   EXPECT_FALSE(c->Clock().ClockRunning());
   EXPECT_EQ(endOfGame, 1);
-  EXPECT_GT(view.indicatorDraws, 0);
+  EXPECT_GT(canvas.indicatorDraws, 0);
   c->SelectCell(kField);
   c->Edits().ClearSelectedCell();
   EXPECT_EQ(status.LastError(), TextId::AlreadySolved);
 }
 
 TEST_F(EditTest, ResetGameEmptiesEverything) {
-  view.warningLevel = 1;
+  options.WarningLevel = warning::kAgainstRules;
   Play(kField);
   c->SetInputMode(3);
   c->ResetGame();
@@ -246,36 +289,36 @@ TEST_F(EditTest, ResetGameEmptiesEverything) {
 
 TEST_F(EditTest, ConfirmAbortGameAsksOnlyWhileTheClockRuns) {
   EXPECT_TRUE(c->ConfirmAbortGame());
-  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_TRUE(window.asked.empty());
   Play(kField);
-  dialogs.answers = {dlg::kResultNo};
+  window.answers = {dlg::kResultNo};
   EXPECT_FALSE(c->ConfirmAbortGame());
   EXPECT_FALSE(engine->IsStopped());
-  dialogs.answers = {dlg::kResultYes};
+  window.answers = {dlg::kResultYes};
   EXPECT_TRUE(c->ConfirmAbortGame());
   EXPECT_TRUE(engine->IsStopped());
-  EXPECT_EQ(dialogs.asked,
+  EXPECT_EQ(window.asked,
             (std::vector<TextId>{TextId::ConfirmAbortGame, TextId::ConfirmAbortGame}));
-  EXPECT_EQ(dialogs.styles[0].first, DlgKind::Confirmation);
-  EXPECT_EQ(dialogs.styles[0].second, dlg::kYes | dlg::kNo);
+  EXPECT_EQ(window.styles[0].first, DlgKind::Confirmation);
+  EXPECT_EQ(window.styles[0].second, dlg::kYes | dlg::kNo);
 }
 
 TEST_F(EditTest, ApplyCellsRepaintsWhatChanged) {
   std::array<CellMask, kCellCount> cells = g.Board.Cells;
   cells[kField] = M({4});
   cells[3] = M({1, 2});
-  view.paints.clear();
+  canvas.paints.clear();
   c->ApplyCells(cells, 3, false);
   EXPECT_EQ(g.Board.Cells, cells);
   EXPECT_EQ(g.SelIndex, 3);
   // The two changed fields, then the selection's old and new field.
-  EXPECT_EQ(view.LastPaint(45 + kField), 0);
-  EXPECT_EQ(view.LastPaint(45 + 3), 0);
-  EXPECT_EQ(view.LastPaint(45 + 4), -1);
-  view.paints.clear();
+  EXPECT_EQ(canvas.LastPaint(45 + kField), 0);
+  EXPECT_EQ(canvas.LastPaint(45 + 3), 0);
+  EXPECT_EQ(canvas.LastPaint(45 + 4), -1);
+  canvas.paints.clear();
   c->RepaintBoard();
-  EXPECT_EQ(view.paints.size(), 81u);
-  EXPECT_EQ(view.paints[0], std::make_pair(45, true));  // a given
+  EXPECT_EQ(canvas.paints.size(), 81u);
+  EXPECT_EQ(canvas.paints[0], std::make_pair(45, true));  // a given
 }
 
 TEST_F(EditTest, InputIsHeldBackDuringTheHiddenSolve) {
@@ -309,20 +352,21 @@ TEST_F(EditTest, ACompletedUnitUnmarksItsFields) {
   ASSERT_TRUE(g.Board.Marked.Test(10));
   for (int f : {3, 5, 6, 7}) Play(f);
   EXPECT_TRUE(g.Board.Marked.Test(kField));
-  const int draws = view.indicatorDraws;
-  view.paints.clear();
+  const int draws = canvas.indicatorDraws;
+  canvas.paints.clear();
 
   Play(8);  // row 0 complete
-  EXPECT_EQ(view.indicatorDraws, draws + 1);
+  EXPECT_EQ(canvas.indicatorDraws, draws + 1);
   EXPECT_FALSE(g.Board.Marked.Test(kField));
-  EXPECT_NE(std::find(view.paints.begin(), view.paints.end(), std::make_pair(45 + kField, false)),
-            view.paints.end());
+  EXPECT_NE(
+      std::find(canvas.paints.begin(), canvas.paints.end(), std::make_pair(45 + kField, false)),
+      canvas.paints.end());
   EXPECT_TRUE(g.Board.Marked.Test(10));  // none of its units is complete
 
   // While the complete units stay the same, nothing is drawn or unmarked again.
   g.Board.Marked.Set(kField);
   c->CheckSolved(true);
-  EXPECT_EQ(view.indicatorDraws, draws + 1);
+  EXPECT_EQ(canvas.indicatorDraws, draws + 1);
   EXPECT_TRUE(g.Board.Marked.Test(kField));
 }
 

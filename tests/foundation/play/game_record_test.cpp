@@ -54,7 +54,7 @@ TEST_F(GameRecordTest, RunningGameContinues) {
   EXPECT_EQ(g.SelIndex, 40);
   EXPECT_EQ(c->GetStepCount(), 3);
   EXPECT_TRUE(c->Clock().ClockRunning());
-  EXPECT_TRUE(timer.enabled);
+  EXPECT_TRUE(window.timerEnabled);
   EXPECT_EQ(c->Clock().ElapsedMs(), 42000u);
   EXPECT_EQ(c->Clock().StartTick(), 500000u - 42000u);
   EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
@@ -190,14 +190,14 @@ TEST_F(GameRecordTest, ARestoredClockRunsOnFromItsTime) {
       Play(OpenField(kOtherPuzzle), kOtherSolution);
       c->ResetGame();
       endOfGame = 0;
-      timer.enabled = false;
+      window.timerEnabled = false;
       platform.now = 900000;
       c->RestoreGameRecord(rec, recordSteps);
       c->UndoList().SetPuzzleActive(true);
       endOfGame = 0;  // a clock the restore stopped again has ended nothing to rate
 
       EXPECT_EQ(c->Clock().ClockRunning(), k.runs);
-      EXPECT_EQ(timer.enabled, k.runs);
+      EXPECT_EQ(window.timerEnabled, k.runs);
       EXPECT_FALSE(c->TestStateBit(StateBit::NotStarted));
       if (k.runs) {
         for (int i = 0; i < 81; ++i)
@@ -205,10 +205,10 @@ TEST_F(GameRecordTest, ARestoredClockRunsOnFromItsTime) {
       }
       const bool timed = (k.word & StateMask(StateBit::NoValidTime)) == 0 && k.runs;
       platform.now += 5000;
-      if (timer.enabled) c->Clock().BlinkTimerTimer();
+      if (window.timerEnabled) c->Clock().BlinkTimerTimer();
       if (timed) {
         EXPECT_EQ(c->Clock().ElapsedMs(), 47000u);
-        EXPECT_EQ(view.Lcd().substr(5, 2), "47");  // the seconds
+        EXPECT_EQ(canvas.Lcd().substr(5, 2), "47");  // the seconds
       }
 
       SolveAllButLast();
@@ -246,7 +246,7 @@ TEST_F(GameRecordTest, RestoredPuzzleGetsItsOwnSolution) {
   TGameRecord other;
   c->MakeGameRecord(other);
   Load();
-  view.warningLevel = 2;
+  options.WarningLevel = warning::kAgainstSolution;
   c->RestoreGameRecord(other, true);
   ASSERT_FALSE(c->Clock().ClockRunning());
   for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(c->SolutionBoard().Cells[i]), kOtherSolution[i]);

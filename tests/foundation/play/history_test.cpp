@@ -24,8 +24,8 @@ class HistoryTest : public PlayFixture {
 
 TEST_F(HistoryTest, UndoRedoAndReturnMoveThroughThePositions) {
   ASSERT_EQ(c->UndoList().Position(), 3);
-  EXPECT_TRUE(view.Enabled(PlayAction::Action_Undo));
-  EXPECT_FALSE(view.Enabled(PlayAction::Action_Redo));
+  EXPECT_TRUE(window.Enabled(PlayAction::Action_Undo));
+  EXPECT_FALSE(window.Enabled(PlayAction::Action_Redo));
 
   c->UndoList().Undo();
   EXPECT_EQ(status.LastAction(), TextId::UndoneOneStep);
@@ -33,15 +33,15 @@ TEST_F(HistoryTest, UndoRedoAndReturnMoveThroughThePositions) {
   EXPECT_NE(g.Board.Cells[moves[1]], 0);
   EXPECT_EQ(c->GetStepCount(), 2);
   EXPECT_EQ(g.SelIndex, moves[1]);
-  EXPECT_TRUE(view.Enabled(PlayAction::Action_Redo));
-  EXPECT_TRUE(view.Enabled(PlayAction::Action_Return));
+  EXPECT_TRUE(window.Enabled(PlayAction::Action_Redo));
+  EXPECT_TRUE(window.Enabled(PlayAction::Action_Return));
   EXPECT_TRUE(c->UndoList().PuzzleActive());
 
   c->UndoList().Redo();
   EXPECT_EQ(status.LastAction(), TextId::RedoneOneStep);
   EXPECT_NE(g.Board.Cells[moves[2]], 0);
   EXPECT_EQ(c->GetStepCount(), 3);
-  EXPECT_FALSE(view.Enabled(PlayAction::Action_Redo));
+  EXPECT_FALSE(window.Enabled(PlayAction::Action_Redo));
 
   const uint32_t start = c->Clock().StartTick();
   status.lastActions.clear();
@@ -50,7 +50,7 @@ TEST_F(HistoryTest, UndoRedoAndReturnMoveThroughThePositions) {
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_EQ(c->GetStepCount(), 0);
   EXPECT_EQ(g.SelIndex, 0);
-  EXPECT_FALSE(view.Enabled(PlayAction::Action_Undo));
+  EXPECT_FALSE(window.Enabled(PlayAction::Action_Undo));
   // Time and rating go on.
   EXPECT_TRUE(c->Clock().ClockRunning());
   EXPECT_EQ(c->Clock().StartTick(), start);
@@ -62,7 +62,7 @@ TEST_F(HistoryTest, ChangeAfterUndoDropsTheTail) {
   Play(OpenField(kEasyPuzzle, 40));
   EXPECT_EQ(c->UndoList().Count(), 3);
   EXPECT_EQ(c->UndoList().Position(), 2);
-  EXPECT_FALSE(view.Enabled(PlayAction::Action_Redo));
+  EXPECT_FALSE(window.Enabled(PlayAction::Action_Redo));
   EXPECT_EQ(c->GetStepCount(), 2);
 }
 

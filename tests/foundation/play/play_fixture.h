@@ -1,5 +1,5 @@
-// Recording fakes of the window, status window, dialogs, display timer and clock, and a fixture
-// that builds a controller over them the way the main window's creation does.
+// Recording fakes of the skin's canvas, the window, the status window and the clock, and a
+// fixture that builds a controller over them the way the main window's creation does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "engine/engine.h"
 #include "engine/game_state.h"
 #include "foundation/nb_registry.h"
+#include "foundation/option_settings.h"
 #include "foundation/play/play_controller.h"
 #include "platform/settings_store.h"
 #include "tests/support/text_id_print.h"
@@ -63,15 +64,13 @@ class FakePlatform : public EnginePlatform {
   uint32_t lastTimer_ = 0;
 };
 
-class FakeView : public PlayView {
+// The skin: what the play logic drew.
+class FakeCanvas : public PlayCanvas {
  public:
   std::vector<std::pair<int32_t, bool>> paints;
   std::array<char, 12> lcd{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   int lcdDraws = 0;
-  int actionCalls = 0;
   int indicatorDraws = 0;
-  std::map<PlayAction, bool> enabled;
-  int32_t warningLevel = 0;
 
   void PaintElement(int32_t index, bool extended) override { paints.emplace_back(index, extended); }
   void DrawLcdChar(int32_t pos, char ch) override {
@@ -79,16 +78,7 @@ class FakeView : public PlayView {
     lcd.at(static_cast<size_t>(pos)) = ch;
   }
   void DrawCompletionIndicators(const CompleteUnits&) override { ++indicatorDraws; }
-  void SetActionEnabled(PlayAction action, bool on) override {
-    ++actionCalls;
-    enabled[action] = on;
-  }
-  int32_t WarningLevel() const override { return warningLevel; }
 
-  bool Enabled(PlayAction a) const {
-    auto it = enabled.find(a);
-    return it != enabled.end() && it->second;
-  }
   std::string Lcd() const { return std::string(lcd.begin(), lcd.end()); }
   // The last state element Index was painted in; -1 when it was never painted.
   int LastPaint(int32_t index) const {
@@ -124,12 +114,22 @@ class FakeStatus : public PlayStatus {
   void StateSetSmileyIcon(uint8_t frame) override { smileyIcon = frame; }
 };
 
-class FakeDialogs : public PlayDialogs {
+// The main window: the enabling of its commands, its message dialogs with the answers the test
+// gives, and its display timer.
+class FakeWindow : public PlayWindow {
  public:
+  int actionCalls = 0;
+  std::map<PlayAction, bool> enabled;
   std::deque<int> answers;
   std::vector<TextId> asked;
   std::vector<std::pair<DlgKind, unsigned>> styles;
+  bool timerEnabled = false;
+  int timerSwitches = 0;
 
+  void SetActionEnabled(PlayAction action, bool on) override {
+    ++actionCalls;
+    enabled[action] = on;
+  }
   int MessageDlgId(TextId id, DlgKind kind, unsigned buttons) override {
     asked.push_back(id);
     styles.emplace_back(kind, buttons);
@@ -139,15 +139,14 @@ class FakeDialogs : public PlayDialogs {
     answers.pop_front();
     return a;
   }
-};
-
-class FakeTimer : public PlayTimer {
- public:
-  bool enabled = false;
-  int switches = 0;
   void SetBlinkTimerEnabled(bool on) override {
-    enabled = on;
-    ++switches;
+    timerEnabled = on;
+    ++timerSwitches;
+  }
+
+  bool Enabled(PlayAction a) const {
+    auto it = enabled.find(a);
+    return it != enabled.end() && it->second;
   }
 };
 
@@ -172,9 +171,9 @@ class PlayFixture : public ::testing::Test {
   // ready, the save points read.
   void MakeController() {
     c.reset();
-    c = std::make_unique<PlayController>(g, *engine, platform, *registry, view, status, dialogs,
-                                         timer);
-    c->OnEndOfGame = [this] { ++endOfGame; };
+    c = std::make_unique<PlayController>(g, *engine, platform, *registry, options, canvas, window,
+                                         status);
+    c->Board().OnEndOfGame = [this] { ++endOfGame; };
     g.Board.Given.Clear();
     g.SelIndex = -2;
     c->ResetGame();
@@ -218,10 +217,11 @@ class PlayFixture : public ::testing::Test {
 
   GameState g;
   FakePlatform platform;
-  FakeView view;
+  // The options the main window holds; the play logic reads them at each use.
+  OptionSettings options;
+  FakeCanvas canvas;
+  FakeWindow window;
   FakeStatus status;
-  FakeDialogs dialogs;
-  FakeTimer timer;
   std::unique_ptr<SettingsStore> store;
   std::unique_ptr<NbRegistry> registry;
   std::unique_ptr<Engine> engine;

@@ -9,7 +9,7 @@ namespace {
 class PuzzleTest : public PlayFixture {};
 
 TEST_F(PuzzleTest, LoadSetsAFreshGameUp) {
-  view.paints.clear();
+  canvas.paints.clear();
   Load();
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_EQ(c->GetStepCount(), 0);
@@ -24,7 +24,7 @@ TEST_F(PuzzleTest, LoadSetsAFreshGameUp) {
   EXPECT_FALSE(g.Board.Given.Test(2));
   // Every field is written with a repaint, givens in their extended state.
   for (int i = 0; i < 81; ++i)
-    EXPECT_EQ(view.LastPaint(45 + i), kEasyPuzzle[i] != '0' ? 1 : 0) << i;
+    EXPECT_EQ(canvas.LastPaint(45 + i), kEasyPuzzle[i] != '0' ? 1 : 0) << i;
   // The solution of the new puzzle is there before its clock starts.
   for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(c->SolutionBoard().Cells[i]), kEasySolution[i]);
 }
@@ -93,14 +93,14 @@ TEST_F(PuzzleTest, NameAndNumber) {
 
 TEST_F(PuzzleTest, HallOfFameEntryNeedsAStoredTable) {
   c->SetBoardName("12.3.4");
-  EXPECT_FALSE(view.Enabled(PlayAction::PopupMenu_Files_HallOfFame));
+  EXPECT_FALSE(window.Enabled(PlayAction::PopupMenu_Files_HallOfFame));
   store->WriteBinary(std::string(kSettingsKey) + "\\Hall Of Fame", "12", std::vector<uint8_t>(240));
   c->SetBoardName("12.3.4");
-  EXPECT_TRUE(view.Enabled(PlayAction::PopupMenu_Files_HallOfFame));
+  EXPECT_TRUE(window.Enabled(PlayAction::PopupMenu_Files_HallOfFame));
   c->SetBoardName("13.3.4");
-  EXPECT_FALSE(view.Enabled(PlayAction::PopupMenu_Files_HallOfFame));
+  EXPECT_FALSE(window.Enabled(PlayAction::PopupMenu_Files_HallOfFame));
   c->SetBoardName(".12");
-  EXPECT_FALSE(view.Enabled(PlayAction::PopupMenu_Files_HallOfFame));
+  EXPECT_FALSE(window.Enabled(PlayAction::PopupMenu_Files_HallOfFame));
 }
 
 TEST_F(PuzzleTest, SetSudokuNumber) {
@@ -119,13 +119,13 @@ TEST_F(PuzzleTest, SetSudokuNumber) {
   Play(OpenField());
   ASSERT_TRUE(c->Clock().ClockRunning());
   c->SetBoardName("abc");
-  view.paints.clear();
+  canvas.paints.clear();
   c->SetSudokuNumber(5);
-  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_TRUE(window.asked.empty());
   EXPECT_EQ(g.Board, TBoardRecord{});
   EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
   EXPECT_EQ(g.SelIndex, -1);
-  for (int i = 0; i < 81; ++i) EXPECT_EQ(view.LastPaint(45 + i), 0) << i;
+  for (int i = 0; i < 81; ++i) EXPECT_EQ(canvas.LastPaint(45 + i), 0) << i;
 
   Load();
   c->SetBoardName("3.1.1");
@@ -135,13 +135,13 @@ TEST_F(PuzzleTest, SetSudokuNumber) {
 
 TEST_F(PuzzleTest, SelectCell) {
   Load();
-  view.paints.clear();
-  const int actions = view.actionCalls;
+  canvas.paints.clear();
+  const int actions = window.actionCalls;
   c->SelectCell(0);  // already selected
-  EXPECT_TRUE(view.paints.empty());
-  EXPECT_EQ(view.actionCalls, actions);
+  EXPECT_TRUE(canvas.paints.empty());
+  EXPECT_EQ(window.actionCalls, actions);
   c->SelectCell(10);
-  EXPECT_EQ(view.paints, (std::vector<std::pair<int32_t, bool>>{{45, true}, {55, false}}));
+  EXPECT_EQ(canvas.paints, (std::vector<std::pair<int32_t, bool>>{{45, true}, {55, false}}));
   // Anything outside -1..80 is no selection.
   for (int32_t bad : {81, -2, 1000000}) {
     c->SelectCell(10);
@@ -153,14 +153,14 @@ TEST_F(PuzzleTest, SelectCell) {
 TEST_F(PuzzleTest, EmptyPlaygroundAsksOnlyFromTheMenuWhileTheClockRuns) {
   Load();
   c->Action_Files_EmptyPlaygroundExecute(true);  // clock stopped: no question
-  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_TRUE(window.asked.empty());
   EXPECT_EQ(g.Board, TBoardRecord{});
   Load();
   Play(OpenField());
-  dialogs.answers = {dlg::kResultNo};
+  window.answers = {dlg::kResultNo};
   c->Action_Files_EmptyPlaygroundExecute(true);
   EXPECT_TRUE(g.Board.Given.Test(0));
-  dialogs.answers = {dlg::kResultYes};
+  window.answers = {dlg::kResultYes};
   c->Action_Files_EmptyPlaygroundExecute(true);
   EXPECT_EQ(g.Board, TBoardRecord{});
 }

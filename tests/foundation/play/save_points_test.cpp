@@ -37,10 +37,10 @@ TEST_F(SavePointTest, StoreTakesTheBoardAndItsHistoryPosition) {
   EXPECT_EQ(slot.StepCount, 4);
   EXPECT_EQ(slot.SelIndex, 40);
   EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
-  EXPECT_EQ(view.LastPaint(27 + 3), 1);
+  EXPECT_EQ(canvas.LastPaint(27 + 3), 1);
   EXPECT_EQ(c->UndoList().SavePointIndex(3), 4);
   EXPECT_EQ(StoredSlots(), c->SavePoints().Slots());
-  EXPECT_TRUE(view.Enabled(PlayAction::PopupMenu_Memory_Clear_All));
+  EXPECT_TRUE(window.Enabled(PlayAction::PopupMenu_Memory_Clear_All));
 }
 
 TEST_F(SavePointTest, StoreRefusals) {
@@ -89,9 +89,9 @@ TEST_F(SavePointTest, RestartAndRestoreStartFromThePositionAlike) {
     return std::make_pair(history, status.lastActions);
   };
   const auto restored = startAndRecord(false);
-  dialogs.answers = {dlg::kResultOk};  // the restored game has its time: the restart asks
+  window.answers = {dlg::kResultOk};  // the restored game has its time: the restart asks
   const auto recalled = startAndRecord(true);
-  EXPECT_EQ(dialogs.asked, std::vector<TextId>{TextId::RestartWarning});
+  EXPECT_EQ(window.asked, std::vector<TextId>{TextId::RestartWarning});
   ASSERT_EQ(restored.first.size(), 2u);
   EXPECT_EQ(recalled.first, restored.first);
   EXPECT_EQ(recalled.second, restored.second);
@@ -105,7 +105,7 @@ TEST_F(SavePointTest, RecallInsideTheHistoryIsAJump) {
   c->UndoList().Undo();
   const uint32_t start = c->Clock().StartTick();
   c->SavePoints().SavePointButton(1);
-  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_TRUE(window.asked.empty());
   EXPECT_EQ(c->UndoList().Position(), 4);
   EXPECT_EQ(c->UndoList().Count(), 5);
   EXPECT_EQ(g.Board, c->SavePoints().Slots()[1].Board);
@@ -124,14 +124,14 @@ TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
   ASSERT_EQ(c->UndoList().SavePointIndex(3), -1);
   const TBoardRecord board = g.Board;
 
-  dialogs.answers = {dlg::kResultCancel};
+  window.answers = {dlg::kResultCancel};
   c->SavePoints().SavePointButton(3);
-  EXPECT_EQ(dialogs.asked, std::vector<TextId>{TextId::RestartWarning});
-  EXPECT_EQ(dialogs.styles[0].first, DlgKind::Warning);
-  EXPECT_EQ(dialogs.styles[0].second, dlg::kOk | dlg::kCancel);
+  EXPECT_EQ(window.asked, std::vector<TextId>{TextId::RestartWarning});
+  EXPECT_EQ(window.styles[0].first, DlgKind::Warning);
+  EXPECT_EQ(window.styles[0].second, dlg::kOk | dlg::kCancel);
   EXPECT_EQ(g.Board, board);
 
-  dialogs.answers = {dlg::kResultOk};
+  window.answers = {dlg::kResultOk};
   c->SavePoints().SavePointButton(3);
   EXPECT_EQ(g.Board, slot.Board);
   EXPECT_EQ(c->GetStepCount(), 5);
@@ -142,15 +142,15 @@ TEST_F(SavePointTest, CutLinkRestartsTheGameAfterTheQuestion) {
   EXPECT_TRUE(c->TestStateBit(StateBit::NoValidTime));
   EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
   EXPECT_EQ(c->Clock().GetElapsed(), kNoValidTime);
-  const std::string l = view.Lcd();
+  const std::string l = canvas.Lcd();
   EXPECT_EQ(std::string({l[0], l[2], l[3], l[5], l[6], l[8]}), "------");
   EXPECT_TRUE(c->Clock().ClockRunning());
   for (int n = 0; n < kSavePointCount; ++n) EXPECT_EQ(c->UndoList().SavePointIndex(n), -1);
 
   // Without a valid time there is nothing to lose: the next restart asks nothing.
-  dialogs.asked.clear();
+  window.asked.clear();
   c->SavePoints().SavePointButton(3);
-  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_TRUE(window.asked.empty());
   EXPECT_EQ(c->UndoList().Count(), 2);
 }
 
@@ -159,9 +159,9 @@ TEST_F(SavePointTest, RestartFromASlotOfAnotherPuzzleChecksItsSolution) {
   c->SavePoints().SavePointButton(0);
   c->LoadPuzzleString(kOtherPuzzle);
   for (int n = 0; n < kSavePointCount; ++n) c->UndoList().SetSavePointIndex(n, -1);
-  view.warningLevel = 2;
+  options.WarningLevel = warning::kAgainstSolution;
   c->SavePoints().SavePointButton(0);  // the other game's clock is not running: no question
-  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_TRUE(window.asked.empty());
   for (int i = 0; i < 81; ++i) ASSERT_EQ(DigitChar(c->SolutionBoard().Cells[i]), kEasySolution[i]);
 }
 
@@ -215,7 +215,7 @@ TEST_F(SavePointTest, ClearingByTag) {
       EXPECT_EQ(c->SavePoints().IsSavePointEmpty(n), cleared) << n;
       if (cleared) {
         EXPECT_EQ(c->SavePoints().Slots()[n], TSavePoint{});
-        EXPECT_EQ(view.LastPaint(27 + n), 0);
+        EXPECT_EQ(canvas.LastPaint(27 + n), 0);
       }
     }
     EXPECT_EQ(c->TestStateBit(StateBit::SavePointUsed), k.cleared != 0x1FF);
@@ -236,15 +236,15 @@ TEST_F(SavePointTest, StartUpReadTakesShortDataAsFarAsItGoes) {
   memory.insert(memory.end(), eb.begin(), eb.end());
   ASSERT_EQ(memory.size(), 416u);
   store->WriteBinary(kSettingsKey, "Memory", memory);
-  view.paints.clear();
+  canvas.paints.clear();
   MakeController();
   EXPECT_EQ(c->SavePoints().Slots()[0], a);
   EXPECT_EQ(c->SavePoints().Slots()[1], b);
   for (int n = 2; n < 9; ++n) EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(n));
   EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
-  EXPECT_EQ(view.LastPaint(27), 1);
-  EXPECT_EQ(view.LastPaint(28), 1);
-  EXPECT_EQ(view.LastPaint(29), 0);
+  EXPECT_EQ(canvas.LastPaint(27), 1);
+  EXPECT_EQ(canvas.LastPaint(28), 1);
+  EXPECT_EQ(canvas.LastPaint(29), 0);
 
   store->WriteBinary(kSettingsKey, "Memory", std::vector<uint8_t>(1872));
   MakeController();
@@ -258,13 +258,13 @@ TEST_F(SavePointTest, FailedWriteIsReportedAndNotTakenAsDone) {
   BreakStore();
   EXPECT_THROW(c->SavePoints().SavePointButton(2), RegistryError);
   EXPECT_TRUE(c->SavePoints().IsSavePointEmpty(2));
-  EXPECT_EQ(view.LastPaint(27 + 2), 0);
+  EXPECT_EQ(canvas.LastPaint(27 + 2), 0);
   EXPECT_EQ(c->UndoList().SavePointIndex(2), -1);
   EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));  // slot 0 still is
 
   EXPECT_THROW(c->SavePoints().PopupMenu_ClearMemClick(0), RegistryError);
   EXPECT_FALSE(c->SavePoints().IsSavePointEmpty(0));
-  EXPECT_EQ(view.LastPaint(27), 1);
+  EXPECT_EQ(canvas.LastPaint(27), 1);
   EXPECT_TRUE(c->TestStateBit(StateBit::SavePointUsed));
   RepairStore();
   EXPECT_EQ(StoredSlots(), c->SavePoints().Slots());

@@ -42,43 +42,43 @@ TEST_F(StateWordTest, EnablingTable) {
     EXPECT_EQ(c->Word().EnabledButtons(), k.buttons);
     for (int b = 0; b < 9; ++b) {
       const bool on = (k.buttons >> b) & 1;
-      EXPECT_EQ(view.Enabled(kMenuButtonActions[static_cast<size_t>(b)]), on)
+      EXPECT_EQ(window.Enabled(kMenuButtonActions[static_cast<size_t>(b)]), on)
           << "action of button " << b;
-      EXPECT_EQ(view.LastPaint(36 + b) == 1, !on) << "button " << b;
+      EXPECT_EQ(canvas.LastPaint(36 + b) == 1, !on) << "button " << b;
     }
     for (A a : {A::PopupMenu_Memory_Clear_All, A::PopupMenu_Memory_Clear_All_To,
                 A::PopupMenu_Memory_Clear_All_From, A::PopupMenu_Memory_ClearOnce})
-      EXPECT_EQ(view.Enabled(a), k.clearItems);
+      EXPECT_EQ(window.Enabled(a), k.clearItems);
     for (A a :
          {A::Action_Help_OneStep, A::PopupMenu_Help_SetFieldsTo1upto9,
           A::PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocks, A::PopupMenu_Help_AutoClean,
           A::PopupMenu_Help_SeekUniqueValues, A::PopupMenu_Help_SeekUnmistakableValuesIn3x3Group,
           A::PopupMenu_Help_SameNumSetInDiffFields, A::PopupMenu_Help_OneStep})
-      EXPECT_EQ(view.Enabled(a), k.helpItems);
-    EXPECT_EQ(view.Enabled(A::PopupMenu_Files_Save), k.save);
-    EXPECT_TRUE(view.Enabled(A::PopupMenu_Memory_SetGet));  // follows the flag, not the word
+      EXPECT_EQ(window.Enabled(a), k.helpItems);
+    EXPECT_EQ(window.Enabled(A::PopupMenu_Files_Save), k.save);
+    EXPECT_TRUE(window.Enabled(A::PopupMenu_Memory_SetGet));  // follows the flag, not the word
   }
 }
 
 TEST_F(StateWordTest, SettingABitThatIsSetDoesNothing) {
   Load();
-  const size_t paints = view.paints.size();
-  const int actions = view.actionCalls;
-  const int lcd = view.lcdDraws;
+  const size_t paints = canvas.paints.size();
+  const int actions = window.actionCalls;
+  const int lcd = canvas.lcdDraws;
   c->SetStateBit(StateBit::PuzzleLoaded, true);
   c->Word().ApplyState(c->StateWord());
-  EXPECT_EQ(view.paints.size(), paints);
-  EXPECT_EQ(view.actionCalls, actions);
-  EXPECT_EQ(view.lcdDraws, lcd);
+  EXPECT_EQ(canvas.paints.size(), paints);
+  EXPECT_EQ(window.actionCalls, actions);
+  EXPECT_EQ(canvas.lcdDraws, lcd);
 }
 
 TEST_F(StateWordTest, UnchangedButtonIsNotRepaintedButItsActionFollows) {
-  const size_t paints = view.paints.size();
+  const size_t paints = canvas.paints.size();
   c->Word().SetMenuButtonEnabled(0, true);
-  EXPECT_EQ(view.paints.size(), paints);
-  EXPECT_TRUE(view.Enabled(A::Action_Files));
+  EXPECT_EQ(canvas.paints.size(), paints);
+  EXPECT_TRUE(window.Enabled(A::Action_Files));
   c->Word().SetMenuButtonEnabled(9, false);
-  EXPECT_EQ(view.paints.size(), paints);
+  EXPECT_EQ(canvas.paints.size(), paints);
 }
 
 TEST_F(StateWordTest, EditActionsFollowTheSelectedField) {
@@ -99,17 +99,17 @@ TEST_F(StateWordTest, EditActionsFollowTheSelectedField) {
     if (k.sel == 2) g.Board.Cells[2] = k.mask;
     c->SelectCell(k.sel == 2 ? 3 : 2);
     c->SelectCell(k.sel);
-    EXPECT_EQ(view.Enabled(A::Action_Edit_Copy), k.copy);
-    EXPECT_EQ(view.Enabled(A::Action_Edit_Paste), k.paste);
+    EXPECT_EQ(window.Enabled(A::Action_Edit_Copy), k.copy);
+    EXPECT_EQ(window.Enabled(A::Action_Edit_Paste), k.paste);
     for (A a : {A::PopupMenu_Help_CopyTo, A::Action_PasteRight, A::Action_PasteBottom,
                 A::Action_PasteLeft, A::Action_PasteTop})
-      EXPECT_EQ(view.Enabled(a), k.fill);
+      EXPECT_EQ(window.Enabled(a), k.fill);
   }
   // During an automatic run neither copy nor paste is offered.
   c->SelectCell(0);
   c->Word().SetAutoMode(true);
-  EXPECT_FALSE(view.Enabled(A::Action_Edit_Copy));
-  EXPECT_FALSE(view.Enabled(A::Action_Edit_Paste));
+  EXPECT_FALSE(window.Enabled(A::Action_Edit_Copy));
+  EXPECT_FALSE(window.Enabled(A::Action_Edit_Paste));
   c->Word().SetAutoMode(false);
 }
 
@@ -130,13 +130,13 @@ TEST_F(StateWordTest, AutomaticModeBracketsARun) {
   EXPECT_EQ(status.smileyIcon, 2);
   EXPECT_EQ(g.AutoSteps, 0);
   EXPECT_TRUE(status.running);
-  EXPECT_FALSE(view.Enabled(A::PopupMenu_Memory_SetGet));
+  EXPECT_FALSE(window.Enabled(A::PopupMenu_Memory_SetGet));
   EXPECT_TRUE(c->Word().Pending().Empty());  // a new run discards what an old one left
   c->Word().SetAutoMode(false);
   EXPECT_EQ(stale, 0);
   EXPECT_FALSE(c->TestStateBit(StateBit::AutoRun));
   EXPECT_FALSE(status.running);
-  EXPECT_TRUE(view.Enabled(A::PopupMenu_Memory_SetGet));
+  EXPECT_TRUE(window.Enabled(A::PopupMenu_Memory_SetGet));
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));  // the game stays helped
 }
 
@@ -206,13 +206,13 @@ TEST_F(StateWordTest, AFailingPendingActionLeavesTheOthersToRun) {
 }
 
 TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {
-  view.warningLevel = 1;
+  options.WarningLevel = warning::kAgainstRules;
   c->ResetGame();
   EXPECT_EQ(c->Word().SmileyState(), 1);
-  const int actions = view.actionCalls;
+  const int actions = window.actionCalls;
   c->Word().SetSmileyState(2);
   EXPECT_TRUE(c->TestStateBit(StateBit::HelpUsed));
-  EXPECT_EQ(view.actionCalls, actions);  // bit 10 enables nothing
+  EXPECT_EQ(window.actionCalls, actions);  // bit 10 enables nothing
   c->Word().SetSmileyState(1);
   c->Word().SetSmileyState(0);
   EXPECT_EQ(c->Word().SmileyState(), 2);
@@ -220,7 +220,7 @@ TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {
   c->ResetGame();
   EXPECT_EQ(c->Word().SmileyState(), 1);
   EXPECT_FALSE(c->TestStateBit(StateBit::HelpUsed));
-  view.warningLevel = 0;
+  options.WarningLevel = warning::kNone;
   c->Word().ApplyWarningLevel();
   EXPECT_EQ(status.smileyIcon, 0);
 }

@@ -158,7 +158,7 @@ TEST_F(ClipboardTest, PasteWithoutTextShows528AndChangesNothing) {
 }
 
 TEST_F(ClipboardTest, PasteGoesThroughTheEditCheck) {
-  view.warningLevel = 1;
+  options.WarningLevel = warning::kAgainstRules;
   clipboard.text = "1,5";
   cmd->Action_Edit_PasteExecute();
   EXPECT_EQ(status.errors,
@@ -271,7 +271,7 @@ TEST_F(FillTest, UnknownOrMissingTagsAndNoSelectionDoNothing) {
 
 TEST_F(FillTest, RefusalsOfTheFillAreSilent) {
   Select(3, M({2, 5}));
-  view.warningLevel = 1;  // 5 stands in row 0
+  options.WarningLevel = warning::kAgainstRules;  // 5 stands in row 0
   status.errors.clear();
   cmd->Action_PasteExecute(0);
   EXPECT_TRUE(status.errors.empty());

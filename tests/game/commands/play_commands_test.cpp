@@ -54,7 +54,7 @@ TEST_F(PlayCommandsTest, StartSolvesTheShownBoardInAutomaticMode) {
 TEST_F(PlayCommandsTest, StartDuringARunStopsIt) {
   Load();
   AtDispatch(2, [this] {
-    EXPECT_TRUE(view.Enabled(PlayAction::Action_Start));
+    EXPECT_TRUE(window.Enabled(PlayAction::Action_Start));
     cmd->Action_StartExecute();
   });
   cmd->Action_StartExecute();
@@ -230,7 +230,7 @@ TEST_F(PlayCommandsTest, ReturnAtTheFirstPositionRestartsFromTheGivens) {
 TEST_F(PlayCommandsTest, ASampleWithoutARunningClockStartsAtOnce) {
   host.sample = {kEasyPuzzle, "1.1.1"};
   cmd->Action_SamplesExecute();
-  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_TRUE(window.asked.empty());
   EXPECT_EQ(c->BoardToString(), kEasyPuzzle);
   EXPECT_EQ(c->GetBoardName(), "1.1.1");
   EXPECT_EQ(status.gameNumber, "1.1.1");
@@ -241,11 +241,11 @@ TEST_F(PlayCommandsTest, ASampleDuringARunningGameIsConfirmedFirst) {
   Load();
   Play(2);
   host.sample = {kOtherPuzzle, "2.1.1"};
-  dialogs.answers = {dlg::kResultNo};
+  window.answers = {dlg::kResultNo};
   cmd->Action_SamplesExecute();
-  EXPECT_EQ(dialogs.asked, std::vector<TextId>{TextId::ConfirmAbortGame});
+  EXPECT_EQ(window.asked, std::vector<TextId>{TextId::ConfirmAbortGame});
   EXPECT_EQ(c->BoardToString().substr(0, 3), "534");
-  dialogs.answers = {dlg::kResultYes};
+  window.answers = {dlg::kResultYes};
   cmd->Action_SamplesExecute();
   EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
   EXPECT_EQ(c->GetBoardName(), "2.1.1");
@@ -265,7 +265,7 @@ TEST_F(PlayCommandsTest, ACancelledSamplesDialogChangesNothing) {
 TEST_F(PlayCommandsTest, ASampleChosenDuringARunStartsWhenTheRunHasStopped) {
   Load();
   host.sample = {kOtherPuzzle, "2.1.1"};
-  dialogs.answers = {dlg::kResultYes};
+  window.answers = {dlg::kResultYes};
   bool loadedDuringRun = false;
   AtDispatch(2, [this] { cmd->Action_SamplesExecute(); });
   const auto watch = std::move(platform.onDispatch);
@@ -274,7 +274,7 @@ TEST_F(PlayCommandsTest, ASampleChosenDuringARunStartsWhenTheRunHasStopped) {
     loadedDuringRun = loadedDuringRun || (c->AutoMode() && c->BoardToString() == kOtherPuzzle);
   };
   cmd->Action_StartExecute();
-  EXPECT_EQ(dialogs.asked, std::vector<TextId>{TextId::ConfirmAbortGame});
+  EXPECT_EQ(window.asked, std::vector<TextId>{TextId::ConfirmAbortGame});
   EXPECT_FALSE(loadedDuringRun);
   EXPECT_FALSE(c->AutoMode());
   EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
@@ -288,7 +288,7 @@ TEST_F(PlayCommandsTest, ASampleChosenDuringARunStartsWhenTheRunHasStopped) {
 TEST_F(PlayCommandsTest, ASampleDeclinedDuringARunLeavesTheRunGoing) {
   Load();
   host.sample = {kOtherPuzzle, "2.1.1"};
-  dialogs.answers = {dlg::kResultNo};
+  window.answers = {dlg::kResultNo};
   AtDispatch(2, [this] { cmd->Action_SamplesExecute(); });
   cmd->Action_StartExecute();
   EXPECT_EQ(c->BoardToString(), kEasySolution);
@@ -299,7 +299,7 @@ TEST_F(PlayCommandsTest, TheNextRunDiscardsAPuzzleStillPending) {
   Load();
   c->Word().SetAutoMode(true);
   host.sample = {kOtherPuzzle, "2.1.1"};
-  dialogs.answers = {dlg::kResultYes};
+  window.answers = {dlg::kResultYes};
   cmd->Action_SamplesExecute();
   EXPECT_FALSE(c->Word().Pending().Empty());
   c->Word().SetAutoMode(false);
@@ -314,7 +314,7 @@ TEST_F(PlayCommandsTest, WorkQueuedDuringARunSurvivesALaterSampleChoice) {
   std::vector<std::string> done;
   c->Word().RunWhenIdle([&] { done.push_back("file at " + c->BoardToString()); });
   host.sample = {kOtherPuzzle, "2.1.1"};
-  dialogs.answers = {dlg::kResultYes};
+  window.answers = {dlg::kResultYes};
   cmd->Action_SamplesExecute();
   c->Word().RunWhenIdle([&] { done.push_back("then " + c->GetBoardName()); });
   EXPECT_TRUE(done.empty());
@@ -326,17 +326,17 @@ TEST_F(PlayCommandsTest, WorkQueuedDuringARunSurvivesALaterSampleChoice) {
 TEST_F(PlayCommandsTest, TheEmptyBoardAsksOnlyWhileTheClockRuns) {
   Load();
   cmd->Action_Files_EmptyPlaygroundExecute(true);
-  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_TRUE(window.asked.empty());
   EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
   EXPECT_EQ(g.SelIndex, -1);
 
   Load();
   Play(2);
-  dialogs.answers = {dlg::kResultNo};
+  window.answers = {dlg::kResultNo};
   cmd->Action_Files_EmptyPlaygroundExecute(true);
-  EXPECT_EQ(dialogs.asked, std::vector<TextId>{TextId::ConfirmAbortGame});
+  EXPECT_EQ(window.asked, std::vector<TextId>{TextId::ConfirmAbortGame});
   EXPECT_TRUE(c->TestStateBit(StateBit::PuzzleLoaded));
-  dialogs.answers = {dlg::kResultYes};
+  window.answers = {dlg::kResultYes};
   cmd->Action_Files_EmptyPlaygroundExecute(true);
   EXPECT_FALSE(c->TestStateBit(StateBit::PuzzleLoaded));
   for (int i = 0; i < kCellCount; ++i) EXPECT_EQ(Cell(i), 0);

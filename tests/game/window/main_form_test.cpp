@@ -176,6 +176,44 @@ TEST_F(MainForm, PlayingWithMouseAndKeys) {
   EXPECT_EQ(Cell(kEmptyField), now);
 }
 
+// The play logic draws on the skin itself: a typed digit shows on the window at its field,
+// and a digit under a warning level chosen in the options window is checked at the next key.
+TEST_F(MainForm, ATypedDigitShowsOnTheSkinUnderTheWarningLevelChosenLast) {
+  auto windows = std::make_unique<NumbraWindows>(Context());
+  TSudokuMainForm& main = windows->MainForm();
+  Ui::TOptionWnd& options = windows->OptionWnd().Form();
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "the window was not shown";
+  main.Action_SamplesExecute();
+  ASSERT_EQ(main.Controller().GetBoardName(), "1.1.1");
+  const QRect field = ToQRect(main.Skin().Layout.ElementRects[element::kField + kEmptyField]);
+  const int solution = DigitOfMask(main.Controller().SolutionBoard().Cells[kEmptyField]);
+  ASSERT_GE(solution, 1);
+  const int wrong = solution == 9 ? 1 : solution + 1;
+  auto typeDigit = [&](int d) {
+    QTest::keyClick(&main, static_cast<Qt::Key>(Qt::Key_0 + d));
+    QCoreApplication::processEvents();
+  };
+  main.Controller().SelectCell(kEmptyField);
+  QCoreApplication::processEvents();
+  const QImage selected = main.grab().toImage().copy(field);
+
+  options.RadioButton_WarningLevel2->click();
+  typeDigit(wrong);
+  EXPECT_EQ(Cell(kEmptyField), 0) << "a digit against the solution was taken";
+  EXPECT_EQ(main.grab().toImage().copy(field), selected);
+
+  options.RadioButton_WarningLevel0->click();
+  typeDigit(wrong);
+  EXPECT_EQ(Cell(kEmptyField), 1 << wrong) << "the level chosen last checks nothing";
+  const QImage typed = main.grab().toImage().copy(field);
+  EXPECT_NE(typed, selected) << "the digit did not show at its field";
+  // What the window shows is the skin's picture, drawn up to date.
+  const QImage picture = main.Skin().MainImage.copy(field);
+  main.Skin().PaintElement(element::kField + kEmptyField, false);
+  EXPECT_EQ(main.Skin().MainImage.copy(field), picture);
+}
+
 TEST_F(MainForm, TheMoveBarDragsTheWindow) {
   Make();
   Show();
@@ -417,7 +455,7 @@ TEST_F(MainForm, TheOptionsWindowOpensUnderItsButtonAndChangesTheGame) {
   EXPECT_EQ(options.pos(), main.pos() + QPoint(button.Left, button.Bottom));
 
   f.RadioButton_WarningLevel2->click();
-  EXPECT_EQ(main.WarningLevel(), 2);
+  EXPECT_EQ(settings.options.WarningLevel, warning::kAgainstSolution);
   f.TrackBar_Velocity->setValue(25);
   EXPECT_EQ(settings.g.StepDelayMs, 5000u);
   f.CheckBox_StateWndAutostart->click();
