@@ -20,7 +20,7 @@ struct OptionSettings {
   // created, which sets the engine's pause per change.
   int32_t VelocityPos = 1;
   // How strictly the player's edits are checked: a warning:: level.
-  int32_t WarningLevel = 0;
+  int32_t WarningLevel = warning::kNone;
   bool ShowStateWnd = false;
   bool DockingStateWnd = false;
   bool RememberWndPos = false;
