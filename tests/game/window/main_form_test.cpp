@@ -184,7 +184,7 @@ TEST_F(MainForm, ATypedDigitShowsOnTheSkinUnderTheWarningLevelChosenLast) {
   Ui::TOptionWnd& options = windows->OptionWnd().Form();
   main.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "the window was not shown";
-  main.Action_SamplesExecute();
+  main.Commands().Action_SamplesExecute();
   ASSERT_EQ(main.Controller().GetBoardName(), "1.1.1");
   const QRect field = ToQRect(main.Skin().Layout.ElementRects[element::kField + kEmptyField]);
   const int solution = DigitOfMask(main.Controller().SolutionBoard().Cells[kEmptyField]);
