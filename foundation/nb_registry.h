@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/game_state.h"
+#include "foundation/option_settings.h"
 #include "platform/settings_store.h"
 #include "resources/text_ids.h"
 
@@ -30,7 +31,7 @@ struct RegFlagValue {
 // Every value the game keeps under kSettingsKey. The window positions have defaults and
 // ranges that depend on the window and the screen, so only their names are fixed here.
 namespace reg {
-inline constexpr RegIntegerValue kVelocity{"Velocity", 1, 0, 25};
+inline constexpr RegIntegerValue kVelocity{"Velocity", 1, kVelocityMin, kVelocityMax};
 inline constexpr RegIntegerValue kWarningLevel{"WarningLevel", 0, 0, 2};
 inline constexpr RegFlagValue kShowStateWnd{"ShowStateWnd", true};
 inline constexpr RegFlagValue kDockingStateWnd{"DockingStateWnd", true};

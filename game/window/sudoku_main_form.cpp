@@ -81,7 +81,6 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   status_.SetBeep([this] {
     if (beep_) beep_();
   });
-  status_.SetApplyWarningLevel([this] { controller_->Word().ApplyWarningLevel(); });
 
   blinkTimer_.setInterval(kBlinkIntervalMs);
   connect(&blinkTimer_, &QTimer::timeout, this, [this] { controller_->Clock().BlinkTimerTimer(); });

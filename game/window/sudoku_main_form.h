@@ -225,6 +225,7 @@ class TSudokuMainForm : public QWidget,
     QPixmap DialogTexture() const override { return form_.imageBkgnd_; }
     bool MainClockRunning() const override { return form_.controller_->Clock().ClockRunning(); }
     QSize ScreenSize() const override { return form_.ScreenSize(); }
+    void ApplyWarningLevel() override { form_.controller_->Word().ApplyWarningLevel(); }
     void CloseMainWindow() override { form_.close(); }
 
    private:
@@ -242,7 +243,6 @@ class TSudokuMainForm : public QWidget,
     bool LoadSkinLibrary(const std::string& name) override {
       return form_.skin_.LoadSkinLibrary(name);
     }
-    void ApplyWarningLevel() override { form_.status_.ApplyWarningLevel(); }
     void RepaintBoard() override { form_.controller_->RepaintBoard(); }
     QWidget* StatusWindow() const override { return form_.status_.StateWnd(); }
     void CloseMainWindow() override { form_.close(); }
