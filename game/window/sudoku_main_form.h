@@ -20,21 +20,19 @@
 #include <memory>
 #include <string>
 
-#include "collection/board_renderer.h"
-#include "collection/file_dialogs.h"
-#include "collection/game_file.h"
 #include "collection/halloffame/hall_of_fame.h"
 #include "collection/halloffame/qt_hall_of_fame_host.h"
 #include "collection/samples/samples_dlg.h"
 #include "engine/engine.h"
 #include "engine/game_state.h"
+#include "foundation/option_settings.h"
 #include "foundation/play/play_controller.h"
 #include "foundation/play/play_interfaces.h"
 #include "game/commands/command_host.h"
 #include "game/commands/main_input.h"
 #include "game/commands/play_commands.h"
+#include "game/window/main_form_files.h"
 #include "game/window/main_skin.h"
-#include "foundation/option_settings.h"
 #include "game/window/option_wnd.h"
 #include "game/window/state_wnd.h"
 #include "platform/qt_clipboard.h"
@@ -144,9 +142,6 @@ class TSudokuMainForm : public QWidget,
   void Action_HelpExecute() { commands_->Action_HelpExecute(); }
   void Action_Files_CloseExecute() { close(); }
   void Action_Files_UninstallExecute();
-  // The game print of the current board, and the printer set-up.
-  void Action_Files_PrintExecute();
-  void Action_Files_PrinterSetupExecute();
   // The current puzzle's hall of fame.
   void Action_Files_HallOfFameExecute() { ShowHallOfFame(); }
   void ShowHallOfFame();
@@ -154,17 +149,8 @@ class TSudokuMainForm : public QWidget,
   void EndOfGame();
   // The sound of a solved game; without it the system beep sounds.
   void SetSolvedSound(std::function<void()> play) { solvedSound_ = std::move(play); }
-  // The open and save commands with their dialogs (in main_form_files.cpp).
-  void Action_Files_OpenExecute();
-  void Action_Files_SaveExecute();
-  // Writes the game or the export of the save dialog's type Index (0..9) while a puzzle is
-  // loaded and no automatic run is active; otherwise nothing. Throws the file errors.
-  void SaveAs(const QString& fileName, int index);
-  void SaveGameFile(const QString& fileName, GameFileKind kind);
-  // Reads and checks the file; the game changes once no automatic run is active.
-  void LoadGameFile(const QString& fileName);
-  void ImportOwnSudokus(const QString& fileName);
-  GameFileDialogs& FileDialogs() { return fileDialogs_; }
+  // The open, save, export and print commands with their dialogs.
+  GameFiles& Files() { return *files_; }
 
   // ---- PlayView, InputHost, PlayDialogs, PlayTimer ----
   void PaintElement(int32_t index, bool extended) override { skin_.PaintElement(index, extended); }
@@ -270,9 +256,6 @@ class TSudokuMainForm : public QWidget,
   void EndMainLoop(int exitCode);
   void StartWindowMove(QPoint globalPos);
   void ApplicationStateChanged(Qt::ApplicationState state);
-  // Runs Work now, or after the automatic run when one is active; its errors are shown.
-  void RunWhenStopped(std::function<void()> work);
-  RenderOptions BoardRenderOptions() const;
   // The screen the window is placed on and the folder of the skin libraries.
   QSize ScreenSize() const;
   QString ProgramDir() const;
@@ -322,7 +305,7 @@ class TSudokuMainForm : public QWidget,
   QMenu* lastPopup_ = nullptr;
   QPointer<QWidget> optionWnd_;
   QPoint lastPopupPos_;
-  GameFileDialogs fileDialogs_;
+  std::unique_ptr<GameFiles> files_;
 
   // Moving the window by hand where the window system cannot move it itself.
   bool dragging_ = false;
