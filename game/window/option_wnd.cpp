@@ -17,7 +17,6 @@
 #include <algorithm>
 
 #include "engine/game_state.h"
-#include "foundation/nb_registry.h"
 #include "foundation/play/elements.h"
 #include "foundation/texts.h"
 #include "platform/error_box.h"
