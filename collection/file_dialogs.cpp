@@ -82,19 +82,6 @@ QStringList OpenDialogTypes() {
           QStringLiteral("Liste der eigenen Sudokus (*.txt)")};
 }
 
-QStringList SaveDialogTypes() {
-  return {QStringLiteral("Gesamtes Spiel (*.sud)"),
-          QStringLiteral("Aktuellen Spielstand (*.sud)"),
-          QStringLiteral("Spielstand als Bild (*.bmp)"),
-          QStringLiteral("Spielstand als Metadatei, schwarz/weiß (*.emf)"),
-          QStringLiteral("Spielstand als Metadatei, farbig (*.emf)"),
-          QStringLiteral("Spielstand als Textdatei (*.txt)"),
-          QStringLiteral("Spielstand als formatierter Text (*.txt)"),
-          QStringLiteral("Spielstand als CSV-Datei (*.csv)"),
-          QStringLiteral("Spielstand als Textzeile (*.txt)"),
-          QStringLiteral("Liste der eigenen Sudokus (*.txt)")};
-}
-
 QString NameWithTypeSuffix(const QString& fileName, const QString& typeText,
                            const QStringList& allTypes) {
   const QString wanted = TypeSuffix(typeText);
@@ -121,8 +108,7 @@ bool GameFileDialogs::RunOpenDialog(QWidget* parent, FileChoice& choice) {
   return Run(dlg, types, open_, choice);
 }
 
-bool GameFileDialogs::RunSaveDialog(QWidget* parent, FileChoice& choice) {
-  const QStringList types = SaveDialogTypes();
+bool GameFileDialogs::RunSaveDialog(QWidget* parent, const QStringList& types, FileChoice& choice) {
   TypedFileDialog dlg(parent, QStringLiteral("Sudoku speichern"), types);
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);

@@ -1,6 +1,6 @@
 // The Files menu's two file dialogs: "Sudoku laden" with two file types and "Sudoku speichern"
-// with ten. Each keeps its last file name and type for the rest of the run. Qt's own dialog in
-// its non-native form, so it shows Qt's German texts on every desktop.
+// with the types its caller writes. Each keeps its last file name and type for the rest of the
+// run. Qt's own dialog in its non-native form, so it shows Qt's German texts on every desktop.
 #pragma once
 
 #include <QString>
@@ -11,9 +11,8 @@ class QWidget;
 
 namespace nb {
 
-// The type texts in the dialogs' order; a type's index is its position + 1.
+// The open dialog's type texts in its order; a type's index is its position + 1.
 QStringList OpenDialogTypes();
-QStringList SaveDialogTypes();
 
 // The file name with the suffix the type's pattern names: a name without a suffix gets it, and
 // a name whose suffix belongs to another type of the dialog has it replaced. Letter case is
@@ -30,7 +29,8 @@ class GameFileDialogs {
  public:
   // False when cancelled; then the remembered name and type stay as they were.
   bool RunOpenDialog(QWidget* parent, FileChoice& choice);
-  bool RunSaveDialog(QWidget* parent, FileChoice& choice);
+  // Types are the save dialog's type texts in its order.
+  bool RunSaveDialog(QWidget* parent, const QStringList& types, FileChoice& choice);
 
   const FileChoice& LastOpen() const { return open_; }
   const FileChoice& LastSave() const { return save_; }

@@ -31,7 +31,7 @@ struct RegFlagValue {
 // Every value the game keeps under kSettingsKey. The window positions have defaults and
 // ranges that depend on the window and the screen, so only their names are fixed here.
 namespace reg {
-inline constexpr RegIntegerValue kVelocity{"Velocity", 1, 0, 25};
+inline constexpr RegIntegerValue kVelocity{"Velocity", 1, kVelocityMin, kVelocityMax};
 inline constexpr RegIntegerValue kWarningLevel{"WarningLevel", warning::kNone, warning::kNone,
                                                warning::kAgainstSolution};
 inline constexpr RegFlagValue kShowStateWnd{"ShowStateWnd", true};

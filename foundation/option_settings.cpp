@@ -20,11 +20,11 @@ void LoadOptionSettings(NbRegistry& registry, OptionSettings& options) {
 }
 
 uint32_t StepDelayOfVelocity(int32_t position) {
-  constexpr int32_t kMax = 25;
-  if (position <= 0) return 0;
-  if (position > kMax) position = kMax;
+  if (position <= kVelocityMin) return 0;
+  if (position > kVelocityMax) position = kVelocityMax;
   const long double base = 1.33L;
-  const long double delay = 4950.0L * std::pow(base, position - 1) / std::pow(base, kMax - 1);
+  const long double delay =
+      4950.0L * std::pow(base, position - 1) / std::pow(base, kVelocityMax - 1);
   return static_cast<uint32_t>(std::llround(delay)) + 50;
 }
 

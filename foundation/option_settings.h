@@ -16,8 +16,8 @@ inline constexpr int32_t kAgainstSolution = 2;  // a digit that is not the solut
 }  // namespace warning
 
 struct OptionSettings {
-  // The speed slider's stored position 0..25; it sets the slider when the options window is
-  // created, which sets the engine's pause per change.
+  // The speed slider's stored position, kVelocityMin..kVelocityMax; it sets the slider when
+  // the options window is created, which sets the engine's pause per change.
   int32_t VelocityPos = 1;
   // How strictly the player's edits are checked: a warning:: level.
   int32_t WarningLevel = warning::kNone;
@@ -36,8 +36,12 @@ struct OptionSettings {
 // its default.
 void LoadOptionSettings(NbRegistry& registry, OptionSettings& options);
 
-// The pause per automatic change for a position 0..25 of the speed slider: 0 at position 0,
-// else 4950 * 1.33^(P - 1) / 1.33^24 + 50 rounded, 55 ms to 5 s.
+// The pause per automatic change for a position of the speed slider: 0 at position 0, else
+// 4950 * 1.33^(P - 1) / 1.33^(kVelocityMax - 1) + 50 rounded, 55 ms to 5 s.
 uint32_t StepDelayOfVelocity(int32_t position);
+
+// The speed slider's positions: the stored value, the slider and the pause all keep to them.
+inline constexpr int32_t kVelocityMin = 0;
+inline constexpr int32_t kVelocityMax = 25;
 
 }  // namespace nb

@@ -1,19 +1,22 @@
-// The Files menu's open and save commands: game files, the board exports and the own-puzzle
-// list file, reached through the two file dialogs.
+// The Files menu's open, save and print commands: game files, the board exports and the
+// own-puzzle list file, reached through the two file dialogs, and the game print.
+#include "game/window/main_form_files.h"
+
 #include <QFile>
 #include <QPainter>
+#include <QWidget>
 
 #include <exception>
 
 #include "collection/bitmap/bitmap_export.h"
 #include "collection/board_exports.h"
-#include "collection/game_file.h"
 #include "collection/own_list_export.h"
 #include "collection/own_puzzle_settings.h"
+#include "collection/print/printing.h"
 #include "collection/qt_surface.h"
 #include "foundation/nb_messages.h"
+#include "foundation/nb_registry.h"
 #include "foundation/texts.h"
-#include "game/window/sudoku_main_form.h"
 #include "platform/error_box.h"
 #include "platform/file_io.h"
 #include "resources/text_ids.h"
@@ -25,19 +28,6 @@ namespace {
 // A puzzle is loaded and no automatic run is active (0x0088 = 0x0080).
 constexpr StateCondition kCanSave{StateMask(StateBit::PuzzleLoaded), StateMask(StateBit::AutoRun)};
 
-enum SaveIndex : int {
-  kSaveWholeGame = 0,
-  kSaveCurrentState,
-  kSaveBitmap,
-  kSaveMetafileBlackWhite,
-  kSaveMetafileColour,
-  kSaveText,
-  kSaveFormattedText,
-  kSaveCsv,
-  kSaveTextLine,
-  kSaveOwnList,
-};
-
 constexpr int kOpenGameFile = 1;
 constexpr int kOpenOwnList = 2;
 
@@ -47,71 +37,118 @@ std::string LocalPath(const QString& fileName) {
 
 }  // namespace
 
-void TSudokuMainForm::Action_Files_OpenExecute() {
-  if (controller_->BoardLocked()) return;
-  if (!controller_->ConfirmAbortGame()) return;
+GameFiles::GameFiles(const GameFilesContext& context) : c_(context) {}
+
+std::span<const GameFiles::SaveType> GameFiles::SaveTypes() {
+  static const SaveType types[] = {
+      {"Gesamtes Spiel (*.sud)",
+       [](GameFiles& f, const QString& name) { f.SaveGameFile(name, GameFileKind::WholeGame); }},
+      {"Aktuellen Spielstand (*.sud)",
+       [](GameFiles& f, const QString& name) { f.SaveGameFile(name, GameFileKind::CurrentState); }},
+      {"Spielstand als Bild (*.bmp)",
+       [](GameFiles& f, const QString& name) { f.ExportBitmap(name); }},
+      {"Spielstand als Metadatei, schwarz/weiß (*.emf)",
+       [](GameFiles& f, const QString& name) { f.ExportMetafile(name, false); }},
+      {"Spielstand als Metadatei, farbig (*.emf)",
+       [](GameFiles& f, const QString& name) { f.ExportMetafile(name, true); }},
+      {"Spielstand als Textdatei (*.txt)",
+       [](GameFiles& f, const QString& name) {
+         ExportText(LocalPath(name), f.c_.State.Board, '\t');
+       }},
+      {"Spielstand als formatierter Text (*.txt)",
+       [](GameFiles& f, const QString& name) {
+         ExportFormattedText(LocalPath(name), f.c_.State.Board);
+       }},
+      {"Spielstand als CSV-Datei (*.csv)",
+       [](GameFiles& f, const QString& name) {
+         ExportText(LocalPath(name), f.c_.State.Board, ',');
+       }},
+      {"Spielstand als Textzeile (*.txt)",
+       [](GameFiles& f, const QString& name) {
+         ExportTextLine(LocalPath(name), f.c_.State.Board);
+       }},
+      {"Liste der eigenen Sudokus (*.txt)",
+       [](GameFiles& f, const QString& name) { f.ExportOwnSudokus(name); }},
+  };
+  return types;
+}
+
+QStringList GameFiles::SaveTypeTexts() {
+  QStringList texts;
+  for (const SaveType& type : SaveTypes()) texts.push_back(QString::fromUtf8(type.Text));
+  return texts;
+}
+
+void GameFiles::ShowError(const std::exception& error) {
+  nb::ShowErrorBox(error, &c_.Window);
+}
+
+void GameFiles::Action_Files_OpenExecute() {
+  PlayController& controller = c_.Controller;
+  if (controller.BoardLocked()) return;
+  if (!controller.ConfirmAbortGame()) return;
   FileChoice choice;
-  if (!fileDialogs_.RunOpenDialog(this, choice)) return;
+  if (!fileDialogs_.RunOpenDialog(&c_.Window, choice)) return;
   try {
     if (choice.TypeIndex == kOpenGameFile)
       LoadGameFile(choice.FileName);
     else if (choice.TypeIndex == kOpenOwnList)
       ImportOwnSudokus(choice.FileName);
   } catch (const std::exception& e) {
-    nb::ShowErrorBox(e, this);
+    ShowError(e);
   }
 }
 
-void TSudokuMainForm::Action_Files_SaveExecute() {
-  if (controller_->BoardLocked()) return;
+void GameFiles::Action_Files_SaveExecute() {
+  if (c_.Controller.BoardLocked()) return;
   // Refused before the dialog: a choice made during the run would write nothing.
-  if (controller_->AutoMode()) {
-    status_.StateShowErrorId(TextId::StopAutoRunFirst);
+  if (c_.Controller.AutoMode()) {
+    c_.Status.StateShowErrorId(TextId::StopAutoRunFirst);
     return;
   }
   FileChoice choice;
-  if (!fileDialogs_.RunSaveDialog(this, choice)) return;
+  if (!fileDialogs_.RunSaveDialog(&c_.Window, SaveTypeTexts(), choice)) return;
   try {
     SaveAs(choice.FileName, choice.TypeIndex - 1);
   } catch (const std::exception& e) {
-    nb::ShowErrorBox(e, this);
+    ShowError(e);
   }
 }
 
-void TSudokuMainForm::RunWhenStopped(std::function<void()> work) {
+void GameFiles::RunWhenStopped(std::function<void()> work) {
   // The file is applied once the run has stopped, as a chosen sample is: the running solver
   // keeps its board.
   auto guarded = [this, work = std::move(work)] {
     try {
       work();
     } catch (const std::exception& e) {
-      nb::ShowErrorBox(e, this);
+      ShowError(e);
     }
   };
-  controller_->Word().RunWhenIdle(std::move(guarded));
+  c_.Controller.Word().RunWhenIdle(std::move(guarded));
 }
 
-void TSudokuMainForm::LoadGameFile(const QString& fileName) {
+void GameFiles::LoadGameFile(const QString& fileName) {
   // Checked whole before anything of the game changes.
   GameFile file = ReadGameFile(LocalPath(fileName));
-  RunWhenStopped([this, file = std::move(file)] { RestoreGameFile(*controller_, file); });
+  RunWhenStopped([this, file = std::move(file)] { RestoreGameFile(c_.Controller, file); });
 }
 
-void TSudokuMainForm::SaveGameFile(const QString& fileName, GameFileKind kind) {
+void GameFiles::SaveGameFile(const QString& fileName, GameFileKind kind) {
   TGameRecord rec;
-  controller_->MakeGameRecord(rec);
-  const std::vector<uint8_t> bytes = EncodeGameFile(kind, rec, controller_->UndoList());
+  c_.Controller.MakeGameRecord(rec);
+  const std::vector<uint8_t> bytes = EncodeGameFile(kind, rec, c_.Controller.UndoList());
   WriteWholeFile(LocalPath(fileName),
                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                  FileErrorTexts::OpenCreate);
 }
 
-void TSudokuMainForm::ImportOwnSudokus(const QString& fileName) {
+void GameFiles::ImportOwnSudokus(const QString& fileName) {
   RunWhenStopped([this, path = LocalPath(fileName)] {
-    SettingsOwnPuzzleStore store(registry_.Store());
-    const auto report = nb::ImportOwnSudokus(path, BuiltInPuzzles(), store, engine_);
+    SettingsOwnPuzzleStore store(c_.Registry.Store());
+    const auto report = nb::ImportOwnSudokus(path, BuiltInPuzzles(), store, c_.GameEngine);
     if (!report) return;
-    QWidget* parent = isVisible() ? this : nullptr;
+    QWidget* parent = c_.Window.isVisible() ? &c_.Window : nullptr;
     if (report->Text == TextId::ImportAddedNone)
       nb::MessageDlgId(report->Text, MsgDlgType::Information, mbOK, parent);
     else
@@ -120,58 +157,54 @@ void TSudokuMainForm::ImportOwnSudokus(const QString& fileName) {
   });
 }
 
-RenderOptions TSudokuMainForm::BoardRenderOptions() const {
+RenderOptions GameFiles::BoardRenderOptions() const {
   RenderOptions render;
-  render.ShowInvNumBlock = options_.ShowInvNumBlock;
+  render.ShowInvNumBlock = c_.Options.ShowInvNumBlock;
   render.TitleFormat = LoadStr(TextId::RenderedBoardHeading);
   return render;
 }
 
-void TSudokuMainForm::SaveAs(const QString& fileName, int index) {
-  if (!kCanSave(controller_->StateWord()) || index < 0 || index > kSaveOwnList) return;
-  const std::string path = LocalPath(fileName);
-  const TBoardRecord& board = g_.Board;
-  switch (index) {
-    case kSaveWholeGame:
-      SaveGameFile(fileName, GameFileKind::WholeGame);
-      return;
-    case kSaveCurrentState:
-      SaveGameFile(fileName, GameFileKind::CurrentState);
-      return;
-    case kSaveBitmap: {
-      const RenderOptions render = BoardRenderOptions();
-      const TBoardRecord shown = board;
-      ExportBitmap(this, options_.GlobalShowHint, imageBkgnd_, fileName,
+void GameFiles::SaveAs(const QString& fileName, int index) {
+  const std::span<const SaveType> types = SaveTypes();
+  if (!kCanSave(c_.Controller.StateWord()) || index < 0 ||
+      static_cast<size_t>(index) >= types.size())
+    return;
+  types[static_cast<size_t>(index)].Write(*this, fileName);
+}
+
+void GameFiles::ExportBitmap(const QString& fileName) {
+  const RenderOptions render = BoardRenderOptions();
+  const TBoardRecord shown = c_.State.Board;
+  nb::ExportBitmap(&c_.Window, c_.Options.GlobalShowHint, c_.DialogTexture, fileName,
                    [shown, render](QPainter& painter, int width, int height, int style) {
                      QtPainterSurface surface(painter);
                      DrawBoard(&surface, width, height, 0, 0, static_cast<uint8_t>(style), shown,
                                false, render);
                    });
-      return;
-    }
-    case kSaveMetafileBlackWhite:
-    case kSaveMetafileColour:
-      ExportMetafile(path, board, index == kSaveMetafileColour, version_, BoardRenderOptions());
-      return;
-    case kSaveText:
-      ExportText(path, board, '\t');
-      return;
-    case kSaveFormattedText:
-      ExportFormattedText(path, board);
-      return;
-    case kSaveCsv:
-      ExportText(path, board, ',');
-      return;
-    case kSaveTextLine:
-      ExportTextLine(path, board);
-      return;
-    case kSaveOwnList: {
-      SettingsOwnPuzzleStore store(registry_.Store());
-      ExportOwnSudokus(path, store);
-      return;
-    }
-    default:
-      return;
+}
+
+void GameFiles::ExportMetafile(const QString& fileName, bool colour) {
+  nb::ExportMetafile(LocalPath(fileName), c_.State.Board, colour, c_.Version, BoardRenderOptions());
+}
+
+void GameFiles::ExportOwnSudokus(const QString& fileName) {
+  SettingsOwnPuzzleStore store(c_.Registry.Store());
+  nb::ExportOwnSudokus(LocalPath(fileName), store);
+}
+
+void GameFiles::Action_Files_PrintExecute() {
+  try {
+    PrintGame(&c_.Window, c_.GameEngine, c_.State.Board, c_.Version, BoardRenderOptions());
+  } catch (const std::exception& e) {
+    nb::ShowErrorBox(e.what(), &c_.Window);
+  }
+}
+
+void GameFiles::Action_Files_PrinterSetupExecute() {
+  try {
+    ShowPrinterSetup(&c_.Window);
+  } catch (const std::exception& e) {
+    nb::ShowErrorBox(e.what(), &c_.Window);
   }
 }
 

@@ -13,8 +13,10 @@ namespace nb {
 NumbraWindows::NumbraWindows(const MainFormContext& context)
     : program_(context.Program), mainForm_(std::make_unique<TSudokuMainForm>(context)) {
   // Creating the options window sets the engine's speed from the stored slider position.
-  optionWnd_ = std::make_unique<TOptionWnd>(mainForm_->OptionWndHost(), context.Options,
-                                            context.State, context.Registry);
+  PlayStateWord& word = mainForm_->Controller().Word();
+  optionWnd_ =
+      std::make_unique<TOptionWnd>(mainForm_->OptionWndHost(), context.Options, context.State,
+                                   context.Registry, [&word] { word.ApplyWarningLevel(); });
   mainForm_->SetOptionWnd(optionWnd_.get());
   // The status window places itself relative to the main window, so it comes after it.
   stateWnd_ = std::make_unique<TStateWnd>(mainForm_->Status(), mainForm_->StateWndHost(),

@@ -17,7 +17,6 @@
 #include <algorithm>
 
 #include "engine/game_state.h"
-#include "foundation/nb_registry.h"
 #include "foundation/play/elements.h"
 #include "foundation/texts.h"
 #include "platform/error_box.h"
@@ -30,7 +29,6 @@ namespace nb {
 namespace {
 
 constexpr int kSkinRowHeight = 19;
-constexpr int kVelocityMax = 25;
 // How long after showing or hiding the status window a lost activation is taken back.
 constexpr int kStateWndSettleMs = 1000;
 const char kHintProperty[] = "nbHint";
@@ -97,15 +95,18 @@ QString VelocityLabel(int32_t position, uint32_t delayMs) {
 }
 
 TOptionWnd::TOptionWnd(OptionWndOwner& owner, OptionSettings& options, GameState& g,
-                       NbRegistry& registry, QWidget* parent)
+                       NbRegistry& registry, std::function<void()> applyWarningLevel,
+                       QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       ui_(std::make_unique<Ui::TOptionWnd>()),
       owner_(owner),
       options_(options),
       g_(g),
-      registry_(registry) {
+      writes_(options, registry, Targets(std::move(applyWarningLevel)),
+              [this](const std::exception& e) { nb::ShowErrorBox(e, this); }) {
   setObjectName(QStringLiteral("OptionWnd"));
   ui_->setupUi(this);
+  ui_->TrackBar_Velocity->setRange(kVelocityMin, kVelocityMax);
   setFont(FormFont());
   setFixedSize(408, 261);
   ui_->BitBtn_Skins->setIcon(SkinButtonGlyph());
@@ -156,7 +157,7 @@ TOptionWnd::~TOptionWnd() = default;
 
 void TOptionWnd::FormCreate() {
   skinList_.Clear();
-  ui_->TrackBar_Velocity->setValue(std::clamp(options_.VelocityPos, 0, kVelocityMax));
+  ui_->TrackBar_Velocity->setValue(std::clamp(options_.VelocityPos, kVelocityMin, kVelocityMax));
   ui_->RadioButton_WarningLevel0->setChecked(options_.WarningLevel == warning::kNone);
   ui_->RadioButton_WarningLevel1->setChecked(options_.WarningLevel == warning::kAgainstRules);
   ui_->RadioButton_WarningLevel2->setChecked(options_.WarningLevel == warning::kAgainstSolution);
@@ -169,6 +170,7 @@ void TOptionWnd::FormCreate() {
   CheckBox_ShowHintClick();
   UpdateDockingEnabled();
   initialized_ = true;
+  writes_.SetStoring(true);
 }
 
 // ---- Showing and hiding ----
@@ -223,69 +225,72 @@ void TOptionWnd::PlaceNearMainWindow() {
 
 // ---- Options ----
 
-// Each option has taken effect before it is stored: a store that cannot save changes nothing of
-// the running game, and its failure stays inside this window.
-void TOptionWnd::Store(const char* name, int32_t value) {
-  if (!initialized_) return;
-  Guarded(this, [&] { registry_.WriteRegInteger(name, value); });
+OptionTargets TOptionWnd::Targets(std::function<void()> applyWarningLevel) {
+  OptionTargets t;
+  t.StepDelay = [this](int32_t position, uint32_t delayMs) {
+    g_.StepDelayMs = delayMs;
+    ui_->Label_Velocity->setText(VelocityLabel(position, delayMs));
+  };
+  t.WarningLevel = std::move(applyWarningLevel);
+  t.StateWndShown = [this](bool show) { return ShowStateWnd(show); };
+  t.StateWndDocking = [this] {
+    if (!initialized_) return;
+    if (const QWidget* state = owner_.StatusWindow()) {
+      const QRect main = owner_.MainWindowGeometry();
+      options_.OffsStateWndX = state->x() - main.x();
+      options_.OffsStateWndY = state->y() - main.y();
+    }
+  };
+  t.Hints = [this](bool show) {
+    for (QWidget* w : findChildren<QWidget*>()) {
+      const QVariant hint = w->property(kHintProperty);
+      if (hint.isValid()) w->setToolTip(show ? hint.toString() : QString());
+    }
+  };
+  t.CandidateLayout = [this] { owner_.RepaintBoard(); };
+  return t;
 }
 
-void TOptionWnd::TrackBar_VelocityChange(int position) {
-  g_.StepDelayMs = StepDelayOfVelocity(position);
-  ui_->Label_Velocity->setText(VelocityLabel(position, g_.StepDelayMs));
-  Store(reg::kVelocity.Name, position);
-}
-
-void TOptionWnd::CheckBox_WarnungByErrorsClick(QAbstractButton* button) {
-  options_.WarningLevel = button->property("Tag").toInt();
-  owner_.ApplyWarningLevel();
-  Store(reg::kWarningLevel.Name, options_.WarningLevel);
-}
-
-void TOptionWnd::CheckBox_StateWndAutostartClick() {
+bool TOptionWnd::ShowStateWnd(bool show) {
   QWidget* state = owner_.StatusWindow();
   if (state) {
     changingStateWnd_ = true;
-    state->setVisible(ui_->CheckBox_StateWndAutostart->isChecked());
+    state->setVisible(show);
     activateWindow();
     changingStateWnd_ = false;
     stateWndChanged_.start();
   }
   const bool visible = state && state->isVisible();
   if (initialized_) ui_->CheckBox_StateWndDocking->setEnabled(visible);
-  Store(reg::kShowStateWnd.Name, visible);
+  return visible;
+}
+
+void TOptionWnd::TrackBar_VelocityChange(int position) {
+  writes_.WriteVelocity(position);
+}
+
+void TOptionWnd::CheckBox_WarnungByErrorsClick(QAbstractButton* button) {
+  writes_.WriteWarningLevel(button->property("Tag").toInt());
+}
+
+void TOptionWnd::CheckBox_StateWndAutostartClick() {
+  writes_.WriteShowStateWnd(ui_->CheckBox_StateWndAutostart->isChecked());
 }
 
 void TOptionWnd::CheckBox_StateWndDockingClick() {
-  if (initialized_) {
-    if (const QWidget* state = owner_.StatusWindow()) {
-      const QRect main = owner_.MainWindowGeometry();
-      options_.OffsStateWndX = state->x() - main.x();
-      options_.OffsStateWndY = state->y() - main.y();
-    }
-  }
-  options_.DockingStateWnd = ui_->CheckBox_StateWndDocking->isChecked();
-  Store(reg::kDockingStateWnd.Name, options_.DockingStateWnd);
+  writes_.WriteDockingStateWnd(ui_->CheckBox_StateWndDocking->isChecked());
 }
 
 void TOptionWnd::CheckBox_RememberWndPosClick() {
-  options_.RememberWndPos = ui_->CheckBox_RememberWndPos->isChecked();
-  Store(reg::kRememberWndPos.Name, options_.RememberWndPos);
+  writes_.WriteRememberWndPos(ui_->CheckBox_RememberWndPos->isChecked());
 }
 
 void TOptionWnd::CheckBox_ShowHintClick() {
-  options_.GlobalShowHint = ui_->CheckBox_ShowHint->isChecked();
-  for (QWidget* w : findChildren<QWidget*>()) {
-    const QVariant hint = w->property(kHintProperty);
-    if (hint.isValid()) w->setToolTip(options_.GlobalShowHint ? hint.toString() : QString());
-  }
-  Store(reg::kGlobalShowHint.Name, options_.GlobalShowHint);
+  writes_.WriteGlobalShowHint(ui_->CheckBox_ShowHint->isChecked());
 }
 
 void TOptionWnd::CheckBox_ShowInvNumBlockClick() {
-  options_.ShowInvNumBlock = ui_->CheckBox_ShowInvNumBlock->isChecked();
-  owner_.RepaintBoard();
-  Store(reg::kShowInvNumBlock.Name, options_.ShowInvNumBlock);
+  writes_.WriteShowInvNumBlock(ui_->CheckBox_ShowInvNumBlock->isChecked());
 }
 
 void TOptionWnd::UpdateDockingEnabled() {

@@ -12,11 +12,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/types.h"
 #include "foundation/option_settings.h"
+#include "foundation/option_writes.h"
 #include "game/window/skin_list.h"
 
 class QAbstractButton;
@@ -44,7 +46,6 @@ class OptionWndOwner {
   virtual std::string ReadLastSkinName() = 0;
   // False when the skin failed: the error was shown and the built-in skin loaded.
   virtual bool LoadSkinLibrary(const std::string& name) = 0;
-  virtual void ApplyWarningLevel() = 0;
   virtual void RepaintBoard() = 0;
   // The status window while it exists.
   virtual QWidget* StatusWindow() const = 0;
@@ -52,7 +53,7 @@ class OptionWndOwner {
   virtual void SystemBeep() = 0;
 };
 
-// The text under the speed slider for a position 0..25 and its pause in milliseconds.
+// The text under the speed slider for a position and its pause in milliseconds.
 QString VelocityLabel(int32_t position, uint32_t delayMs);
 
 class TOptionWnd : public QWidget {
@@ -60,9 +61,10 @@ class TOptionWnd : public QWidget {
 
  public:
   // Creates the window hidden (FormCreate): the controls take the options, which sets the
-  // engine's pause from the slider; nothing is written.
+  // engine's pause from the slider; nothing is written. ApplyWarningLevel is the state word's:
+  // its smiley follows the options' warning level.
   TOptionWnd(OptionWndOwner& owner, OptionSettings& options, GameState& g, NbRegistry& registry,
-             QWidget* parent = nullptr);
+             std::function<void()> applyWarningLevel, QWidget* parent = nullptr);
   ~TOptionWnd() override;
 
   Ui::TOptionWnd& Form() { return *ui_; }
@@ -102,8 +104,9 @@ class TOptionWnd : public QWidget {
   void CheckBox_ShowInvNumBlockClick();
   void ListBox_SkinsClick(int row);
   void UpdateDockingEnabled();
-  // Stores an option once the window exists; a failure is shown here and goes no further.
-  void Store(const char* name, int32_t value);
+  // What the options change in the game and in this window, for the writes.
+  OptionTargets Targets(std::function<void()> applyWarningLevel);
+  bool ShowStateWnd(bool show);
   // Selects Row without loading its skin.
   void SelectSkinRow(int row);
 
@@ -111,7 +114,9 @@ class TOptionWnd : public QWidget {
   OptionWndOwner& owner_;
   OptionSettings& options_;
   GameState& g_;
-  NbRegistry& registry_;
+  // Each option is applied to the running game, then stored; a failed store is shown here
+  // and goes no further.
+  OptionWrites writes_;
   bool initialized_ = false;
   bool changingStateWnd_ = false;
   bool selectingRow_ = false;

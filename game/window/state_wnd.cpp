@@ -81,10 +81,6 @@ void StateRoutines::StateSetSmileyIcon(uint8_t frame) {
   if (wnd_) wnd_->SetSmileyFrame(frame);
 }
 
-void StateRoutines::ApplyWarningLevel() {
-  if (applyWarningLevel_) applyWarningLevel_();
-}
-
 void StateRoutines::StateWndFollow(int x, int y) {
   if (wnd_) wnd_->StateWndFollow(x, y);
 }
@@ -190,7 +186,8 @@ void TStateWnd::FormCreate() {
   AnimateStarted(owner_.MainClockRunning());
   routines_.StateShowLastActionId(TextId::Idle);
   routines_.StateShowGameNumber();
-  routines_.ApplyWarningLevel();
+  // The smiley was set while the bar did not exist yet.
+  owner_.ApplyWarningLevel();
   created_ = true;
 }
 

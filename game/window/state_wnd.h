@@ -19,8 +19,8 @@
 #include <string>
 
 #include "engine/game_state.h"
-#include "foundation/play/play_interfaces.h"
 #include "foundation/option_settings.h"
+#include "foundation/play/play_interfaces.h"
 #include "platform/win_proc_hook.h"
 
 namespace Ui {
@@ -42,6 +42,8 @@ class StateWndOwner {
   virtual QPixmap DialogTexture() const = 0;
   virtual bool MainClockRunning() const = 0;
   virtual QSize ScreenSize() const = 0;
+  // The main window's smiley state from the warning level, once the bar can show it.
+  virtual void ApplyWarningLevel() = 0;
   // Closing the status window closes the main window, which ends the program.
   virtual void CloseMainWindow() = 0;
 };
@@ -55,8 +57,6 @@ class StateRoutines : public PlayStatus {
   void SetStateWnd(TStateWnd* wnd) { wnd_ = wnd; }
   // The system beep of an error.
   void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
-  // The main window's smiley state from the warning level.
-  void SetApplyWarningLevel(std::function<void()> apply) { applyWarningLevel_ = std::move(apply); }
 
   void StateShowLastAction(const QString& text);
   void StateShowLastActionId(TextId id) override;
@@ -69,7 +69,6 @@ class StateRoutines : public PlayStatus {
   void StateAnimateRunning(bool on) override;
   void StateSetInputModeIcon(uint8_t frame) override;
   void StateSetSmileyIcon(uint8_t frame) override;
-  void ApplyWarningLevel();
   void StateWndFollow(int x, int y);
   void SetStatusLine(const QString& caption, const QString& text);
   void SetGameNumberText(const QString& text);
@@ -80,7 +79,6 @@ class StateRoutines : public PlayStatus {
   GameState& g_;
   QPointer<TStateWnd> wnd_;
   std::function<void()> beep_;
-  std::function<void()> applyWarningLevel_;
 };
 
 class TStateWnd : public QWidget {

@@ -15,7 +15,6 @@
 
 #include <exception>
 
-#include "collection/print/printing.h"
 #include "engine/board.h"
 #include "foundation/nb_messages.h"
 #include "foundation/nb_registry.h"
@@ -81,7 +80,6 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   status_.SetBeep([this] {
     if (beep_) beep_();
   });
-  status_.SetApplyWarningLevel([this] { controller_->Word().ApplyWarningLevel(); });
 
   blinkTimer_.setInterval(kBlinkIntervalMs);
   connect(&blinkTimer_, &QTimer::timeout, this, [this] { controller_->Clock().BlinkTimerTimer(); });
@@ -100,6 +98,8 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
       [this](const std::exception& e) { nb::ShowErrorBox(e, isVisible() ? this : nullptr); }});
   hallOfFame_ = std::make_unique<HallOfFame>(registry_.Store(), *hallOfFameHost_);
   controller_->Board().OnEndOfGame = [this] { EndOfGame(); };
+  files_ = std::make_unique<GameFiles>(GameFilesContext{*this, *controller_, status_, g_, options_,
+                                                        registry_, engine_, imageBkgnd_, version_});
 
   commands_ = std::make_unique<PlayCommands>(g_, engine_, *controller_, status_, *this, clipboard_);
   input_ = std::make_unique<MainInput>(g_, *controller_, *commands_, status_, *this, numPadKeys_);
@@ -455,17 +455,6 @@ void TSudokuMainForm::closeEvent(QCloseEvent* event) {
   EndMainLoop(0);
 }
 
-void TSudokuMainForm::Action_Files_PrintExecute() {
-  try {
-    RenderOptions render;
-    render.ShowInvNumBlock = options_.ShowInvNumBlock;
-    render.TitleFormat = LoadStr(TextId::RenderedBoardHeading);
-    PrintGame(this, engine_, g_.Board, version_, render);
-  } catch (const std::exception& e) {
-    nb::ShowErrorBox(e.what(), this);
-  }
-}
-
 void TSudokuMainForm::EndOfGame() {
   const PlayController& c = *controller_;
   hallOfFame_->EndOfGame(FinishedGame{c.StateWord(), c.GetSudokuNumberText(),
@@ -474,14 +463,6 @@ void TSudokuMainForm::EndOfGame() {
 
 void TSudokuMainForm::ShowHallOfFame() {
   hallOfFame_->ShowHallOfFame(controller_->GetSudokuNumberText());
-}
-
-void TSudokuMainForm::Action_Files_PrinterSetupExecute() {
-  try {
-    ShowPrinterSetup(this);
-  } catch (const std::exception& e) {
-    nb::ShowErrorBox(e.what(), this);
-  }
 }
 
 }  // namespace nb

@@ -20,9 +20,6 @@
 #include <memory>
 #include <string>
 
-#include "collection/board_renderer.h"
-#include "collection/file_dialogs.h"
-#include "collection/game_file.h"
 #include "collection/halloffame/hall_of_fame.h"
 #include "collection/halloffame/qt_hall_of_fame_host.h"
 #include "collection/samples/samples_dlg.h"
@@ -35,6 +32,7 @@
 #include "game/commands/main_input.h"
 #include "game/commands/play_commands.h"
 #include "game/window/main_form_actions.h"
+#include "game/window/main_form_files.h"
 #include "game/window/main_skin.h"
 #include "game/window/option_wnd.h"
 #include "game/window/state_wnd.h"
@@ -123,9 +121,6 @@ class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, p
   // ---- Commands of the Files menu (the menu buttons' are the play commands') ----
   void Action_Files_CloseExecute() { close(); }
   void Action_Files_UninstallExecute();
-  // The game print of the current board, and the printer set-up.
-  void Action_Files_PrintExecute();
-  void Action_Files_PrinterSetupExecute();
   // The current puzzle's hall of fame.
   void Action_Files_HallOfFameExecute() { ShowHallOfFame(); }
   void ShowHallOfFame();
@@ -133,17 +128,8 @@ class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, p
   void EndOfGame();
   // The sound of a solved game; without it the system beep sounds.
   void SetSolvedSound(std::function<void()> play) { solvedSound_ = std::move(play); }
-  // The open and save commands with their dialogs (in main_form_files.cpp).
-  void Action_Files_OpenExecute();
-  void Action_Files_SaveExecute();
-  // Writes the game or the export of the save dialog's type Index (0..9) while a puzzle is
-  // loaded and no automatic run is active; otherwise nothing. Throws the file errors.
-  void SaveAs(const QString& fileName, int index);
-  void SaveGameFile(const QString& fileName, GameFileKind kind);
-  // Reads and checks the file; the game changes once no automatic run is active.
-  void LoadGameFile(const QString& fileName);
-  void ImportOwnSudokus(const QString& fileName);
-  GameFileDialogs& FileDialogs() { return fileDialogs_; }
+  // The open, save, export and print commands with their dialogs.
+  GameFiles& Files() { return *files_; }
 
   // ---- PlayWindow ----
   void SetActionEnabled(PlayAction action, bool on) override;
@@ -201,6 +187,7 @@ class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, p
     QPixmap DialogTexture() const override { return form_.imageBkgnd_; }
     bool MainClockRunning() const override { return form_.controller_->Clock().ClockRunning(); }
     QSize ScreenSize() const override { return form_.ScreenSize(); }
+    void ApplyWarningLevel() override { form_.controller_->Word().ApplyWarningLevel(); }
     void CloseMainWindow() override { form_.close(); }
 
    private:
@@ -218,7 +205,6 @@ class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, p
     bool LoadSkinLibrary(const std::string& name) override {
       return form_.skin_.LoadSkinLibrary(name);
     }
-    void ApplyWarningLevel() override { form_.status_.ApplyWarningLevel(); }
     void RepaintBoard() override { form_.controller_->RepaintBoard(); }
     QWidget* StatusWindow() const override { return form_.status_.StateWnd(); }
     void CloseMainWindow() override { form_.close(); }
@@ -235,9 +221,6 @@ class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, p
   void EndMainLoop(int exitCode);
   void StartWindowMove(QPoint globalPos);
   void ApplicationStateChanged(Qt::ApplicationState state);
-  // Runs Work now, or after the automatic run when one is active; its errors are shown.
-  void RunWhenStopped(std::function<void()> work);
-  RenderOptions BoardRenderOptions() const;
   // The screen the window is placed on and the folder of the skin libraries.
   QSize ScreenSize() const;
   QString ProgramDir() const;
@@ -277,7 +260,7 @@ class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, p
   std::unique_ptr<QtHallOfFameHost> hallOfFameHost_;
   std::unique_ptr<HallOfFame> hallOfFame_;
   QPointer<QWidget> optionWnd_;
-  GameFileDialogs fileDialogs_;
+  std::unique_ptr<GameFiles> files_;
 
   // Moving the window by hand where the window system cannot move it itself.
   bool dragging_ = false;

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "game/window/main_form_files.h"
+
 namespace nb {
 namespace {
 
 TEST(FileDialogTypes, TheSaveTypeGivesTheSuffix) {
-  const QStringList types = SaveDialogTypes();
+  const QStringList types = GameFiles::SaveTypeTexts();
   ASSERT_EQ(types.size(), 10);
   ASSERT_EQ(OpenDialogTypes().size(), 2);
   struct Case {

@@ -18,8 +18,8 @@ struct TempSettings {
 };
 
 TEST(OptionSettings, StepDelayFollowsTheSliderPosition) {
-  const std::pair<int32_t, uint32_t> cases[] = {{0, 0},     {1, 55},    {13, 212},
-                                                {20, 1239}, {25, 5000}, {-3, 0}};
+  const std::pair<int32_t, uint32_t> cases[] = {
+      {kVelocityMin, 0}, {1, 55}, {13, 212}, {20, 1239}, {kVelocityMax, 5000}, {-3, 0}};
   for (const auto& [position, delay] : cases)
     EXPECT_EQ(StepDelayOfVelocity(position), delay) << position;
 }
@@ -42,7 +42,7 @@ TEST(OptionSettings, TheStartReadsEveryOptionWithItsDefaultAndRange) {
   settings.registry.WriteRegInteger("OffsStateWndY", 5000);
   settings.registry.WriteRegString("ShowInvNumBlock", "nein");  // another type: the default
   LoadOptionSettings(settings.registry, o);
-  EXPECT_EQ(o.VelocityPos, 25);
+  EXPECT_EQ(o.VelocityPos, kVelocityMax);
   EXPECT_EQ(o.WarningLevel, 0);
   EXPECT_EQ(o.OffsStateWndY, 2000);
   EXPECT_TRUE(o.ShowInvNumBlock);

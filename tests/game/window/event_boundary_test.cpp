@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "collection/own_puzzle_settings.h"
+#include "foundation/option_settings.h"
 #include "foundation/texts.h"
 #include "game/window/numbra_application.h"
-#include "foundation/option_settings.h"
 #include "game/window/option_wnd.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
@@ -156,7 +156,9 @@ TEST_F(EventBoundary, OptionsTakeEffectOnAStoreThatCannotSave) {
   auto form = std::make_unique<TSudokuMainForm>(testing::TestFormContext(settings, platform));
   form->SetOnTerminate([] {});
   TStateWnd status(form->Status(), form->StateWndHost(), settings.options, settings.registry);
-  TOptionWnd options(form->OptionWndHost(), settings.options, settings.g, settings.registry);
+  PlayStateWord& word = form->Controller().Word();
+  TOptionWnd options(form->OptionWndHost(), settings.options, settings.g, settings.registry,
+                     [&word] { word.ApplyWarningLevel(); });
   form->SetOptionWnd(&options);
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -15,8 +15,11 @@
 #include <fstream>
 
 #include "base/le_bytes.h"
+#include "collection/bitmap/bitmap_size_dlg.h"
+#include "collection/board_exports.h"
 #include "collection/file_dialogs.h"
 #include "collection/own_puzzle_settings.h"
+#include "collection/text_exports.h"
 #include "foundation/texts.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"
@@ -137,9 +140,9 @@ TEST_F(MainFormFiles, AWholeGameSavedAndOpenedContinuesWithItsHistory) {
   std::vector<TUndoData> entries;
   for (int i = 0; i < C().UndoList().Count(); ++i) entries.push_back(C().UndoList().Item(i));
 
-  const QStringList save = SaveDialogTypes();
+  const QStringList save = GameFiles::SaveTypeTexts();
   steps.push_back(InFileDialog(QStringLiteral("Sudoku speichern"), save[0], Path("spiel")));
-  form->Action_Files_SaveExecute();
+  form->Files().Action_Files_SaveExecute();
   ExpectAllStepsTaken();
   EXPECT_EQ(dialogTypes, save);
   const QFileInfo saved(Path("spiel.sud"));
@@ -151,7 +154,7 @@ TEST_F(MainFormFiles, AWholeGameSavedAndOpenedContinuesWithItsHistory) {
   steps.push_back(
       InFileDialog(QStringLiteral("Sudoku laden"), OpenDialogTypes()[0], Path("spiel.sud")));
   // The clock runs after the played steps only until the playground was emptied.
-  form->Action_Files_OpenExecute();
+  form->Files().Action_Files_OpenExecute();
   ExpectAllStepsTaken();
   EXPECT_EQ(dialogTypes, OpenDialogTypes());
   EXPECT_TRUE(errors.empty());
@@ -167,16 +170,113 @@ TEST_F(MainFormFiles, AWholeGameSavedAndOpenedContinuesWithItsHistory) {
     EXPECT_EQ(d->selectedNameFilter(), save[0]);
     EXPECT_EQ(QFileInfo(d->selectedFiles().value(0)).fileName(), QStringLiteral("spiel.sud"));
   }));
-  form->Action_Files_SaveExecute();
+  form->Files().Action_Files_SaveExecute();
   ExpectAllStepsTaken();
+}
+
+// Every row of the save dialog's table writes a file of its own type, as the file's own reader
+// sees it: a row that had another row's writer fails here.
+TEST_F(MainFormFiles, EverySaveTypeWritesAFileOfItsKind) {
+  constexpr const char* kOwnPuzzle =
+      "003020600900305001001806400008102900700000008006708200002609500800203009005010300";
+  settings.store.WriteString(kSamplesKey, SampleValueName(1), kOwnPuzzle);
+  PlayThreeSteps();
+  const TBoardRecord board = settings.g.Board;
+  const int32_t history = C().UndoList().Count();
+  auto bytesOf = [this](const QString& name) {
+    std::ifstream in(Path(name).toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto u32 = [](const std::string& b, size_t at) {
+    return at + 4 <= b.size() ? le::Get32(reinterpret_cast<const uint8_t*>(b.data()) + at) : 0u;
+  };
+  // The game file opens again to the same board, with its own history or with a new one.
+  auto reopens = [this, &board, history](const QString& name, bool withHistory) {
+    C().Action_Files_EmptyPlaygroundExecute(false);
+    form->Files().LoadGameFile(Path(name));
+    EXPECT_EQ(settings.g.Board, board);
+    if (withHistory)
+      EXPECT_EQ(C().UndoList().Count(), history);
+    else
+      EXPECT_LT(C().UndoList().Count(), history);
+  };
+  // The metafile's header: its record type, signature, size and the board's square.
+  auto metafile = [&u32](const std::string& b, int32_t square) {
+    ASSERT_GE(b.size(), 88u);
+    EXPECT_EQ(u32(b, 0), 1u);
+    EXPECT_EQ(b.substr(40, 4), " EMF");
+    EXPECT_EQ(u32(b, 48), b.size());
+    EXPECT_EQ(static_cast<int32_t>(u32(b, 16) - u32(b, 8)) + 1, square);
+  };
+  struct Row {
+    const char* file;
+    std::function<void(const QString& file, const std::string& bytes)> check;
+  };
+  const Row rows[] = {
+      {"ganz.sud",
+       [&](const QString& file, const std::string& b) {
+         EXPECT_EQ(b.substr(0, 4), "SUD0");
+         EXPECT_EQ(b.size(), kGameFileHeaderSize + 8 + 170u * static_cast<size_t>(history));
+         reopens(file, true);
+       }},
+      {"stand.sud",
+       [&](const QString& file, const std::string& b) {
+         EXPECT_EQ(b.substr(0, 4), "SUD1");
+         EXPECT_EQ(b.size(), kGameFileHeaderSize);
+         reopens(file, false);
+       }},
+      {"bild.bmp",
+       [&](const QString&, const std::string& b) {
+         EXPECT_EQ(b.substr(0, 2), "BM");
+         EXPECT_EQ(u32(b, 2), b.size());
+         EXPECT_EQ(static_cast<int32_t>(u32(b, 18)), BitmapSizeState().BitmapWidth);
+       }},
+      {"schwarz.emf",
+       [&](const QString&, const std::string& b) { metafile(b, kMetafileSizeBlackWhite); }},
+      {"farbig.emf",
+       [&](const QString&, const std::string& b) { metafile(b, kMetafileSizeColour); }},
+      {"tabelle.txt",
+       [&](const QString&, const std::string& b) {
+         EXPECT_EQ(b, BoardToSeparatedText(board, kTabSeparator));
+       }},
+      {"formatiert.txt",
+       [&](const QString&, const std::string& b) { EXPECT_EQ(b, BoardToFormattedText(board)); }},
+      {"tabelle.csv",
+       [&](const QString&, const std::string& b) {
+         EXPECT_EQ(b, BoardToSeparatedText(board, kCsvSeparator));
+       }},
+      {"zeile.txt",
+       [&](const QString&, const std::string& b) { EXPECT_EQ(b, BoardToTextLine(board)); }},
+      {"eigene.txt", [&](const QString&,
+                         const std::string& b) { EXPECT_EQ(b, std::string(kOwnPuzzle) + "\r\n"); }},
+  };
+  const auto types = GameFiles::SaveTypes();
+  ASSERT_EQ(types.size(), std::size(rows));
+  for (size_t i = 0; i < types.size(); ++i) {
+    SCOPED_TRACE(types[i].Text);
+    const QString file = QString::fromLatin1(rows[i].file);
+    // The bitmap asks for its size first.
+    if (i == 2)
+      steps.push_back([](QWidget* w) {
+        auto* d = qobject_cast<TBitmapSizeDlg*>(w);
+        if (d) d->accept();
+        return d != nullptr;
+      });
+    form->Files().SaveAs(Path(file), static_cast<int>(i));
+    ExpectAllStepsTaken();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::string bytes = bytesOf(file);
+    ASSERT_FALSE(bytes.empty()) << "nothing written";
+    rows[i].check(file, bytes);
+  }
 }
 
 TEST_F(MainFormFiles, AWholeGameWhoseClockRanCountsOnAfterOpening) {
   PlayThreeSteps();
   ASSERT_TRUE(C().Clock().ClockRunning());
-  form->SaveGameFile(Path("laufend.sud"), GameFileKind::WholeGame);
+  form->Files().SaveGameFile(Path("laufend.sud"), GameFileKind::WholeGame);
   C().Action_Files_EmptyPlaygroundExecute(false);
-  form->LoadGameFile(Path("laufend.sud"));
+  form->Files().LoadGameFile(Path("laufend.sud"));
   ASSERT_TRUE(errors.empty()) << errors.front();
   ASSERT_EQ(C().UndoList().Count(), 4);
   EXPECT_TRUE(C().Clock().ClockRunning());
@@ -189,10 +289,10 @@ TEST_F(MainFormFiles, AWholeGameWhoseClockRanCountsOnAfterOpening) {
 
 TEST_F(MainFormFiles, TheSuffixFollowsTheTypeAndAnOverwriteIsAskedFirst) {
   PlayThreeSteps();
-  const QStringList save = SaveDialogTypes();
+  const QStringList save = GameFiles::SaveTypeTexts();
   // A text line typed as ".sud" is named ".txt".
   steps.push_back(InFileDialog(QStringLiteral("Sudoku speichern"), save[8], Path("zeile.sud")));
-  form->Action_Files_SaveExecute();
+  form->Files().Action_Files_SaveExecute();
   ExpectAllStepsTaken();
   EXPECT_FALSE(QFileInfo::exists(Path("zeile.sud")));
   std::ifstream in(Path("zeile.txt").toStdString());
@@ -217,7 +317,7 @@ TEST_F(MainFormFiles, TheSuffixFollowsTheTypeAndAnOverwriteIsAskedFirst) {
     d->reject();
     return true;
   });
-  form->Action_Files_SaveExecute();
+  form->Files().Action_Files_SaveExecute();
   ExpectAllStepsTaken();
   std::ifstream again(Path("zeile.txt").toStdString());
   std::getline(again, line);
@@ -230,10 +330,11 @@ TEST_F(MainFormFiles, ABadFileLeavesTheGameAsItWas) {
   const TBoardRecord board = settings.g.Board;
   const uint16_t word = C().StateWord();
   std::ofstream(Path("kurz.sud").toStdString(), std::ios::binary) << "SUD";
-  EXPECT_THROW(form->LoadGameFile(Path("kurz.sud")), std::exception);  // the command shows it
+  EXPECT_THROW(form->Files().LoadGameFile(Path("kurz.sud")),
+               std::exception);  // the command shows it
   steps.push_back(
       InFileDialog(QStringLiteral("Sudoku laden"), OpenDialogTypes()[0], Path("kurz.sud")));
-  form->Action_Files_OpenExecute();
+  form->Files().Action_Files_OpenExecute();
   ExpectAllStepsTaken();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], LoadStr(TextId::BadFileHeader));
@@ -247,7 +348,9 @@ TEST_F(MainFormFiles, SavingOnAFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy) {
   for (const GameFileKind kind : {GameFileKind::WholeGame, GameFileKind::CurrentState})
     test::ExpectOldFileKeptOnWriteFaults(
         {kind == GameFileKind::WholeGame ? "whole game" : "current state",
-         [&](const std::string& path) { form->SaveGameFile(QString::fromStdString(path), kind); },
+         [&](const std::string& path) {
+           form->Files().SaveGameFile(QString::fromStdString(path), kind);
+         },
          [](const std::string& path, int err) { return FileCreateErrorText(path, err); },
          "spiel.sud"});
 }
@@ -258,13 +361,13 @@ TEST_F(MainFormFiles, BytesBehindTheGameAreIgnoredHoweverMany) {
   PlayThreeSteps();
   const std::vector<uint8_t> whole =
       EncodeGameFile(GameFileKind::WholeGame, TGameRecord{}, C().UndoList());
-  form->SaveGameFile(Path("lang.sud"), GameFileKind::WholeGame);
+  form->Files().SaveGameFile(Path("lang.sud"), GameFileKind::WholeGame);
   const std::string path = Path("lang.sud").toStdString();
   const auto size = std::filesystem::file_size(path);
   std::filesystem::resize_file(path, kMaxGameFileBytes + 4096);  // sparse, so quickly made
   const TBoardRecord board = settings.g.Board;
   C().Action_Files_EmptyPlaygroundExecute(false);
-  form->LoadGameFile(Path("lang.sud"));
+  form->Files().LoadGameFile(Path("lang.sud"));
   EXPECT_EQ(settings.g.Board, board);
   EXPECT_EQ(C().UndoList().Count(), 4);
   EXPECT_EQ(size, whole.size());
@@ -279,7 +382,7 @@ TEST_F(MainFormFiles, BytesBehindTheGameAreIgnoredHoweverMany) {
   }
   std::filesystem::resize_file(path, kMaxGameFileBytes * 2);
   try {
-    form->LoadGameFile(Path("lang.sud"));
+    form->Files().LoadGameFile(Path("lang.sud"));
     ADD_FAILURE() << "no error";
   } catch (const FileError& e) {
     EXPECT_EQ(e.what(), FileOpenErrorText(path, EFBIG));
@@ -290,14 +393,14 @@ TEST_F(MainFormFiles, BytesBehindTheGameAreIgnoredHoweverMany) {
 TEST_F(MainFormFiles, DuringAnAutomaticRun) {
   PlayThreeSteps();
   const TBoardRecord saved = settings.g.Board;
-  form->SaveGameFile(Path("alt.sud"), GameFileKind::CurrentState);
+  form->Files().SaveGameFile(Path("alt.sud"), GameFileKind::CurrentState);
   C().Action_Files_EmptyPlaygroundExecute(false);
   C().LoadPuzzleString(LoadStr(TextId::FirstBuiltInPuzzle));
   const TBoardRecord running = settings.g.Board;
   C().Word().SetAutoMode(true);
 
   // Saving is refused before any dialog opens.
-  form->Action_Files_SaveExecute();
+  form->Files().Action_Files_SaveExecute();
   QTest::qWait(50);
   EXPECT_EQ(modalsSeen, 0);
 
@@ -305,7 +408,7 @@ TEST_F(MainFormFiles, DuringAnAutomaticRun) {
   steps.push_back(AnswerMessage(mrYes));
   steps.push_back(
       InFileDialog(QStringLiteral("Sudoku laden"), OpenDialogTypes()[0], Path("alt.sud")));
-  form->Action_Files_OpenExecute();
+  form->Files().Action_Files_OpenExecute();
   ExpectAllStepsTaken();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], LoadStr(TextId::ConfirmAbortGame));
@@ -325,21 +428,21 @@ TEST_F(MainFormFiles, TheOwnListIsExportedAndImportedAgain) {
       << kNewPuzzle << "\n";
   }
   steps.push_back(AnswerMessage(mrOk));
-  form->ImportOwnSudokus(Path("liste.txt"));
+  form->Files().ImportOwnSudokus(Path("liste.txt"));
   ExpectAllStepsTaken();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], FormatId(TextId::ImportAddedOne, {int64_t{1}}));
   EXPECT_EQ(settings.store.ReadString(kSamplesKey, SampleValueName(1)), kNewPuzzle);
   EXPECT_FALSE(settings.store.ValueExists(kSamplesKey, SampleValueName(2)));
 
-  form->SaveAs(Path("export.txt"), 9);
+  form->Files().SaveAs(Path("export.txt"), 9);
   std::ifstream in(Path("export.txt").toStdString(), std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text, std::string(kNewPuzzle) + "\r\n");
 
   // The own export again adds nothing, and the nothing is reported.
   steps.push_back(AnswerMessage(mrOk));
-  form->ImportOwnSudokus(Path("export.txt"));
+  form->Files().ImportOwnSudokus(Path("export.txt"));
   ExpectAllStepsTaken();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1], LoadStr(TextId::ImportAddedNone));
@@ -349,7 +452,7 @@ TEST_F(MainFormFiles, NothingAddedCreatesNoListKey) {
   std::ofstream(Path("leer.txt").toStdString(), std::ios::binary)
       << LoadStr(TextId::FirstBuiltInPuzzle) << "\r\n";
   steps.push_back(AnswerMessage(mrOk));
-  form->ImportOwnSudokus(Path("leer.txt"));
+  form->Files().ImportOwnSudokus(Path("leer.txt"));
   ExpectAllStepsTaken();
   EXPECT_FALSE(settings.store.KeyExists(kSamplesKey));
 }

@@ -409,6 +409,15 @@ TEST_F(MainForm, StatusWindowDocksAndClosesTheProgram) {
   EXPECT_EQ(settings.store.ReadInteger(kSettingsKey, "OffsStateWndY"), 695);
 }
 
+// The smiley is set while the bar does not exist yet; the bar shows it from its creation on.
+TEST_F(MainForm, TheStatusWindowStartsWithTheSmileyOfTheWarningLevel) {
+  settings.options.WarningLevel = 1;
+  auto windows = std::make_unique<NumbraWindows>(Context());
+  windows->MainForm().SetOnTerminate([this] { ++terminated; });
+  EXPECT_EQ(windows->MainForm().Controller().Word().SmileyState(), smiley::kWatching);
+  EXPECT_EQ(windows->StateWnd().SmileyFrame(), smiley::kWatching);
+}
+
 TEST_F(MainForm, TheStatusWindowGoesAndComesBackWithTheMainWindow) {
   auto windows = std::make_unique<NumbraWindows>(Context());
   TSudokuMainForm& main = windows->MainForm();

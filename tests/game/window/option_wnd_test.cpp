@@ -54,7 +54,6 @@ class FakeOwner : public OptionWndOwner {
     loaded.push_back(name);
     return loadSucceeds;
   }
-  void ApplyWarningLevel() override { ++warningApplied; }
   void RepaintBoard() override { ++repaints; }
   QWidget* StatusWindow() const override { return status; }
   void CloseMainWindow() override { ++closes; }
@@ -74,7 +73,8 @@ class OptionWnd : public ::testing::Test {
   // The options as the program reads them at start, then the window created from them.
   void Make() {
     LoadOptionSettings(settings.registry, settings.options);
-    wnd = std::make_unique<TOptionWnd>(owner, settings.options, settings.g, settings.registry);
+    wnd = std::make_unique<TOptionWnd>(owner, settings.options, settings.g, settings.registry,
+                                       [this] { ++owner.warningApplied; });
   }
   Ui::TOptionWnd& F() { return wnd->Form(); }
   bool Stored(const char* name) const { return settings.store.ValueExists(kSettingsKey, name); }
@@ -94,16 +94,16 @@ TEST_F(OptionWnd, EverySliderPositionHasItsDelayAndLabel) {
   };
   const std::string ops = "&Ablaufgeschwindigkeit: %s Op/Sek";
   const std::string secs = "&Ablaufgeschwindigkeit: %s Sek/Op";
-  const Case cases[26] = {{0, nullptr},  {55, "18,2"},  {57, "17,5"},  {59, "16,9"},  {62, "16,1"},
-                          {67, "14,9"},  {72, "13,9"},  {79, "12,7"},  {89, "11,2"},  {102, "9,8"},
-                          {119, "8,4"},  {141, "7,1"},  {171, "5,8"},  {212, "4,7"},  {265, "3,8"},
-                          {336, "3,0"},  {430, "2,3"},  {556, "1,8"},  {722, "1,4"},  {944, "1,1"},
-                          {1239, "1,2"}, {1632, "1,6"}, {2154, "2,2"}, {2848, "2,8"}, {3772, "3,8"},
-                          {5000, "5,0"}};
+  const Case cases[kVelocityMax + 1] = {
+      {0, nullptr},  {55, "18,2"}, {57, "17,5"},  {59, "16,9"},  {62, "16,1"},  {67, "14,9"},
+      {72, "13,9"},  {79, "12,7"}, {89, "11,2"},  {102, "9,8"},  {119, "8,4"},  {141, "7,1"},
+      {171, "5,8"},  {212, "4,7"}, {265, "3,8"},  {336, "3,0"},  {430, "2,3"},  {556, "1,8"},
+      {722, "1,4"},  {944, "1,1"}, {1239, "1,2"}, {1632, "1,6"}, {2154, "2,2"}, {2848, "2,8"},
+      {3772, "3,8"}, {5000, "5,0"}};
   Make();
   // From the far end, so that every position is a change.
-  F().TrackBar_Velocity->setValue(25);
-  for (int p = 25; p >= 0; --p) {
+  F().TrackBar_Velocity->setValue(kVelocityMax);
+  for (int p = kVelocityMax; p >= kVelocityMin; --p) {
     const Case& c = cases[p];
     F().TrackBar_Velocity->setValue(p);
     EXPECT_EQ(settings.g.StepDelayMs, c.delay) << p;
@@ -114,6 +114,18 @@ TEST_F(OptionWnd, EverySliderPositionHasItsDelayAndLabel) {
     EXPECT_EQ(F().Label_Velocity->text().toStdString(), label) << p;
     EXPECT_EQ(StoredInt("Velocity"), p);
   }
+}
+
+// The form keeps the slider's range for the designer; the window sets it from the options.
+TEST_F(OptionWnd, TheSpeedSliderHasTheSpeedRange) {
+  QWidget bare;
+  Ui::TOptionWnd form;
+  form.setupUi(&bare);
+  EXPECT_EQ(form.TrackBar_Velocity->minimum(), kVelocityMin);
+  EXPECT_EQ(form.TrackBar_Velocity->maximum(), kVelocityMax);
+  Make();
+  EXPECT_EQ(F().TrackBar_Velocity->minimum(), kVelocityMin);
+  EXPECT_EQ(F().TrackBar_Velocity->maximum(), kVelocityMax);
 }
 
 TEST_F(OptionWnd, CreationSetsTheControlsAndWritesNothing) {

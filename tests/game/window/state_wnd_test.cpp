@@ -39,6 +39,8 @@ class FakeOwner : public StateWndOwner {
   }
   bool MainClockRunning() const override { return clockRunning; }
   QSize ScreenSize() const override { return QSize(1280, 1024); }
+  int warningLevels = 0;
+  void ApplyWarningLevel() override { ++warningLevels; }
   void CloseMainWindow() override { ++closes; }
 };
 
@@ -47,7 +49,6 @@ class StateWindow : public ::testing::Test {
   StateWindow() {
     testing::QtApp();
     routines.SetBeep([this] { ++beeps; });
-    routines.SetApplyWarningLevel([this] { ++warningLevels; });
   }
   GameState& g() { return settings.g; }
   std::unique_ptr<TStateWnd> Create() {
@@ -70,7 +71,6 @@ class StateWindow : public ::testing::Test {
   FakeOwner owner;
   StateRoutines routines{settings.g};
   int beeps = 0;
-  int warningLevels = 0;
 };
 
 TEST_F(StateWindow, RoutinesWithoutTheWindowOnlyBeep) {
@@ -85,8 +85,6 @@ TEST_F(StateWindow, RoutinesWithoutTheWindowOnlyBeep) {
   EXPECT_EQ(beeps, 1);
   routines.StateShowErrorId(TextIdOfNumber(0));  // no text: nothing
   EXPECT_EQ(beeps, 1);
-  routines.ApplyWarningLevel();
-  EXPECT_EQ(warningLevels, 1);
 }
 
 TEST_F(StateWindow, CreationShowsIdleNumberAndSmiley) {
@@ -101,7 +99,7 @@ TEST_F(StateWindow, CreationShowsIdleNumberAndSmiley) {
   EXPECT_EQ(LabelText(*w, "Label_StatusLine_LastAction2"), "Letzte Aktion: Ruhezustand");
   EXPECT_EQ(LabelText(*w, "Label_StatusLine_GameNumber1"), "Sudoku Nr.: -----");
   EXPECT_EQ(LabelText(*w, "Label_StatusLine_GameNumber2"), "Sudoku Nr.: -----");
-  EXPECT_EQ(warningLevels, 1);
+  EXPECT_EQ(owner.warningLevels, 1);
   EXPECT_EQ(w->InputModeFrame(), 0);
   w.reset();
   EXPECT_EQ(routines.StateWnd(), nullptr);
