@@ -5,12 +5,14 @@
 namespace nb {
 
 MainInput::MainInput(GameState& g, PlayController& controller, PlayCommands& commands,
-                     PlayStatus& status, InputHost& host, const NumPadKeyTable& numPadKeys)
+                     PlayStatus& status, InputHost& host, PlayCanvas& canvas,
+                     const NumPadKeyTable& numPadKeys)
     : g_(g),
       c_(controller),
       commands_(commands),
       status_(status),
       host_(host),
+      canvas_(canvas),
       numPadKeys_(numPadKeys) {
   c_.Word().ShowModifiersOf(&keys_);
 }
@@ -126,11 +128,11 @@ void MainInput::DispatchElement(TElementKind kind, int32_t value) {
 void MainInput::TrackPressedElement(int32_t e) {
   if (e == pressedElement_) return;
   if (ActsOnButtonUp(pressedElement_)) {
-    host_.PaintElement(pressedElement_, false);
+    canvas_.PaintElement(pressedElement_, false);
     host_.SetKeyTimerEnabled(false);
   }
   if (ActsOnButtonUp(e)) {
-    host_.PaintElement(e, true);
+    canvas_.PaintElement(e, true);
     host_.SetKeyTimerEnabled(true);
   }
   pressedElement_ = e;

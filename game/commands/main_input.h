@@ -23,7 +23,6 @@ class InputHost {
   virtual ~InputHost() = default;
   // The element under the client point (X, Y), or -1 with ekNone.
   virtual int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) = 0;
-  virtual void PaintElement(int32_t index, bool extended) = 0;
   // The 100 ms timer that follows a pressed on-screen button.
   virtual void SetKeyTimerEnabled(bool on) = 0;
   // The pointer in client coordinates and whether the left button is down at this moment.
@@ -62,8 +61,9 @@ struct InputMessage {
 class MainInput {
  public:
   // The input-mode icon follows this input's modifier keys while it exists.
+  // A pressed on-screen button is drawn on Canvas.
   MainInput(GameState& g, PlayController& controller, PlayCommands& commands, PlayStatus& status,
-            InputHost& host, const NumPadKeyTable& numPadKeys);
+            InputHost& host, PlayCanvas& canvas, const NumPadKeyTable& numPadKeys);
   ~MainInput();
   MainInput(const MainInput&) = delete;
   MainInput& operator=(const MainInput&) = delete;
@@ -99,6 +99,7 @@ class MainInput {
   PlayCommands& commands_;
   PlayStatus& status_;
   InputHost& host_;
+  PlayCanvas& canvas_;
   NumPadKeyTable numPadKeys_;
   ModifierKeys keys_;
   int32_t pressedElement_ = -1;

@@ -102,7 +102,8 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
                                                         registry_, engine_, imageBkgnd_, version_});
 
   commands_ = std::make_unique<PlayCommands>(g_, engine_, *controller_, status_, *this, clipboard_);
-  input_ = std::make_unique<MainInput>(g_, *controller_, *commands_, status_, *this, numPadKeys_);
+  input_ =
+      std::make_unique<MainInput>(g_, *controller_, *commands_, status_, *this, skin_, numPadKeys_);
   actions_ = std::make_unique<MainFormActions>(*this, *commands_, controller_->SavePoints());
 
   mainWinProcHook_.SetOnHandledWindow(

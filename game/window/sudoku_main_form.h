@@ -137,8 +137,6 @@ class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, p
   void SetBlinkTimerEnabled(bool on) override;
 
   // ---- InputHost ----
-  // A pressed on-screen button's look.
-  void PaintElement(int32_t index, bool extended) override { skin_.PaintElement(index, extended); }
   int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) override {
     return skin_.HitTestElement(x, y, kind, value);
   }

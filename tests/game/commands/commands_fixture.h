@@ -98,7 +98,8 @@ class FakeClipboard : public ClipboardBackend {
   }
 };
 
-class FakeInputHost : public InputHost {
+// Also the canvas the input draws a pressed button on.
+class FakeInputHost : public InputHost, public PlayCanvas {
  public:
   std::vector<std::pair<int32_t, bool>> paints;
   bool keyTimer = false;
@@ -135,6 +136,8 @@ class FakeInputHost : public InputHost {
     return e;
   }
   void PaintElement(int32_t index, bool extended) override { paints.emplace_back(index, extended); }
+  void DrawLcdChar(int32_t, char) override {}
+  void DrawCompletionIndicators(const CompleteUnits&) override {}
   void SetKeyTimerEnabled(bool on) override { keyTimer = on; }
   void PointerState(int& x, int& y, bool& left) override {
     x = pointerX;
@@ -152,8 +155,8 @@ class CommandsFixture : public PlayFixture {
     for (int e = 0; e < kElementCount; ++e)
       host.elementRects[static_cast<size_t>(e)] = TRect{e, 2 * e, e + 10, 2 * e + 20};
     cmd = std::make_unique<PlayCommands>(g, *engine, *c, status, host, clipboard);
-    input =
-        std::make_unique<MainInput>(g, *c, *cmd, status, inputHost, ReadNumPadKeyTable(keyboard));
+    input = std::make_unique<MainInput>(g, *c, *cmd, status, inputHost, inputHost,
+                                        ReadNumPadKeyTable(keyboard));
   }
 
   // A press and a release on element E, as the hook hands them on.
