@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 
-#include "engine/game_state.h"
 #include "platform/settings_store.h"
 #include "resources/text_ids.h"
 
@@ -59,9 +58,8 @@ inline constexpr const char* kCompanyKey = "\\Software\\Kelvora";
 
 class NbRegistry {
  public:
-  NbRegistry(GameState& g, SettingsStore& store) : g_(g), store_(store) {}
+  explicit NbRegistry(SettingsStore& store) : store_(store) {}
   SettingsStore& Store() { return store_; }
-  GameState& State() { return g_; }
 
   // Reads throw RegistryError for a stored value of another type (see the store); a missing
   // key or value gives the default.
@@ -93,7 +91,6 @@ class NbRegistry {
   bool DefaultOnReadError() const { return defaultOnReadError_; }
 
  private:
-  GameState& g_;
   SettingsStore& store_;
   bool defaultOnReadError_ = false;
   bool writeProtected_ = false;
