@@ -121,8 +121,6 @@ class TRegistryEx {
   // Opens the key by its full path; with canCreate creates it and its missing parents.
   bool OpenKey(const std::string& key, bool canCreate);
   void CloseKey() { key_.clear(), open_ = false; }
-  bool IsOpen() const { return open_; }
-  const std::string& CurrentPath() const { return key_; }
 
   bool ValueExists(const std::string& name) const;
   // False when the value does not exist; else the value fills the front of buf and the result
