@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "base/scoped_value.h"
 #include "platform/settings_store.h"
 #include "resources/text_ids.h"
 
@@ -85,30 +86,23 @@ class NbRegistry {
   void WriteRegString(const std::string& name, const std::string& value);
   void WriteRegBinary(const std::string& name, std::span<const uint8_t> data);
 
-  // At program start the options are read before any window can show an error: there a value
-  // of the wrong type gives its default instead of the read error.
-  void SetDefaultOnReadError(bool on) { defaultOnReadError_ = on; }
-  bool DefaultOnReadError() const { return defaultOnReadError_; }
-
  private:
+  friend class StartupReads;
+
   SettingsStore& store_;
+  // Set by StartupReads.
   bool defaultOnReadError_ = false;
   bool writeProtected_ = false;
 };
 
-// Reads within its lifetime give defaults for values of the wrong type.
+// At program start the options are read before any window can show an error: reads within the
+// lifetime of this guard give a value of the wrong type its default instead of the read error.
 class StartupReads {
  public:
-  explicit StartupReads(NbRegistry& r) : r_(r), old_(r.DefaultOnReadError()) {
-    r_.SetDefaultOnReadError(true);
-  }
-  ~StartupReads() { r_.SetDefaultOnReadError(old_); }
-  StartupReads(const StartupReads&) = delete;
-  StartupReads& operator=(const StartupReads&) = delete;
+  explicit StartupReads(NbRegistry& r) : defaults_(r.defaultOnReadError_, true) {}
 
  private:
-  NbRegistry& r_;
-  bool old_;
+  ScopedValue<bool> defaults_;
 };
 
 // The store's operations on one opened key, with the exact-size binary read and a binary

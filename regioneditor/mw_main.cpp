@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "base/scoped_value.h"
 #include "platform/error_box.h"
 #include "platform/file_io.h"
 #include "platform/form_font.h"
@@ -228,16 +229,13 @@ void TMainForm::SelectRegion(int32_t i) {
 }
 
 void TMainForm::LoadXY(int32_t x, int32_t y) {
-  const bool saved = busy_;
-  busy_ = true;
+  const nb::ScopedValue busy(busy_, true);
   ui_->SpinEdit_X->setValue(x);
   ui_->SpinEdit_Y->setValue(y);
-  busy_ = saved;
 }
 
 void TMainForm::SelectPointItem(int32_t i) {
-  const bool saved = busy_;
-  busy_ = true;
+  const nb::ScopedValue busy(busy_, true);
   auto* sel = ui_->ListBox_Polygon->selectionModel();
   if (i < 0) {
     sel->clearSelection();
@@ -247,7 +245,6 @@ void TMainForm::SelectPointItem(int32_t i) {
     sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     ui_->ListBox_Polygon->scrollTo(index);
   }
-  busy_ = saved;
 }
 
 void TMainForm::PlaceCrosshair(TRegionPoint p) {
@@ -295,14 +292,13 @@ bool TMainForm::RefuseGrowth(bool allowed) {
 
 void TMainForm::InsertPointAfterSelection(TRegionPoint p) {
   if (busy_ || !currentRegion_ || RefuseGrowth(CanAddPoints(regions_, *currentRegion_, 1))) return;
-  busy_ = true;
+  const nb::ScopedValue busy(busy_, true);
   const int32_t i = SelectedPointIndex() + 1;
   currentRegion_->InsertPoint(i, p);
   SelectPointItem(i);
   LoadXY(p.x, p.y);
   UpdateDisplay(true);
   PlaceCrosshair(p);
-  busy_ = false;
 }
 
 void TMainForm::MoveCurrentRegion(int16_t dx, int16_t dy) {
@@ -337,10 +333,10 @@ void TMainForm::ClearAll() {
   if (bitmapForm_) bitmapForm_->hide();
   SetCurrentRegion(nullptr);
   regions_.Clear();
-  const bool saved = busy_;
-  busy_ = true;
-  ui_->ComboBox_RegionObjects->clear();
-  busy_ = saved;
+  {
+    const nb::ScopedValue busy(busy_, true);
+    ui_->ComboBox_RegionObjects->clear();
+  }
   LoadXY(0, 0);
 }
 
@@ -548,9 +544,8 @@ void TMainForm::ApplyRegionSelection() {
 
 void TMainForm::ComboBox_RegionObjectsChange() {
   if (busy_) return;
-  busy_ = true;
+  const nb::ScopedValue busy(busy_, true);
   ApplyRegionSelection();
-  busy_ = false;
 }
 
 void TMainForm::Button_AddSubRegionClick(QAbstractButton* sender) {
@@ -563,10 +558,10 @@ void TMainForm::Button_DelRegionClick() {
   if (i < 0 || i >= regions_.Count()) return;
   const bool wasCurrent = &regions_[i] == currentRegion_;
   if (wasCurrent) SetCurrentRegion(nullptr);
-  const bool saved = busy_;
-  busy_ = true;
-  ui_->ComboBox_RegionObjects->removeItem(i);
-  busy_ = saved;
+  {
+    const nb::ScopedValue busy(busy_, true);
+    ui_->ComboBox_RegionObjects->removeItem(i);
+  }
   regions_.Delete(i);
   RenumberRegions();
   if (wasCurrent) {
@@ -578,14 +573,13 @@ void TMainForm::Button_DelRegionClick() {
 
 void TMainForm::ListBox_PolygonClick() {
   if (busy_) return;
-  busy_ = true;
+  const nb::ScopedValue busy(busy_, true);
   TRegionPoint p;
   if (GetSelectedPoint(p)) {
     LoadXY(p.x, p.y);
     PlaceCrosshair(p);
   }
   UpdateControls();
-  busy_ = false;
 }
 
 QString TMainForm::ListBox_PolygonData(int index) const {
@@ -596,9 +590,8 @@ QString TMainForm::ListBox_PolygonData(int index) const {
 
 void TMainForm::SpinEdit_XYChange() {
   if (busy_ || stepping_) return;
-  busy_ = true;
+  const nb::ScopedValue busy(busy_, true);
   SetSelectedPoint(TRegionPoint::FromInts(ui_->SpinEdit_X->value(), ui_->SpinEdit_Y->value()));
-  busy_ = false;
 }
 
 void TMainForm::Button_AddPointClick() {
