@@ -1,6 +1,6 @@
 // Little-endian fields of stored layouts and foreign files (board records, game records, skin
-// data, PE images, bitmaps, sounds): the one reader and writer every layer uses. Callers check
-// the bounds first.
+// data, PE images, bitmaps, sounds): the one reader and writer of them in every layer. Callers
+// check the bounds first.
 #pragma once
 
 #include <cstddef>

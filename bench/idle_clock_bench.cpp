@@ -143,7 +143,7 @@ struct GameWorld {
   GameWorld()
       : dir(std::filesystem::temp_directory_path() / "numbra-idle-clock-bench"),
         store((dir / "registry.reg").string()),
-        registry(g, store) {
+        registry(store) {
     std::filesystem::create_directories(dir);
     options.ShowStateWnd = true;
     options.DockingStateWnd = true;

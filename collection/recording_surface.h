@@ -64,8 +64,6 @@ class RecordingSurface : public DrawingSurface {
   std::vector<RecordedCall> CallsOf(RecordedOp op) const;
   // Fonts created but not yet deleted.
   int OpenFonts() const { return openFonts_; }
-  PenKind CurrentPen() const { return pen_; }
-  std::optional<TColor> CurrentBrush() const { return brush_; }
 
  private:
   RecordedCall& Add(RecordedOp op);

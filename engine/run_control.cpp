@@ -13,11 +13,7 @@ void RunControl::ProcessMessageOrSleep(uint32_t ms) {
 
 void RunControl::Delay(uint32_t ms) {
   if (delayActive_) return;
-  delayActive_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{delayActive_};
+  const ScopedValue active(delayActive_, true);
   // The difference survives a wrap of the tick count; a deadline compared directly would not.
   const uint32_t start = platform_.TickCount();
   while (delayActive_ && platform_.TickCount() - start < ms) ProcessMessageOrSleep(1);

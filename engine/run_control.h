@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/scoped_value.h"
 #include "engine/game_state.h"
 #include "engine/interfaces.h"
 
@@ -41,13 +42,10 @@ class RunControl {
   bool MainBoardBusy() const { return mainDepth_ != 0; }
   class MainBoardScope {
    public:
-    explicit MainBoardScope(RunControl& run) : run_(run) { ++run_.mainDepth_; }
-    ~MainBoardScope() { --run_.mainDepth_; }
-    MainBoardScope(const MainBoardScope&) = delete;
-    MainBoardScope& operator=(const MainBoardScope&) = delete;
+    explicit MainBoardScope(RunControl& run) : depth_(run.mainDepth_, run.mainDepth_ + 1) {}
 
    private:
-    RunControl& run_;
+    ScopedValue<int> depth_;
   };
 
  private:

@@ -2,6 +2,7 @@
 // candidate filling and the logic solver's shown run.
 #include "engine/shown_solver.h"
 
+#include "base/scoped_value.h"
 #include "engine/cell_bits.h"
 #include "engine/techniques.h"
 
@@ -191,12 +192,7 @@ bool SolveMainBoard(ShownRun& run) {
   RunControl::MainBoardScope busy(run.Run());
   GameState& g = run.State();
   run.Run().ClearStop();
-  struct RestoreShowSteps {
-    bool& flag;
-    bool saved;
-    ~RestoreShowSteps() { flag = saved; }
-  } restore{g.ShowSteps, g.ShowSteps};
-  g.ShowSteps = true;
+  const ScopedValue showSteps(g.ShowSteps, true);
   g.SolverSteps = 0;
   if (!run.Stopped()) SetFieldsTo1upto9(run, kFillEmptyCells);
   while (!run.Stopped()) {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "engine/game_state.h"
+#include "base/scoped_value.h"
 #include "foundation/option_settings.h"
 #include "platform/settings_store.h"
 #include "resources/text_ids.h"
@@ -61,9 +61,8 @@ inline constexpr const char* kCompanyKey = "\\Software\\Kelvora";
 
 class NbRegistry {
  public:
-  NbRegistry(GameState& g, SettingsStore& store) : g_(g), store_(store) {}
+  explicit NbRegistry(SettingsStore& store) : store_(store) {}
   SettingsStore& Store() { return store_; }
-  GameState& State() { return g_; }
 
   // Reads throw RegistryError for a stored value of another type (see the store); a missing
   // key or value gives the default.
@@ -89,31 +88,23 @@ class NbRegistry {
   void WriteRegString(const std::string& name, const std::string& value);
   void WriteRegBinary(const std::string& name, std::span<const uint8_t> data);
 
-  // At program start the options are read before any window can show an error: there a value
-  // of the wrong type gives its default instead of the read error.
-  void SetDefaultOnReadError(bool on) { defaultOnReadError_ = on; }
-  bool DefaultOnReadError() const { return defaultOnReadError_; }
-
  private:
-  GameState& g_;
+  friend class StartupReads;
+
   SettingsStore& store_;
+  // Set by StartupReads.
   bool defaultOnReadError_ = false;
   bool writeProtected_ = false;
 };
 
-// Reads within its lifetime give defaults for values of the wrong type.
+// At program start the options are read before any window can show an error: reads within the
+// lifetime of this guard give a value of the wrong type its default instead of the read error.
 class StartupReads {
  public:
-  explicit StartupReads(NbRegistry& r) : r_(r), old_(r.DefaultOnReadError()) {
-    r_.SetDefaultOnReadError(true);
-  }
-  ~StartupReads() { r_.SetDefaultOnReadError(old_); }
-  StartupReads(const StartupReads&) = delete;
-  StartupReads& operator=(const StartupReads&) = delete;
+  explicit StartupReads(NbRegistry& r) : defaults_(r.defaultOnReadError_, true) {}
 
  private:
-  NbRegistry& r_;
-  bool old_;
+  ScopedValue<bool> defaults_;
 };
 
 // The store's operations on one opened key, with the exact-size binary read and a binary
@@ -126,8 +117,6 @@ class TRegistryEx {
   // Opens the key by its full path; with canCreate creates it and its missing parents.
   bool OpenKey(const std::string& key, bool canCreate);
   void CloseKey() { key_.clear(), open_ = false; }
-  bool IsOpen() const { return open_; }
-  const std::string& CurrentPath() const { return key_; }
 
   bool ValueExists(const std::string& name) const;
   // False when the value does not exist; else the value fills the front of buf and the result

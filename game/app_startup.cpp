@@ -14,7 +14,7 @@ namespace nb {
 NumbraApp::NumbraApp(QApplication& app, const std::string& storePath)
     : app_(app),
       store_(storePath),
-      registry_(state_, store_),
+      registry_(store_),
       soundOutput_(std::make_unique<ModuleSoundOutput>()),
       sound_(*soundOutput_) {
   QApplication::setApplicationName(QStringLiteral("Numbra"));

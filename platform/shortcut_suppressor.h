@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include "base/scoped_value.h"
+
 namespace nb {
 
 class ShortcutSuppressor : public QObject {
@@ -19,10 +21,10 @@ class ShortcutSuppressor : public QObject {
   // Marks the engine's own message pumping; pumps may nest.
   class PumpScope {
    public:
-    PumpScope() { ++depth_; }
-    ~PumpScope() { --depth_; }
-    PumpScope(const PumpScope&) = delete;
-    PumpScope& operator=(const PumpScope&) = delete;
+    PumpScope() : nested_(depth_, depth_ + 1) {}
+
+   private:
+    ScopedValue<int> nested_;
   };
   static bool Pumping() { return depth_ > 0; }
   // True while shortcuts are held back: during the pump, outside a modal dialog.

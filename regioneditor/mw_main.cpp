@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "base/scoped_value.h"
 #include "platform/error_box.h"
 #include "platform/file_io.h"
 #include "platform/form_font.h"
@@ -81,8 +82,8 @@ TMainForm::TMainForm(nb::SettingsStore& store, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      Regions(this),
-      RegVarCollection(store),
+      regions_(this),
+      regVars_(store),
       ui_(new Ui::TMainForm) {
   ui_->setupUi(this);
   setFont(nb::FormFont());
@@ -113,16 +114,16 @@ TMainForm::TMainForm(nb::SettingsStore& store, QWidget* parent)
   SetGlyph(ui_->Button_AddMouse, "mouse_add");
   SetGlyph(ui_->Button_MoveMouse, "mouse_move");
 
-  RegVarCollection.AutoCreateName = true;
+  regVars_.AutoCreateName = true;
   nb::Guarded(this, [this] {
-    RegVarCollection.SetAuthor("Kelvora");
-    RegVarCollection.SetAppName("Maskwright");
-    RegVarCollection.SetVersion("1.0");
+    regVars_.SetAuthor("Kelvora");
+    regVars_.SetAppName("Maskwright");
+    regVars_.SetVersion("1.0");
   });
 
   // FormCreate.
-  SavedWidth = width();
-  SavedHeight = height();
+  savedWidth_ = width();
+  savedHeight_ = height();
   qApp->installEventFilter(this);
 
   ConnectControls();
@@ -132,9 +133,9 @@ TMainForm::TMainForm(nb::SettingsStore& store, QWidget* parent)
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
   // FormDestroy: the settings, then the regions.
-  if (Activated) nb::Guarded(nullptr, [this] { WriteSettings(); });
-  CurrentRegion = nullptr;
-  Regions.Clear();
+  if (activated_) nb::Guarded(nullptr, [this] { WriteSettings(); });
+  currentRegion_ = nullptr;
+  regions_.Clear();
 }
 
 void TMainForm::ConnectControls() {
@@ -187,52 +188,54 @@ int32_t TMainForm::SelectedPointIndex() const {
 
 bool TMainForm::GetSelectedPoint(TRegionPoint& p) const {
   const int32_t i = SelectedPointIndex();
-  if (!CurrentRegion || i < 0 || i >= CurrentRegion->Count()) return false;
-  p = CurrentRegion->GetPoint(i);
+  if (!currentRegion_ || i < 0 || i >= currentRegion_->Count()) return false;
+  p = currentRegion_->GetPoint(i);
   return true;
 }
 
+std::optional<TRegionPoint> TMainForm::CurrentRegionStart() const {
+  if (!currentRegion_ || currentRegion_->Count() == 0) return std::nullopt;
+  return currentRegion_->GetPoint(0);
+}
+
 bool TMainForm::HasPicture() const {
-  return PictureBitmap && !PictureBitmap->isNull();
+  return pictureBitmap_ && !pictureBitmap_->isNull();
 }
 
 // ---- Operations ----
 
 void TMainForm::Notify(const TCoordList& list) {
-  if (&list == CurrentRegion && pointModel_->Count() != list.Count()) {
+  if (&list == currentRegion_ && pointModel_->Count() != list.Count()) {
     pointModel_->SetCount(list.Count());
     ui_->ListBox_Polygon->viewport()->update();
   }
 }
 
 void TMainForm::SetCurrentRegion(TCoordList* r) {
-  CurrentRegion = r;
+  currentRegion_ = r;
   pointModel_->SetCount(r ? r->Count() : 0);
 }
 
 void TMainForm::RefreshPointList() {
-  pointModel_->SetCount(CurrentRegion ? CurrentRegion->Count() : 0);
+  pointModel_->SetCount(currentRegion_ ? currentRegion_->Count() : 0);
   SelectPoint(pointModel_->Count() > 0 ? 0 : -1);
 }
 
 void TMainForm::SelectRegion(int32_t i) {
   ui_->ComboBox_RegionObjects->setCurrentIndex(i);
   if (i < 0) ui_->ComboBox_RegionObjects->update();
-  SetCurrentRegion(i >= 0 && i < Regions.Count() ? &Regions[i] : nullptr);
+  SetCurrentRegion(i >= 0 && i < regions_.Count() ? &regions_[i] : nullptr);
   RefreshPointList();
 }
 
 void TMainForm::LoadXY(int32_t x, int32_t y) {
-  const bool saved = Busy;
-  Busy = true;
+  const nb::ScopedValue busy(busy_, true);
   ui_->SpinEdit_X->setValue(x);
   ui_->SpinEdit_Y->setValue(y);
-  Busy = saved;
 }
 
 void TMainForm::SelectPointItem(int32_t i) {
-  const bool saved = Busy;
-  Busy = true;
+  const nb::ScopedValue busy(busy_, true);
   auto* sel = ui_->ListBox_Polygon->selectionModel();
   if (i < 0) {
     sel->clearSelection();
@@ -242,7 +245,6 @@ void TMainForm::SelectPointItem(int32_t i) {
     sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     ui_->ListBox_Polygon->scrollTo(index);
   }
-  Busy = saved;
 }
 
 void TMainForm::PlaceCrosshair(TRegionPoint p) {
@@ -251,7 +253,7 @@ void TMainForm::PlaceCrosshair(TRegionPoint p) {
 }
 
 void TMainForm::SelectPoint(int32_t i) {
-  if (!CurrentRegion || i < -1 || i >= CurrentRegion->Count()) return;
+  if (!currentRegion_ || i < -1 || i >= currentRegion_->Count()) return;
   UpdateDisplay(true);
   if (i == -1) {
     if (cursorForm_) cursorForm_->hide();
@@ -259,7 +261,7 @@ void TMainForm::SelectPoint(int32_t i) {
     ui_->SpinEdit_X->setEnabled(false);
     ui_->SpinEdit_Y->setEnabled(false);
   } else {
-    const TRegionPoint p = CurrentRegion->GetPoint(i);
+    const TRegionPoint p = currentRegion_->GetPoint(i);
     PlaceCrosshair(p);
     LoadXY(p.x, p.y);
     ui_->SpinEdit_X->setEnabled(true);
@@ -271,8 +273,8 @@ void TMainForm::SelectPoint(int32_t i) {
 
 void TMainForm::SetSelectedPoint(TRegionPoint p) {
   const int32_t i = SelectedPointIndex();
-  if (!CurrentRegion || i < 0 || i >= CurrentRegion->Count()) return;
-  CurrentRegion->SetPoint(i, p);
+  if (!currentRegion_ || i < 0 || i >= currentRegion_->Count()) return;
+  currentRegion_->SetPoint(i, p);
   pointModel_->Repaint();
   SelectPoint(i);
 }
@@ -289,23 +291,31 @@ bool TMainForm::RefuseGrowth(bool allowed) {
 }
 
 void TMainForm::InsertPointAfterSelection(TRegionPoint p) {
-  if (Busy || !CurrentRegion || RefuseGrowth(CanAddPoints(Regions, *CurrentRegion, 1))) return;
-  Busy = true;
+  if (busy_ || !currentRegion_ || RefuseGrowth(CanAddPoints(regions_, *currentRegion_, 1))) return;
+  const nb::ScopedValue busy(busy_, true);
   const int32_t i = SelectedPointIndex() + 1;
-  CurrentRegion->InsertPoint(i, p);
+  currentRegion_->InsertPoint(i, p);
   SelectPointItem(i);
   LoadXY(p.x, p.y);
   UpdateDisplay(true);
   PlaceCrosshair(p);
-  Busy = false;
+}
+
+void TMainForm::MoveCurrentRegion(int16_t dx, int16_t dy) {
+  if (!currentRegion_) return;
+  for (int32_t i = 0; i < currentRegion_->Count(); ++i) {
+    const TRegionPoint p = currentRegion_->GetPoint(i);
+    currentRegion_->SetPoint(i, TRegionPoint::FromInts(p.x + dx, p.y + dy));
+  }
+  UpdateDisplay(true);
 }
 
 bool TMainForm::InsertRegion(std::unique_ptr<TCoordList> r) {
-  if (RefuseGrowth(CanAddRegion(Regions, r->Kind, r->Points().size()))) return false;
+  if (RefuseGrowth(CanAddRegion(regions_, r->Kind, r->Points().size()))) return false;
   TCoordList* region = r.get();
-  const int32_t at = PlacementIndex(Regions, region->Kind);
-  Regions.Insert(at, std::move(r));
-  CurrentRegion = region;
+  const int32_t at = PlacementIndex(regions_, region->Kind);
+  regions_.Insert(at, std::move(r));
+  currentRegion_ = region;
   ui_->ComboBox_RegionObjects->insertItem(at, QString(),
                                           QVariant::fromValue(reinterpret_cast<quintptr>(region)));
   RenumberRegions();
@@ -315,18 +325,18 @@ bool TMainForm::InsertRegion(std::unique_ptr<TCoordList> r) {
 }
 
 void TMainForm::RenumberRegions() {
-  for (int32_t i = 0; i < Regions.Count(); ++i)
-    ui_->ComboBox_RegionObjects->setItemText(i, QString::fromStdString(RegionCaption(Regions, i)));
+  for (int32_t i = 0; i < regions_.Count(); ++i)
+    ui_->ComboBox_RegionObjects->setItemText(i, QString::fromStdString(RegionCaption(regions_, i)));
 }
 
 void TMainForm::ClearAll() {
   if (bitmapForm_) bitmapForm_->hide();
   SetCurrentRegion(nullptr);
-  Regions.Clear();
-  const bool saved = Busy;
-  Busy = true;
-  ui_->ComboBox_RegionObjects->clear();
-  Busy = saved;
+  regions_.Clear();
+  {
+    const nb::ScopedValue busy(busy_, true);
+    ui_->ComboBox_RegionObjects->clear();
+  }
   LoadXY(0, 0);
 }
 
@@ -343,7 +353,7 @@ void TMainForm::UpdateDisplay(bool show) {
     bitmapForm_->PlacePicture(
         QRect((bitmapForm_->width() - w) / 2, (bitmapForm_->height() - h) / 2, w, h));
   const QSize panel = bitmapForm_->Panel_Image()->size();
-  bitmapForm_->SetPictureMask(BuildMask(Regions, panel.width(), panel.height()));
+  bitmapForm_->SetPictureMask(BuildMask(regions_, panel.width(), panel.height()));
   if (wasHidden) {
     bitmapForm_->show();
     activateWindow();
@@ -380,9 +390,9 @@ void TMainForm::UpdateCursorVisibility() {
   const Ui::TMainForm& u = *ui_;
   TRegionPoint p;
   const bool visible =
-      Stepping ||
-      (u.CheckBox_ShowCursor->isChecked() && !(Dragging && u.CheckBox_HideByMoving->isChecked()) &&
-       !(AddByMouse && u.CheckBox_HideByAdding->isChecked()) && GetSelectedPoint(p));
+      stepping_ ||
+      (u.CheckBox_ShowCursor->isChecked() && !(dragging_ && u.CheckBox_HideByMoving->isChecked()) &&
+       !(addByMouse_ && u.CheckBox_HideByAdding->isChecked()) && GetSelectedPoint(p));
   if (cursorForm_->isVisible() != visible) cursorForm_->setVisible(visible);
 }
 
@@ -390,13 +400,13 @@ void TMainForm::OpenBitmapFile(const QString& name) {
   // Decoded first: a file that is no bitmap leaves the editor as it was.
   QImage picture = LoadBitmapFile(name);
   ClearAll();
-  BitmapFileName.clear();
+  bitmapFileName_.clear();
   if (bitmapForm_) {
     bitmapForm_->SetPicture(std::move(picture));
     bitmapForm_->RenderShadow(ui_->SpinEdit_Shadow->value(), ui_->CheckBox_ShowShadow->isChecked());
-    if (!PictureBitmap) PictureBitmap = &bitmapForm_->Picture();
+    if (!pictureBitmap_) pictureBitmap_ = &bitmapForm_->Picture();
   }
-  BitmapFileName = name;
+  bitmapFileName_ = name;
   UpdateDisplay(HasPicture());
 }
 
@@ -414,7 +424,7 @@ void TMainForm::SetBkgndColor(QColor c) {
 }
 
 void TMainForm::ReadSettings() {
-  TRegVarCollection& r = RegVarCollection;
+  TRegVarCollection& r = regVars_;
   Ui::TMainForm& u = *ui_;
   const QRect frame = frameGeometry();
   int32_t left = r.ReadIntVar("WndLeftPos", frame.x());
@@ -426,7 +436,7 @@ void TMainForm::ReadSettings() {
   top = std::clamp<int64_t>(top, -(caption / 2), screen.height() - h / 2);
   move(left, top);
 
-  if (bitmapForm_) PictureBitmap = &bitmapForm_->Picture();
+  if (bitmapForm_) pictureBitmap_ = &bitmapForm_->Picture();
 
   u.SpinEdit_MouseSensitivity->setValue(
       r.ReadIntVarInRange("MouseMoveSense", kDefaultMouseMoveSense, 1, 32));
@@ -442,7 +452,7 @@ void TMainForm::ReadSettings() {
 }
 
 void TMainForm::WriteSettings() {
-  TRegVarCollection& r = RegVarCollection;
+  TRegVarCollection& r = regVars_;
   const Ui::TMainForm& u = *ui_;
   r.WriteIntVar("WndLeftPos", frameGeometry().x());
   r.WriteIntVar("WndTopPos", frameGeometry().y());
@@ -463,8 +473,8 @@ QString TMainForm::ChooseFile(const FileDialogSetup& setup) {
 // ---- Event handlers ----
 
 void TMainForm::FormActivate() {
-  if (Activated) return;
-  Activated = true;
+  if (activated_) return;
+  activated_ = true;
   ReadSettings();
 }
 
@@ -478,14 +488,14 @@ void TMainForm::Button_OpenBitmapClick() {
 void TMainForm::Button_StoreRCClick() {
   const QString name = ChooseFile(SaveResourceSetup());
   if (name.isEmpty()) return;
-  nb::WriteWholeFile(name.toStdString(), RegionScript(Regions), nb::FileErrorTexts::InOut);
+  nb::WriteWholeFile(name.toStdString(), RegionScript(regions_), nb::FileErrorTexts::InOut);
 }
 
 void TMainForm::Button_StoreProjectClick() {
-  if (BitmapFileName.isEmpty()) return;
+  if (bitmapFileName_.isEmpty()) return;
   const QString name = ChooseFile(SaveProjectSetup());
   if (name.isEmpty()) return;
-  const std::vector<uint8_t> project = EncodeProject(BitmapFileName.toStdString(), Regions);
+  const std::vector<uint8_t> project = EncodeProject(bitmapFileName_.toStdString(), regions_);
   nb::WriteWholeFile(
       name.toStdString(),
       std::string_view(reinterpret_cast<const char*>(project.data()), project.size()),
@@ -508,21 +518,21 @@ void TMainForm::Button_LoadProjectClick() {
   OpenBitmapFile(QString::fromStdString(*found));
   for (auto& region : project.Regions) {
     TCoordList* r = region.get();
-    Regions.Add(std::move(region));
+    regions_.Add(std::move(region));
     ui_->ComboBox_RegionObjects->addItem(QString(),
                                          QVariant::fromValue(reinterpret_cast<quintptr>(r)));
   }
   RenumberRegions();
   UpdateDisplay(true);
-  SelectRegion(Regions.Count() > 0 ? 0 : -1);
+  SelectRegion(regions_.Count() > 0 ? 0 : -1);
   if (ui_->Button_AddPoint->isEnabled()) ui_->Button_AddPoint->setFocus();
 }
 
 void TMainForm::ApplyRegionSelection() {
   const int32_t i = SelectedRegionIndex();
-  if (i >= 0 && i < Regions.Count()) {
-    SetCurrentRegion(&Regions[i]);
-    SelectPoint(CurrentRegion->Count() > 0 ? 0 : -1);
+  if (i >= 0 && i < regions_.Count()) {
+    SetCurrentRegion(&regions_[i]);
+    SelectPoint(currentRegion_->Count() > 0 ? 0 : -1);
   } else {
     SetCurrentRegion(nullptr);
   }
@@ -533,10 +543,9 @@ void TMainForm::ApplyRegionSelection() {
 }
 
 void TMainForm::ComboBox_RegionObjectsChange() {
-  if (Busy) return;
-  Busy = true;
+  if (busy_) return;
+  const nb::ScopedValue busy(busy_, true);
   ApplyRegionSelection();
-  Busy = false;
 }
 
 void TMainForm::Button_AddSubRegionClick(QAbstractButton* sender) {
@@ -546,45 +555,43 @@ void TMainForm::Button_AddSubRegionClick(QAbstractButton* sender) {
 
 void TMainForm::Button_DelRegionClick() {
   const int32_t i = SelectedRegionIndex();
-  if (i < 0 || i >= Regions.Count()) return;
-  const bool wasCurrent = &Regions[i] == CurrentRegion;
+  if (i < 0 || i >= regions_.Count()) return;
+  const bool wasCurrent = &regions_[i] == currentRegion_;
   if (wasCurrent) SetCurrentRegion(nullptr);
-  const bool saved = Busy;
-  Busy = true;
-  ui_->ComboBox_RegionObjects->removeItem(i);
-  Busy = saved;
-  Regions.Delete(i);
+  {
+    const nb::ScopedValue busy(busy_, true);
+    ui_->ComboBox_RegionObjects->removeItem(i);
+  }
+  regions_.Delete(i);
   RenumberRegions();
   if (wasCurrent) {
-    SelectRegion(std::min(i, Regions.Count() - 1));
+    SelectRegion(std::min(i, regions_.Count() - 1));
     ApplyRegionSelection();
   }
   UpdateDisplay(true);
 }
 
 void TMainForm::ListBox_PolygonClick() {
-  if (Busy) return;
-  Busy = true;
+  if (busy_) return;
+  const nb::ScopedValue busy(busy_, true);
   TRegionPoint p;
   if (GetSelectedPoint(p)) {
     LoadXY(p.x, p.y);
     PlaceCrosshair(p);
   }
   UpdateControls();
-  Busy = false;
 }
 
 QString TMainForm::ListBox_PolygonData(int index) const {
-  if (!CurrentRegion || index < 0 || index >= CurrentRegion->Count()) return {};
-  const TRegionPoint p = CurrentRegion->GetPoint(index);
+  if (!currentRegion_ || index < 0 || index >= currentRegion_->Count()) return {};
+  const TRegionPoint p = currentRegion_->GetPoint(index);
   return QString::asprintf("X:%-6dY:%d", p.x, p.y);
 }
 
 void TMainForm::SpinEdit_XYChange() {
-  if (Busy || Stepping) return;
-  Busy = true;
+  if (busy_ || stepping_) return;
+  const nb::ScopedValue busy(busy_, true);
   SetSelectedPoint(TRegionPoint::FromInts(ui_->SpinEdit_X->value(), ui_->SpinEdit_Y->value()));
-  Busy = false;
 }
 
 void TMainForm::Button_AddPointClick() {
@@ -594,25 +601,25 @@ void TMainForm::Button_AddPointClick() {
 
 void TMainForm::Button_DelPointClick() {
   const int32_t i = SelectedPointIndex();
-  if (!CurrentRegion || i < 0 || i >= CurrentRegion->Count()) return;
-  CurrentRegion->Delete(i);
-  SelectPoint(std::min(i, CurrentRegion->Count() - 1));
+  if (!currentRegion_ || i < 0 || i >= currentRegion_->Count()) return;
+  currentRegion_->Delete(i);
+  SelectPoint(std::min(i, currentRegion_->Count() - 1));
 }
 
 void TMainForm::Button_UpClick() {
   const int32_t i = SelectedPointIndex();
-  if (!CurrentRegion || i < 0 || i >= CurrentRegion->Count()) return;
-  const int32_t j = i == 0 ? CurrentRegion->Count() - 1 : i - 1;
-  CurrentRegion->Exchange(i, j);
+  if (!currentRegion_ || i < 0 || i >= currentRegion_->Count()) return;
+  const int32_t j = i == 0 ? currentRegion_->Count() - 1 : i - 1;
+  currentRegion_->Exchange(i, j);
   SelectPoint(j);
   pointModel_->Repaint();
 }
 
 void TMainForm::Button_DownClick() {
   const int32_t i = SelectedPointIndex();
-  if (!CurrentRegion || i < 0 || i >= CurrentRegion->Count()) return;
-  const int32_t j = i == CurrentRegion->Count() - 1 ? 0 : i + 1;
-  CurrentRegion->Exchange(i, j);
+  if (!currentRegion_ || i < 0 || i >= currentRegion_->Count()) return;
+  const int32_t j = i == currentRegion_->Count() - 1 ? 0 : i + 1;
+  currentRegion_->Exchange(i, j);
   SelectPoint(j);
   pointModel_->Repaint();
 }
@@ -637,7 +644,7 @@ bool TMainForm::FormKeyPress(int key) {
     Button_AddPointClick();
     return true;
   }
-  if (key == Qt::Key_Escape && AddByMouse) {
+  if (key == Qt::Key_Escape && addByMouse_) {
     LeaveMouseMode();
     return true;
   }
@@ -654,9 +661,9 @@ void TMainForm::Button_HelpClick() {
 }
 
 void TMainForm::Button_CloneClick() {
-  if (!CurrentRegion) return;
-  auto copy = std::make_unique<TCoordList>(CurrentRegion->Kind);
-  for (const TRegionPoint& p : CurrentRegion->Points()) copy->AddPoint(p);
+  if (!currentRegion_) return;
+  auto copy = std::make_unique<TCoordList>(currentRegion_->Kind);
+  for (const TRegionPoint& p : currentRegion_->Points()) copy->AddPoint(p);
   if (InsertRegion(std::move(copy))) Button_MoveRgnClick();
 }
 
@@ -686,12 +693,12 @@ void TMainForm::Button_BkgndColorClick() {
 // ---- Mouse modes ----
 
 void TMainForm::Button_AddMouseClick() {
-  AddByMouse = true;
+  addByMouse_ = true;
   EnterMouseMode();
 }
 
 void TMainForm::Button_MoveMouseClick() {
-  MoveByMouse = true;
+  moveByMouse_ = true;
   EnterMouseMode();
 }
 
@@ -719,16 +726,16 @@ void TMainForm::LeaveMouseMode() {
   releaseKeyboard();
   if (keyWindow_) keyWindow_->setKeyboardGrabEnabled(false);
   keyWindow_ = nullptr;
-  AddByMouse = false;
-  MoveByMouse = false;
+  addByMouse_ = false;
+  moveByMouse_ = false;
   SetDragging(false);
-  Stepping = false;
-  setFixedSize(SavedWidth, SavedHeight);
+  stepping_ = false;
+  setFixedSize(savedWidth_, savedHeight_);
   UpdateControls();
 }
 
 void TMainForm::SetDragging(bool v) {
-  Dragging = v;
+  dragging_ = v;
   UpdateCursorVisibility();
 }
 
@@ -743,8 +750,8 @@ bool TMainForm::AppMessage(QWindow* receiver, const QMouseEvent& e) {
   if (!isEnabled() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
     return false;
   const QPoint global = e.globalPosition().toPoint();
-  if (AddByMouse) return MouseAddMode(e);
-  if (MoveByMouse) return MouseMoveMode(e, mapFromGlobal(global));
+  if (addByMouse_) return MouseAddMode(e);
+  if (moveByMouse_) return MouseMoveMode(e, mapFromGlobal(global));
   return NormalMode(receiver, e);
 }
 
@@ -766,34 +773,34 @@ bool TMainForm::MouseMoveMode(const QMouseEvent& e, QPoint pos) {
     case QEvent::MouseButtonPress:
       if (e.button() == Qt::LeftButton) {
         if (!GetSelectedPoint(p)) break;
-        DragPoint = QPoint(p.x, p.y);
-        DragOrigin = pos;
+        dragPoint_ = QPoint(p.x, p.y);
+        dragOrigin_ = pos;
         SetDragging(true);
       } else if (e.button() == Qt::RightButton) {
         if (!(e.buttons() & Qt::LeftButton)) {
           LeaveMouseMode();
           break;
         }
-        Stepping = true;
+        stepping_ = true;
         const int32_t next = SelectedPointIndex() + 1;
-        SelectPoint(CurrentRegion && next >= CurrentRegion->Count() ? 0 : next);
-        if (GetSelectedPoint(p)) DragPoint = QPoint(p.x, p.y);
-        DragOrigin = pos;
+        SelectPoint(currentRegion_ && next >= currentRegion_->Count() ? 0 : next);
+        if (GetSelectedPoint(p)) dragPoint_ = QPoint(p.x, p.y);
+        dragOrigin_ = pos;
         UpdateCursorVisibility();
       }
       break;
     case QEvent::MouseMove:
-      if (Dragging && (e.buttons() & (Qt::LeftButton | Qt::RightButton)) == Qt::LeftButton) {
+      if (dragging_ && (e.buttons() & (Qt::LeftButton | Qt::RightButton)) == Qt::LeftButton) {
         const int s = std::clamp(ui_->SpinEdit_MouseSensitivity->value(), 1, 32);
-        ui_->SpinEdit_X->setValue((pos.x() - DragOrigin.x()) / s + DragPoint.x());
-        ui_->SpinEdit_Y->setValue((pos.y() - DragOrigin.y()) / s + DragPoint.y());
+        ui_->SpinEdit_X->setValue((pos.x() - dragOrigin_.x()) / s + dragPoint_.x());
+        ui_->SpinEdit_Y->setValue((pos.y() - dragOrigin_.y()) / s + dragPoint_.y());
       }
       break;
     case QEvent::MouseButtonRelease:
       if (e.button() == Qt::LeftButton) {
         SetDragging(false);
-      } else if (e.button() == Qt::RightButton && Stepping) {
-        Stepping = false;
+      } else if (e.button() == Qt::RightButton && stepping_) {
+        stepping_ = false;
         UpdateCursorVisibility();
       }
       break;

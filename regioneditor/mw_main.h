@@ -73,23 +73,6 @@ class TMainForm : public QWidget, private CoordListObserver {
   // Sounds when an edit is refused; the system beep unless a test replaces it.
   std::function<void()> Beep;
 
-  // ---- State ----
-  bool Busy = false;
-  bool AddByMouse = false;
-  bool MoveByMouse = false;
-  bool Stepping = false;
-  bool Activated = false;
-  bool Dragging = false;
-  QImage* PictureBitmap = nullptr;
-  TRegionList Regions;
-  TCoordList* CurrentRegion = nullptr;
-  int32_t SavedWidth = 0;
-  int32_t SavedHeight = 0;
-  QPoint DragOrigin;
-  QPoint DragPoint;
-  QString BitmapFileName;
-  TRegVarCollection RegVarCollection;
-
   // ---- Queries ----
   int32_t SelectedRegionIndex() const;
   int32_t SelectedPointIndex() const;
@@ -97,6 +80,16 @@ class TMainForm : public QWidget, private CoordListObserver {
   bool HasPicture() const;
   int PointListCount() const { return pointModel_->Count(); }
   QString PointListText(int index) const { return ListBox_PolygonData(index); }
+  const TRegionList& Regions() const { return regions_; }
+  const TCoordList* CurrentRegion() const { return currentRegion_; }
+  // The first point of the current region; none without a region or a point.
+  std::optional<TRegionPoint> CurrentRegionStart() const;
+  const QImage* Picture() const { return pictureBitmap_; }
+  const QString& BitmapFileName() const { return bitmapFileName_; }
+  bool InAddMouseMode() const { return addByMouse_; }
+  bool InMoveMouseMode() const { return moveByMouse_; }
+  bool IsDragging() const { return dragging_; }
+  bool IsStepping() const { return stepping_; }
 
   // ---- Operations ----
   void SetCurrentRegion(TCoordList* r);
@@ -105,6 +98,8 @@ class TMainForm : public QWidget, private CoordListObserver {
   void SelectPoint(int32_t i);
   void SetSelectedPoint(TRegionPoint p);
   void InsertPointAfterSelection(TRegionPoint p);
+  // Shifts every point of the current region; coordinates wrap at 16 bits.
+  void MoveCurrentRegion(int16_t dx, int16_t dy);
   // False, with a beep and nothing changed, when the project would outgrow a skin's limits.
   bool InsertRegion(std::unique_ptr<TCoordList> r);
   bool RefuseGrowth(bool allowed);
@@ -177,6 +172,22 @@ class TMainForm : public QWidget, private CoordListObserver {
   bool MouseMoveMode(const QMouseEvent& e, QPoint pos);
   bool NormalMode(QWindow* receiver, const QMouseEvent& e);
   TRegionPoint PanelPoint(QPoint global) const;
+
+  bool busy_ = false;
+  bool addByMouse_ = false;
+  bool moveByMouse_ = false;
+  bool stepping_ = false;
+  bool activated_ = false;
+  bool dragging_ = false;
+  QImage* pictureBitmap_ = nullptr;
+  TRegionList regions_;
+  TCoordList* currentRegion_ = nullptr;
+  int32_t savedWidth_ = 0;
+  int32_t savedHeight_ = 0;
+  QPoint dragOrigin_;
+  QPoint dragPoint_;
+  QString bitmapFileName_;
+  TRegVarCollection regVars_;
 
   std::unique_ptr<Ui::TMainForm> ui_;
   PointListModel* pointModel_ = nullptr;

@@ -18,8 +18,7 @@ TMoveRgnDlg::TMoveRgnDlg(TMainForm& owner)
   // Screen-centred, not over the owner.
   move(QGuiApplication::primaryScreen()->availableGeometry().center() - rect().center());
   // FormCreate.
-  if (owner_.CurrentRegion && owner_.CurrentRegion->Count() > 0)
-    StartPoint = owner_.CurrentRegion->GetPoint(0);
+  if (const auto start = owner_.CurrentRegionStart()) startPoint_ = *start;
   for (QSpinBox* edit : {ui_->SpinEdit_HorzMove, ui_->SpinEdit_VertMove})
     connect(edit, &QSpinBox::valueChanged, this,
             [this] { nb::Guarded(this, [this] { SpinEdit_MoveChange(); }); });
@@ -30,27 +29,17 @@ TMoveRgnDlg::~TMoveRgnDlg() = default;
 void TMoveRgnDlg::SpinEdit_MoveChange() {
   const TRegionPoint now =
       TRegionPoint::FromInts(ui_->SpinEdit_HorzMove->value(), ui_->SpinEdit_VertMove->value());
-  ShiftRegion(static_cast<int16_t>(now.x - LastOffset.x),
-              static_cast<int16_t>(now.y - LastOffset.y));
-  LastOffset = now;
-}
-
-void TMoveRgnDlg::ShiftRegion(int16_t dx, int16_t dy) {
-  TCoordList* region = owner_.CurrentRegion;
-  if (!region) return;
-  for (int32_t i = 0; i < region->Count(); ++i) {
-    const TRegionPoint p = region->GetPoint(i);
-    region->SetPoint(i, TRegionPoint::FromInts(p.x + dx, p.y + dy));
-  }
-  owner_.UpdateDisplay(true);
+  owner_.MoveCurrentRegion(static_cast<int16_t>(now.x - lastOffset_.x),
+                           static_cast<int16_t>(now.y - lastOffset_.y));
+  lastOffset_ = now;
 }
 
 void TMoveRgnDlg::done(int result) {
-  if (result != QDialog::Accepted && owner_.CurrentRegion && owner_.CurrentRegion->Count() > 0) {
+  const auto p0 = owner_.CurrentRegionStart();
+  if (result != QDialog::Accepted && p0) {
     // Every point moved by the same amounts, so this undoes it also after 16-bit wrapping.
-    const TRegionPoint p0 = owner_.CurrentRegion->GetPoint(0);
-    ShiftRegion(static_cast<int16_t>(StartPoint.x - p0.x),
-                static_cast<int16_t>(StartPoint.y - p0.y));
+    owner_.MoveCurrentRegion(static_cast<int16_t>(startPoint_.x - p0->x),
+                             static_cast<int16_t>(startPoint_.y - p0->y));
   }
   QDialog::done(result);
 }

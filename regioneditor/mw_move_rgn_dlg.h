@@ -26,16 +26,14 @@ class TMoveRgnDlg : public QDialog {
 
   Ui::TMoveRgnDlg& Controls() const { return *ui_; }
 
-  TRegionPoint StartPoint;
-  TRegionPoint LastOffset;
-
   void SpinEdit_MoveChange();
-  void ShiftRegion(int16_t dx, int16_t dy);
   // Cancel (the button, Escape, the close box) undoes the shift; closing is always allowed.
   void done(int result) override;
 
  private:
   TMainForm& owner_;
+  TRegionPoint startPoint_;
+  TRegionPoint lastOffset_;
   std::unique_ptr<Ui::TMoveRgnDlg> ui_;
 };
 

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "base/scoped_value.h"
 #include "platform/message_dialog.h"
 #include "ui_bitmap_size_dlg.h"
 
@@ -27,24 +28,6 @@ constexpr int kFontPixels = 11;
 // Pixels per metre to pixels per centimetre, and an inch in metres.
 constexpr double kPerCentimetre = 0.01;
 constexpr double kInchMetres = 0.0254;
-
-// Sets the guard for one handler run and clears it on every way out; Active() is false when
-// the guard was already set, and the handler then does nothing.
-class UpdatingGuard {
- public:
-  UpdatingGuard() : active_(!BitmapSizeState().BitmapSizeUpdating) {
-    if (active_) BitmapSizeState().BitmapSizeUpdating = true;
-  }
-  ~UpdatingGuard() {
-    if (active_) BitmapSizeState().BitmapSizeUpdating = false;
-  }
-  UpdatingGuard(const UpdatingGuard&) = delete;
-  UpdatingGuard& operator=(const UpdatingGuard&) = delete;
-  bool Active() const { return active_; }
-
- private:
-  bool active_;
-};
 
 }  // namespace
 
@@ -62,8 +45,10 @@ int32_t RoundHalfEven(double x) {
   return static_cast<int32_t>(r);
 }
 
-TBitmapSizeDlg::TBitmapSizeDlg(const bool& globalShowHint, const QPixmap& bkgndImage, QWidget* parent)
-    : TOKCancelDlg(globalShowHint, bkgndImage, parent), ui_(std::make_unique<Ui::TBitmapSizeDlg>()) {
+TBitmapSizeDlg::TBitmapSizeDlg(const bool& globalShowHint, const QPixmap& bkgndImage,
+                               QWidget* parent)
+    : TOKCancelDlg(globalShowHint, bkgndImage, parent),
+      ui_(std::make_unique<Ui::TBitmapSizeDlg>()) {
   auto* form = new QWidget(Background_Client);
   ui_->setupUi(form);
   form->move(0, 0);
@@ -163,8 +148,8 @@ void TBitmapSizeDlg::ConnectHandlers() {
 }
 
 void TBitmapSizeDlg::RxSpinEdit_PixelBreiteChange() {
-  UpdatingGuard guard;
-  if (!guard.Active()) return;
+  if (BitmapSizeState().BitmapSizeUpdating) return;
+  const ScopedValue updating(BitmapSizeState().BitmapSizeUpdating, true);
   TBitmapSizeState& s = BitmapSizeState();
   const int32_t w = RxSpinEdit_PixelBreite->value();
   s.BitmapWidth = w;
@@ -176,8 +161,8 @@ void TBitmapSizeDlg::RxSpinEdit_PixelBreiteChange() {
 }
 
 void TBitmapSizeDlg::RxSpinEdit_PixelHoeheChange() {
-  UpdatingGuard guard;
-  if (!guard.Active()) return;
+  if (BitmapSizeState().BitmapSizeUpdating) return;
+  const ScopedValue updating(BitmapSizeState().BitmapSizeUpdating, true);
   TBitmapSizeState& s = BitmapSizeState();
   const int32_t h = RxSpinEdit_PixelHoehe->value();
   s.BitmapHeight = h;
@@ -189,8 +174,8 @@ void TBitmapSizeDlg::RxSpinEdit_PixelHoeheChange() {
 }
 
 void TBitmapSizeDlg::RxSpinEdit_BreiteChange() {
-  UpdatingGuard guard;
-  if (!guard.Active()) return;
+  if (BitmapSizeState().BitmapSizeUpdating) return;
+  const ScopedValue updating(BitmapSizeState().BitmapSizeUpdating, true);
   TBitmapSizeState& s = BitmapSizeState();
   const int32_t w = RoundHalfEven(RxSpinEdit_Breite->value() * s.PixelsPerMetre * kPerCentimetre);
   s.BitmapWidth = w;
@@ -202,8 +187,8 @@ void TBitmapSizeDlg::RxSpinEdit_BreiteChange() {
 }
 
 void TBitmapSizeDlg::RxSpinEdit_HoeheChange() {
-  UpdatingGuard guard;
-  if (!guard.Active()) return;
+  if (BitmapSizeState().BitmapSizeUpdating) return;
+  const ScopedValue updating(BitmapSizeState().BitmapSizeUpdating, true);
   TBitmapSizeState& s = BitmapSizeState();
   const int32_t h = RoundHalfEven(RxSpinEdit_Hoehe->value() * s.PixelsPerMetre * kPerCentimetre);
   s.BitmapHeight = h;
@@ -215,8 +200,8 @@ void TBitmapSizeDlg::RxSpinEdit_HoeheChange() {
 }
 
 void TBitmapSizeDlg::RxSpinEdit_AufloesungChange() {
-  UpdatingGuard guard;
-  if (!guard.Active()) return;
+  if (BitmapSizeState().BitmapSizeUpdating) return;
+  const ScopedValue updating(BitmapSizeState().BitmapSizeUpdating, true);
   TBitmapSizeState& s = BitmapSizeState();
   s.PixelsPerMetre = RoundHalfEven(RxSpinEdit_Aufloesung->value() / kInchMetres);
   s.BitmapWidth = RoundHalfEven(RxSpinEdit_Breite->value() * s.PixelsPerMetre * kPerCentimetre);

@@ -17,6 +17,7 @@
 
 #include <tuple>
 
+#include "base/scoped_value.h"
 #include "foundation/background.h"
 #include "foundation/nb_messages.h"
 #include "foundation/nb_registry.h"
@@ -345,11 +346,7 @@ void TUserDefDlg::RunAutomatic() {
   Label_BesteMoeglichkeit->setVisible(true);
   int32_t best = kCellCount;
   {
-    running_ = true;
-    struct Done {
-      bool& flag;
-      ~Done() { flag = false; }
-    } done{running_};
+    const ScopedValue running(running_, true);
     best = editor_->ReduceGivens(noTimeLimit_, this);
   }
   Label_BesteMoeglichkeit->setVisible(false);

@@ -72,7 +72,6 @@ class UserDefEditor {
   void SetAutoCreateFlag(bool on) { autoCreate_ = on; }
   const TBoardRecord& Solution() const { return solution_; }
   bool SolutionKnown() const { return solutionKnown_; }
-  const std::array<uint8_t, kCellCount>& CellOrder() const { return cellOrder_; }
   const UserDefIndicators& Indicators() const { return indicators_; }
 
   // ---- Cursor ----

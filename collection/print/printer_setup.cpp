@@ -1,15 +1,13 @@
 #include "collection/print/printer_setup.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPageSize>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
+
+#include <QPageSize>
+#include <utility>
+
+#include "ui_printer_setup_dlg.h"
 
 namespace nb {
 
@@ -84,88 +82,57 @@ void QtPrinterDevice::EndDoc() {
   if (painter_.isActive()) painter_.end();
 }
 
-TPrinterSetupDialog::TPrinterSetupDialog(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("PrinterSetupDialog"));
-  setWindowTitle(QStringLiteral("Druckeinrichtung"));
-
-  auto* printerBox = new QGroupBox(QStringLiteral("Drucker"), this);
-  auto* form = new QFormLayout(printerBox);
-  printer_ = new QComboBox(printerBox);
-  printer_->setObjectName(QStringLiteral("PrinterName"));
-  printer_->addItems(QPrinterInfo::availablePrinterNames());
-  status_ = new QLabel(printerBox);
-  type_ = new QLabel(printerBox);
-  location_ = new QLabel(printerBox);
-  comment_ = new QLabel(printerBox);
-  form->addRow(QStringLiteral("&Name:"), printer_);
-  form->addRow(QStringLiteral("Status:"), status_);
-  form->addRow(QStringLiteral("Typ:"), type_);
-  form->addRow(QStringLiteral("Standort:"), location_);
-  form->addRow(QStringLiteral("Kommentar:"), comment_);
-
-  auto* paperBox = new QGroupBox(QStringLiteral("Papier"), this);
-  auto* paperForm = new QFormLayout(paperBox);
-  paper_ = new QComboBox(paperBox);
-  paper_->setObjectName(QStringLiteral("PaperSize"));
-  paperForm->addRow(QStringLiteral("Grö&ße:"), paper_);
-
-  auto* orientationBox = new QGroupBox(QStringLiteral("Orientierung"), this);
-  auto* orientation = new QVBoxLayout(orientationBox);
-  portrait_ = new QRadioButton(QStringLiteral("&Hochformat"), orientationBox);
-  portrait_->setObjectName(QStringLiteral("Portrait"));
-  landscape_ = new QRadioButton(QStringLiteral("&Querformat"), orientationBox);
-  landscape_->setObjectName(QStringLiteral("Landscape"));
-  orientation->addWidget(portrait_);
-  orientation->addWidget(landscape_);
-
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-  auto* lower = new QHBoxLayout;
-  lower->addWidget(paperBox, 2);
-  lower->addWidget(orientationBox, 1);
-  auto* top = new QVBoxLayout(this);
-  top->addWidget(printerBox);
-  top->addLayout(lower);
-  top->addWidget(buttons);
+TPrinterSetupDialog::TPrinterSetupDialog(QWidget* parent)
+    : QDialog(parent), ui_(new Ui::TPrinterSetupDialog) {
+  ui_->setupUi(this);
+  // The dialog's own texts, without the standard buttons' icons, whichever translation Qt has.
+  for (auto [which, text] :
+       {std::pair{QDialogButtonBox::Ok, "OK"}, std::pair{QDialogButtonBox::Cancel, "Abbrechen"}}) {
+    QPushButton* button = ui_->Buttons->button(which);
+    button->setText(QString::fromUtf8(text));
+    button->setIcon(QIcon());
+  }
+  ui_->Buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  ui_->PrinterName->addItems(QPrinterInfo::availablePrinterNames());
 
   const QString chosen = ChosenPrinterName();
-  printer_->setCurrentIndex(printer_->findText(chosen));
+  ui_->PrinterName->setCurrentIndex(ui_->PrinterName->findText(chosen));
   const QPageLayout layout =
       ChosenPageLayout(chosen.isEmpty())
           .value_or(QPrinter(QPrinterInfo::printerInfo(chosen)).pageLayout());
-  (layout.orientation() == QPageLayout::Landscape ? landscape_ : portrait_)->setChecked(true);
-  connect(printer_, &QComboBox::currentIndexChanged, this, [this] { PrinterChanged(); });
+  (layout.orientation() == QPageLayout::Landscape ? ui_->Landscape : ui_->Portrait)
+      ->setChecked(true);
+  connect(ui_->PrinterName, &QComboBox::currentIndexChanged, this, [this] { PrinterChanged(); });
   PrinterChanged();
-  const int current = paper_->findData(layout.pageSize().key());
-  if (current >= 0) paper_->setCurrentIndex(current);
+  const int current = ui_->PaperSize->findData(layout.pageSize().key());
+  if (current >= 0) ui_->PaperSize->setCurrentIndex(current);
 }
 
+TPrinterSetupDialog::~TPrinterSetupDialog() = default;
+
 void TPrinterSetupDialog::PrinterChanged() {
-  const QPrinterInfo info = QPrinterInfo::printerInfo(printer_->currentText());
-  ShowPrinterDetails(info, status_, type_, location_, comment_);
-  const QString previous = paper_->currentData().toString();
-  paper_->clear();
+  const QPrinterInfo info = QPrinterInfo::printerInfo(ui_->PrinterName->currentText());
+  ShowPrinterDetails(info, ui_->PrinterStatus, ui_->PrinterType, ui_->PrinterLocation,
+                     ui_->PrinterComment);
+  const QString previous = ui_->PaperSize->currentData().toString();
+  ui_->PaperSize->clear();
   QList<QPageSize> sizes = info.isNull() ? QList<QPageSize>{} : info.supportedPageSizes();
   if (sizes.isEmpty())
     for (QPageSize::PageSizeId id :
          {QPageSize::A4, QPageSize::A5, QPageSize::A3, QPageSize::Letter, QPageSize::Legal})
       sizes.append(QPageSize(id));
-  for (const QPageSize& s : sizes) paper_->addItem(s.name(), s.key());
-  int index = paper_->findData(previous);
-  if (index < 0 && !info.isNull()) index = paper_->findData(info.defaultPageSize().key());
-  paper_->setCurrentIndex(index >= 0 ? index : 0);
+  for (const QPageSize& s : sizes) ui_->PaperSize->addItem(s.name(), s.key());
+  int index = ui_->PaperSize->findData(previous);
+  if (index < 0 && !info.isNull()) index = ui_->PaperSize->findData(info.defaultPageSize().key());
+  ui_->PaperSize->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 void TPrinterSetupDialog::accept() {
   PrinterChoice& choice = CurrentPrinterChoice();
-  choice.PrinterName = printer_->currentText();
+  choice.PrinterName = ui_->PrinterName->currentText();
   const QPrinterInfo info = QPrinterInfo::printerInfo(choice.PrinterName);
   QPageSize size(QPageSize::A4);
-  const QString key = paper_->currentData().toString();
+  const QString key = ui_->PaperSize->currentData().toString();
   for (const QPageSize& s : info.isNull() ? QList<QPageSize>{} : info.supportedPageSizes())
     if (s.key() == key) size = s;
   if (info.isNull() || size.key() != key) {
@@ -175,7 +142,7 @@ void TPrinterSetupDialog::accept() {
   }
   const QMarginsF margins = info.isNull() ? QMarginsF() : QPrinter(info).pageLayout().margins();
   choice.Layout = QPageLayout(
-      size, landscape_->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait, margins);
+      size, ui_->Landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait, margins);
   QDialog::accept();
 }
 

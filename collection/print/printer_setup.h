@@ -9,14 +9,17 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "collection/print/print_jobs.h"
 #include "collection/qt_surface.h"
 
-class QComboBox;
 class QLabel;
-class QRadioButton;
+
+namespace Ui {
+class TPrinterSetupDialog;
+}
 
 namespace nb {
 
@@ -75,19 +78,13 @@ class TPrinterSetupDialog : public QDialog {
 
  public:
   explicit TPrinterSetupDialog(QWidget* parent = nullptr);
+  ~TPrinterSetupDialog() override;
   void accept() override;
 
  private:
   void PrinterChanged();
 
-  QComboBox* printer_ = nullptr;
-  QLabel* status_ = nullptr;
-  QLabel* type_ = nullptr;
-  QLabel* location_ = nullptr;
-  QLabel* comment_ = nullptr;
-  QComboBox* paper_ = nullptr;
-  QRadioButton* portrait_ = nullptr;
-  QRadioButton* landscape_ = nullptr;
+  std::unique_ptr<Ui::TPrinterSetupDialog> ui_;
 };
 
 }  // namespace nb

@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "base/scoped_value.h"
 #include "engine/board.h"
 #include "foundation/play/elements.h"
-#include "foundation/play/scoped_flag.h"
 #include "foundation/play/stored_layouts.h"
 #include "game/commands/clipboard.h"
 #include "resources/text_ids.h"
@@ -42,7 +42,7 @@ void PlayCommands::Action_StartExecute() {
 
 void PlayCommands::PopupMenu_Help_OneStepClick() {
   RunAutomatic([this] {
-    ScopedFlag singleStep(g_.SingleStep, true);
+    const ScopedValue singleStep(g_.SingleStep, true);
     engine_.RunLogicSolver(g_.Board);
   });
 }

@@ -12,8 +12,6 @@ class TBitBtn : public QPushButton {
  public:
   explicit TBitBtn(QWidget* parent = nullptr);
   void SetGlyphPlace(int margin, int spacing);
-  int Margin() const { return margin_; }
-  int Spacing() const { return spacing_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

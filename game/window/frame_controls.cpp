@@ -23,18 +23,13 @@ TPanel::TPanel(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPanel::SetBorderWidth(int w) {
-  borderWidth_ = std::max(0, w);
-  update();
-}
-
 void TPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QPalette& pal = palette();
   p.fillRect(rect(), pal.color(QPalette::Button));
   QRect r = rect();
   BevelRect(p, r, pal.color(QPalette::Light), pal.color(QPalette::Dark));
-  r.adjust(1 + borderWidth_, 1 + borderWidth_, -1 - borderWidth_, -1 - borderWidth_);
+  r.adjust(1 + kBorderWidth, 1 + kBorderWidth, -1 - kBorderWidth, -1 - kBorderWidth);
   if (r.width() > 0 && r.height() > 0)
     BevelRect(p, r, pal.color(QPalette::Dark), pal.color(QPalette::Light));
 }

@@ -6,20 +6,18 @@
 
 namespace nb {
 
-// Outer bevel raised, then BorderWidth pixels of the face colour, then the inner bevel lowered.
+// Outer bevel raised, then two pixels of the face colour, then the inner bevel lowered.
 class TPanel : public QWidget {
   Q_OBJECT
 
  public:
   explicit TPanel(QWidget* parent = nullptr);
-  int BorderWidth() const { return borderWidth_; }
-  void SetBorderWidth(int w);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  int borderWidth_ = 2;
+  static constexpr int kBorderWidth = 2;
 };
 
 // A lowered box: shadow on the top and left edge, highlight on the bottom and right edge.

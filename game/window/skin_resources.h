@@ -40,9 +40,6 @@ void SmallRectsToRects(std::span<TRect> dest, std::span<const uint8_t> src, int 
 inline QRect ToQRect(const TRect& r) {
   return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
-inline TRect ToTRect(const QRect& r) {
-  return TRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
-}
 
 // A skin colour (red in the lowest byte, then green, then blue) as a Qt colour value.
 inline QRgb SkinColorToRgb(uint32_t c) {

@@ -20,8 +20,7 @@ class NbRegistryTest : public ::testing::Test {
 
   test::TempDir dir_;
   SettingsStore store_{dir_.Path() + "/Kelvora/registry.reg"};
-  GameState g_;
-  NbRegistry reg_{g_, store_};
+  NbRegistry reg_{store_};
 };
 
 struct ClampCase {

@@ -13,8 +13,7 @@ namespace {
 struct TempSettings {
   test::TempDir dir;
   SettingsStore store{dir.Path() + "/Kelvora/registry.reg"};
-  GameState g;
-  NbRegistry registry{g, store};
+  NbRegistry registry{store};
 };
 
 TEST(OptionSettings, StepDelayFollowsTheSliderPosition) {

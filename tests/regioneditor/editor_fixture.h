@@ -83,7 +83,7 @@ class EditorFixture : public ::testing::Test {
     }
   }
 
-  std::vector<TRegionPoint> PointsOf(int region) { return Main().Regions[region].Points(); }
+  std::vector<TRegionPoint> PointsOf(int region) { return Main().Regions()[region].Points(); }
 
   QStringList Captions() {
     QStringList out;

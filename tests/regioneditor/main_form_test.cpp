@@ -148,18 +148,18 @@ TEST_F(MainFormTest, RegionsArePlacedAndRenumbered) {
   AddRegion(kKindAdd, {});
   EXPECT_EQ(Captions(), (QStringList{"Add Region 1", "Add Region 2", "Sub Region 3"}));
   EXPECT_EQ(Main().SelectedRegionIndex(), 1);
-  EXPECT_EQ(Main().CurrentRegion, &Main().Regions[1]);
+  EXPECT_EQ(Main().CurrentRegion(), &Main().Regions()[1]);
   Main().SelectRegion(0);
   Main().Button_DelRegionClick();
   EXPECT_EQ(Captions(), (QStringList{"Add Region 1", "Sub Region 2"}));
-  EXPECT_EQ(Main().CurrentRegion, &Main().Regions[0]);
+  EXPECT_EQ(Main().CurrentRegion(), &Main().Regions()[0]);
 }
 
 TEST_F(MainFormTest, DeletingTheOnlyRegion) {
   OpenPicture(WriteBmp("a.bmp", 50, 50));
   AddRegion(kKindAdd, {{4, 9}});
   Main().Button_DelRegionClick();
-  EXPECT_EQ(Main().CurrentRegion, nullptr);
+  EXPECT_EQ(Main().CurrentRegion(), nullptr);
   EXPECT_EQ(Main().PointListCount(), 0);
   EXPECT_EQ(C().SpinEdit_X->value(), 4);
   EXPECT_EQ(C().SpinEdit_Y->value(), 9);
@@ -175,7 +175,7 @@ TEST_F(MainFormTest, ChoosingARegionSelectsItsFirstPoint) {
   AddRegion(kKindSub, {{30, 40}});
   C().ComboBox_RegionObjects->setCurrentIndex(0);
   Main().ComboBox_RegionObjectsChange();
-  EXPECT_EQ(Main().CurrentRegion, &Main().Regions[0]);
+  EXPECT_EQ(Main().CurrentRegion(), &Main().Regions()[0]);
   EXPECT_EQ(Main().SelectedPointIndex(), 0);
   EXPECT_EQ(C().SpinEdit_X->value(), 1);
   EXPECT_EQ(Bitmap().Label_Coord()->text(), "X: 1  Y: 2");
@@ -186,10 +186,10 @@ TEST_F(MainFormTest, ASecondPictureRemovesAllRegions) {
   OpenPicture(WriteBmp("a.bmp", 50, 50));
   AddRegion(kKindAdd, {{1, 2}, {3, 4}, {5, 0}});
   OpenPicture(WriteBmp("b.bmp", 60, 40));
-  EXPECT_EQ(Main().Regions.Count(), 0);
+  EXPECT_EQ(Main().Regions().Count(), 0);
   EXPECT_EQ(C().ComboBox_RegionObjects->count(), 0);
-  EXPECT_EQ(Main().PictureBitmap->size(), QSize(60, 40));
-  EXPECT_EQ(Main().BitmapFileName, File("b.bmp"));
+  EXPECT_EQ(Main().Picture()->size(), QSize(60, 40));
+  EXPECT_EQ(Main().BitmapFileName(), File("b.bmp"));
 }
 
 TEST_F(MainFormTest, AnUnreadablePictureLeavesTheEditorAsItWas) {
@@ -202,8 +202,8 @@ TEST_F(MainFormTest, AnUnreadablePictureLeavesTheEditorAsItWas) {
   } catch (const nb::FileError& e) {
     EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
   }
-  EXPECT_EQ(Main().Regions.Count(), 1);
-  EXPECT_EQ(Main().BitmapFileName, File("a.bmp"));
+  EXPECT_EQ(Main().Regions().Count(), 1);
+  EXPECT_EQ(Main().BitmapFileName(), File("a.bmp"));
 }
 
 TEST_F(MainFormTest, StoredWindowPositionIsClamped) {
@@ -250,7 +250,7 @@ TEST_F(MainFormTest, ResourceScriptIsWrittenOrRefusedWhole) {
   AddRegion(kKindAdd, {{1, 1}, {20, 1}, {20, 20}});
   answers.push_back(File("empty.rc"));
   Main().Button_StoreRCClick();
-  EXPECT_EQ(Slurp(File("empty.rc")), RegionScript(Main().Regions));
+  EXPECT_EQ(Slurp(File("empty.rc")), RegionScript(Main().Regions()));
   // x = -1 is refused and the old file stays.
   C().SpinEdit_X->setValue(-1);
   answers.push_back(File("empty.rc"));
@@ -270,13 +270,13 @@ TEST_F(MainFormTest, ProjectStoredAndLoadedAgainGivesTheSameRegions) {
   OpenPicture(WriteBmp("b.bmp", 10, 10));
   answers.push_back(File("p.rgnprj"));
   Main().Button_LoadProjectClick();
-  EXPECT_EQ(Main().BitmapFileName, File("a.bmp"));
-  ASSERT_EQ(Main().Regions.Count(), 3);
+  EXPECT_EQ(Main().BitmapFileName(), File("a.bmp"));
+  ASSERT_EQ(Main().Regions().Count(), 3);
   EXPECT_EQ((std::vector<Points>{PointsOf(0), PointsOf(1), PointsOf(2)}), before);
   EXPECT_EQ(Captions(), captions);
   EXPECT_EQ(Main().SelectedRegionIndex(), 0);
   EXPECT_EQ(Main().SelectedPointIndex(), 0);
-  EXPECT_EQ(Main().PictureBitmap->size(), QSize(80, 60));
+  EXPECT_EQ(Main().Picture()->size(), QSize(80, 60));
 }
 
 TEST_F(MainFormTest, ProjectWithNoRegionsShowsTheWholePicture) {
@@ -286,7 +286,7 @@ TEST_F(MainFormTest, ProjectWithNoRegionsShowsTheWholePicture) {
   OpenPicture(WriteBmp("b.bmp", 10, 10));
   answers.push_back(File("p.rgnprj"));
   Main().Button_LoadProjectClick();
-  EXPECT_EQ(Main().Regions.Count(), 0);
+  EXPECT_EQ(Main().Regions().Count(), 0);
   EXPECT_EQ(Main().SelectedRegionIndex(), -1);
   EXPECT_EQ(Bitmap().PictureMask(), QRegion(0, 0, 30, 20));
 }
@@ -317,8 +317,8 @@ TEST_F(MainFormTest, ProjectPictureMovedIntoTheProjectFolder) {
   OpenPicture(WriteBmp("other.bmp", 10, 10));
   answers.push_back(File("proj/p.rgnprj"));
   Main().Button_LoadProjectClick();
-  EXPECT_EQ(Main().BitmapFileName, File("proj/skin.bmp"));
-  EXPECT_EQ(Main().Regions.Count(), 1);
+  EXPECT_EQ(Main().BitmapFileName(), File("proj/skin.bmp"));
+  EXPECT_EQ(Main().Regions().Count(), 1);
   // Found nowhere: refused, the open project stays.
   std::filesystem::remove(dir.Path() + "/proj/skin.bmp");
   answers.push_back(File("proj/p.rgnprj"));
@@ -328,8 +328,8 @@ TEST_F(MainFormTest, ProjectPictureMovedIntoTheProjectFolder) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("skin.bmp"), std::string::npos);
   }
-  EXPECT_EQ(Main().Regions.Count(), 1);
-  EXPECT_EQ(Main().BitmapFileName, File("proj/skin.bmp"));
+  EXPECT_EQ(Main().Regions().Count(), 1);
+  EXPECT_EQ(Main().BitmapFileName(), File("proj/skin.bmp"));
 }
 
 TEST_F(MainFormTest, BrokenProjectsLeaveTheEditorAsItWas) {
@@ -369,9 +369,9 @@ TEST_F(MainFormTest, BrokenProjectsLeaveTheEditorAsItWas) {
     } catch (const std::exception& e) {
       EXPECT_EQ(std::string(e.what()), message);
     }
-    EXPECT_EQ(Main().Regions.Count(), 1) << message;
+    EXPECT_EQ(Main().Regions().Count(), 1) << message;
     EXPECT_EQ(PointsOf(0), (Points{{0, 0}, {10, 0}, {0, 10}}));
-    EXPECT_EQ(Main().BitmapFileName, File("a.bmp"));
+    EXPECT_EQ(Main().BitmapFileName(), File("a.bmp"));
     EXPECT_FALSE(Bitmap().isHidden());
   }
 }

@@ -57,12 +57,13 @@ TEST_F(MaskwrightUnderWindowManager, EscapeEndsTheAddMode) {
   const QSize full = Main().size();
 
   QTest::mouseClick(C().Button_AddMouse, Qt::LeftButton);
-  ASSERT_TRUE(Main().AddByMouse);
+  ASSERT_TRUE(Main().InAddMouseMode());
   ASSERT_TRUE(WaitFor([this] { return !Main().windowHandle()->isExposed(); }))
       << "the main window did not vanish";
   // The key goes through the X server, where the window manager decides who gets it.
   ASSERT_TRUE(RunTool("xdotool", {"key", "Escape"}));
-  EXPECT_TRUE(WaitFor([this] { return !Main().AddByMouse; })) << "Escape did not end the mode";
+  EXPECT_TRUE(WaitFor([this] { return !Main().InAddMouseMode(); }))
+      << "Escape did not end the mode";
   EXPECT_EQ(Main().size(), full);
   EXPECT_TRUE(WaitFor([this] { return Main().windowHandle()->isExposed(); }))
       << "the main window did not come back";

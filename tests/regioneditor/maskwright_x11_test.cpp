@@ -99,13 +99,13 @@ TEST_F(MaskwrightX11, MaskedPictureOverItsShadowAndAProjectRoundTrip) {
   answers.push_back(File("skin.rgnprj"));
   Main().Button_StoreProjectClick();
   OpenPicture(WriteBmp("other.bmp", 50, 50));
-  ASSERT_EQ(Main().Regions.Count(), 0);
+  ASSERT_EQ(Main().Regions().Count(), 0);
   answers.push_back(File("skin.rgnprj"));
   Main().Button_LoadProjectClick();
-  ASSERT_EQ(Main().Regions.Count(), 2);
+  ASSERT_EQ(Main().Regions().Count(), 2);
   EXPECT_EQ(PointsOf(0), outer);
   EXPECT_EQ(PointsOf(1), hole);
-  EXPECT_EQ(Main().BitmapFileName, picture);
+  EXPECT_EQ(Main().BitmapFileName(), picture);
   const QPoint again = Bitmap().Panel_Image()->mapToGlobal(QPoint(0, 0));
   const QImage shot2 = ScreenWhen(again + QPoint(125, 125), kShadow);
   for (const Probe& p : probes)

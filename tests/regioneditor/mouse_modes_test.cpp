@@ -53,7 +53,7 @@ class MouseModes : public EditorFixture {
 TEST_F(MouseModes, AddModeBuildsThePolygonInClickOrder) {
   Main().SelectPoint(2);
   Main().Button_AddMouseClick();
-  EXPECT_TRUE(Main().AddByMouse);
+  EXPECT_TRUE(Main().InAddMouseMode());
   EXPECT_TRUE(Press(OnPicture(100, 100), Qt::LeftButton));
   EXPECT_TRUE(Release(OnPicture(100, 100), Qt::LeftButton));
   EXPECT_TRUE(Move(OnPicture(120, 5), {}));
@@ -66,14 +66,14 @@ TEST_F(MouseModes, AddModeBuildsThePolygonInClickOrder) {
   EXPECT_EQ(Main().SelectedPointIndex(), 5);
   // Escape ends it; the window comes back at its size.
   EXPECT_TRUE(Main().FormKeyPress(Qt::Key_Escape));
-  EXPECT_FALSE(Main().AddByMouse);
+  EXPECT_FALSE(Main().InAddMouseMode());
   EXPECT_EQ(Main().size(), QSize(178, 617));
 }
 
 TEST_F(MouseModes, RightClickEndsTheAddMode) {
   Main().Button_AddMouseClick();
   EXPECT_TRUE(Press(OnPicture(5, 5), Qt::RightButton));
-  EXPECT_FALSE(Main().AddByMouse);
+  EXPECT_FALSE(Main().InAddMouseMode());
   EXPECT_TRUE(C().Button_AddMouse->isEnabled());
   EXPECT_EQ(PointsOf(0).size(), 3u);
 }
@@ -83,7 +83,7 @@ TEST_F(MouseModes, DragWithSensitivityFour) {
   Main().SelectPoint(1);  // (50, 60)
   Main().Button_MoveMouseClick();
   EXPECT_TRUE(Press(InMain(100, 100), Qt::LeftButton));
-  EXPECT_TRUE(Main().Dragging);
+  EXPECT_TRUE(Main().IsDragging());
   Move(InMain(110, 97), Qt::LeftButton);
   EXPECT_EQ(PointsOf(0)[1], (TRegionPoint{52, 60}));
   Move(InMain(90, 100), Qt::LeftButton);
@@ -92,7 +92,7 @@ TEST_F(MouseModes, DragWithSensitivityFour) {
   Move(InMain(200, 200), Qt::LeftButton | Qt::RightButton);
   EXPECT_EQ(PointsOf(0)[1], (TRegionPoint{48, 60}));
   Release(InMain(90, 100), Qt::LeftButton);
-  EXPECT_FALSE(Main().Dragging);
+  EXPECT_FALSE(Main().IsDragging());
   Move(InMain(300, 300), {});
   EXPECT_EQ(PointsOf(0)[1], (TRegionPoint{48, 60}));
   EXPECT_EQ(C().SpinEdit_X->value(), 48);
@@ -113,32 +113,32 @@ TEST_F(MouseModes, SteppingFromTheLastPointSelectsTheFirst) {
   Main().Button_MoveMouseClick();
   Press(InMain(0, 0), Qt::LeftButton);
   EXPECT_TRUE(Press(InMain(0, 0), Qt::RightButton, Qt::LeftButton));
-  EXPECT_TRUE(Main().Stepping);
+  EXPECT_TRUE(Main().IsStepping());
   EXPECT_EQ(Main().SelectedPointIndex(), 0);
   EXPECT_TRUE(windows->CursorForm().isVisible());
   EXPECT_EQ(PointsOf(0), (Points{{10, 10}, {50, 60}, {90, 10}}));  // selecting moved nothing
   // Still dragging: the new point follows from the new origin.
   Move(InMain(3, 4), Qt::LeftButton | Qt::RightButton);
   Release(InMain(3, 4), Qt::RightButton, Qt::LeftButton);
-  EXPECT_FALSE(Main().Stepping);
+  EXPECT_FALSE(Main().IsStepping());
   EXPECT_FALSE(windows->CursorForm().isVisible());
   Move(InMain(3, 4), Qt::LeftButton);
   EXPECT_EQ(PointsOf(0)[0], (TRegionPoint{13, 14}));
-  EXPECT_TRUE(Main().MoveByMouse);
+  EXPECT_TRUE(Main().InMoveMouseMode());
 }
 
 TEST_F(MouseModes, EscapeEndsOnlyTheAddModeARightClickBoth) {
   Main().Button_MoveMouseClick();
   EXPECT_FALSE(Main().FormKeyPress(Qt::Key_Escape));
-  EXPECT_TRUE(Main().MoveByMouse);
+  EXPECT_TRUE(Main().InMoveMouseMode());
   Press(InMain(0, 0), Qt::LeftButton);
   Press(InMain(0, 0), Qt::RightButton, Qt::LeftButton);  // a step, not the end
-  EXPECT_TRUE(Main().MoveByMouse);
+  EXPECT_TRUE(Main().InMoveMouseMode());
   Release(InMain(0, 0), Qt::RightButton, Qt::LeftButton);
   Release(InMain(0, 0), Qt::LeftButton);
   Press(InMain(0, 0), Qt::RightButton);
-  EXPECT_FALSE(Main().MoveByMouse);
-  EXPECT_FALSE(Main().Dragging);
+  EXPECT_FALSE(Main().InMoveMouseMode());
+  EXPECT_FALSE(Main().IsDragging());
   EXPECT_EQ(Main().size(), QSize(178, 617));
 }
 
@@ -174,7 +174,7 @@ TEST_F(MouseModes, NormalModeClicksOnThePictureAndOnTheMainWindow) {
   EXPECT_FALSE(Move(OnPicture(0, 0), {}));
   // A right click starts the move mode.
   EXPECT_TRUE(Press(OnPicture(5, 5), Qt::RightButton));
-  EXPECT_TRUE(Main().MoveByMouse);
+  EXPECT_TRUE(Main().InMoveMouseMode());
 }
 
 TEST_F(MouseModes, EverythingPassesWhileAModalDialogIsOpen) {
@@ -184,10 +184,10 @@ TEST_F(MouseModes, EverythingPassesWhileAModalDialogIsOpen) {
   dialog.show();
   EXPECT_FALSE(Press(OnPicture(3, 3), Qt::LeftButton));
   EXPECT_FALSE(Press(OnPicture(3, 3), Qt::RightButton));
-  EXPECT_TRUE(Main().AddByMouse);
+  EXPECT_TRUE(Main().InAddMouseMode());
   dialog.hide();
   EXPECT_TRUE(Press(OnPicture(3, 3), Qt::RightButton));
-  EXPECT_FALSE(Main().AddByMouse);
+  EXPECT_FALSE(Main().InAddMouseMode());
 }
 
 TEST_F(MouseModes, TheHookSeesRealEventsOncePerClick) {
@@ -198,7 +198,7 @@ TEST_F(MouseModes, TheHookSeesRealEventsOncePerClick) {
   QTest::mouseClick(w, Qt::LeftButton, {}, at);
   QTest::mouseDClick(w, Qt::LeftButton, {}, at + QPoint(5, 0));
   QTest::mouseClick(w, Qt::RightButton, {}, at);
-  EXPECT_FALSE(Main().AddByMouse);
+  EXPECT_FALSE(Main().InAddMouseMode());
   const Points points = PointsOf(0);
   ASSERT_GE(points.size(), 4u);
   EXPECT_EQ(points[3], (TRegionPoint{60, 70}));

@@ -102,10 +102,10 @@ TEST_F(Commands, CloneAnAdditiveRegionBeforeTheSubtractiveOnes) {
   Main().ComboBox_RegionObjectsChange();
   WithMoveDialog([](TMoveRgnDlg&) {}, false);
   Main().Button_CloneClick();
-  ASSERT_EQ(Main().Regions.Count(), 3);
+  ASSERT_EQ(Main().Regions().Count(), 3);
   EXPECT_EQ(Captions(), (QStringList{"Add Region 1", "Add Region 2", "Sub Region 3"}));
   EXPECT_EQ(PointsOf(1), PointsOf(0));
-  EXPECT_EQ(Main().CurrentRegion, &Main().Regions[1]);
+  EXPECT_EQ(Main().CurrentRegion(), &Main().Regions()[1]);
   EXPECT_EQ(Main().SelectedPointIndex(), 0);
 }
 
@@ -187,8 +187,8 @@ TEST_F(GrowthLimits, EditsUpToTheLimitsAreMadeAndThoseBeyondRefused) {
     SCOPED_TRACE(c.what);
     beeps = 0;
     LoadProject(c.regions, c.first, c.rest);
-    ASSERT_EQ(Main().Regions.Count(), int32_t(c.regions));
-    const size_t points = Main().Regions.PointCount();
+    ASSERT_EQ(Main().Regions().Count(), int32_t(c.regions));
+    const size_t points = Main().Regions().PointCount();
     const Points current = PointsOf(0);
     const int selected = Main().SelectedPointIndex();
     switch (c.edit) {
@@ -230,18 +230,18 @@ TEST_F(GrowthLimits, EditsUpToTheLimitsAreMadeAndThoseBeyondRefused) {
     const bool newRegion =
         c.edit == Edit::AddRegion || c.edit == Edit::SubRegion || c.edit == Edit::Clone;
     if (c.made) {
-      EXPECT_EQ(Main().Regions.Count(), int32_t(c.regions + (newRegion ? 1 : 0)));
+      EXPECT_EQ(Main().Regions().Count(), int32_t(c.regions + (newRegion ? 1 : 0)));
     } else {
-      EXPECT_EQ(Main().Regions.Count(), int32_t(c.regions));
-      EXPECT_EQ(Main().Regions.PointCount(), points);
+      EXPECT_EQ(Main().Regions().Count(), int32_t(c.regions));
+      EXPECT_EQ(Main().Regions().PointCount(), points);
       EXPECT_EQ(PointsOf(0), current);
       EXPECT_EQ(C().ComboBox_RegionObjects->count(), int(c.regions));
-      EXPECT_EQ(Main().CurrentRegion, &Main().Regions[0]);
+      EXPECT_EQ(Main().CurrentRegion(), &Main().Regions()[0]);
       EXPECT_EQ(Main().SelectedPointIndex(), selected);
     }
     // What the editor holds, at the limits or below them, is a project it opens again.
     const ProjectData back = StoredAndReadBack();
-    EXPECT_EQ(back.Regions.size(), size_t(Main().Regions.Count()));
+    EXPECT_EQ(back.Regions.size(), size_t(Main().Regions().Count()));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
   }
 }

@@ -58,7 +58,7 @@ int Run(const QString& out) {
   GameState g;
   OptionSettings options;
   SettingsStore store((temp.path() + "/registry.reg").toStdString());
-  NbRegistry registry(g, store);
+  NbRegistry registry(store);
   QtEnginePlatform platform;
   // The options of a first start, so the board looks as the player first sees it.
   LoadOptionSettings(registry, options);

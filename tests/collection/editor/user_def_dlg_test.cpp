@@ -72,7 +72,7 @@ class UserDefDlgTest : public ::testing::Test, private WithQtApp {
   test::TempDir dir_;
   SettingsStore store_{dir_.Path() + "/Kelvora/registry.reg"};
   GameState g_;
-  NbRegistry reg_{g_, store_};
+  NbRegistry reg_{store_};
   test::FakePlatform platform_;
   Engine engine_{g_, platform_, nullptr};
   std::vector<std::string> samples_{kPuzzle};

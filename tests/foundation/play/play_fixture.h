@@ -157,7 +157,7 @@ class PlayFixture : public ::testing::Test {
            ("numbra-play-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     std::filesystem::create_directories(dir_);
     store = std::make_unique<SettingsStore>((dir_ / "registry.reg").string());
-    registry = std::make_unique<NbRegistry>(g, *store);
+    registry = std::make_unique<NbRegistry>(*store);
     engine = std::make_unique<Engine>(g, platform, nullptr);
     MakeController();
   }

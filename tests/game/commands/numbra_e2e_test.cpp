@@ -145,7 +145,7 @@ class NumbraOnX : public ::testing::Test {
     SettingsStore store((config.path() + "/unused.reg").toStdString());
     GameState g;
     OptionSettings options;
-    NbRegistry registry(g, store);
+    NbRegistry registry(store);
     NullSkinHost host;
     MainSkin main(g, options, host, registry, ProgramModule());
     main.LoadSkinFromModule(&ProgramModule());

@@ -50,7 +50,7 @@ using test::QtApp;
 // A temporary folder holding the settings file; it also serves as a program folder.
 class TempSettings {
  public:
-  TempSettings() : store((dir.path() + "/registry.reg").toStdString()), registry(g, store) {}
+  TempSettings() : store((dir.path() + "/registry.reg").toStdString()), registry(store) {}
   QString Path() const { return dir.path(); }
   std::optional<std::string> LastSkin() const {
     return store.ReadString(kSettingsKey, reg::kLastSkinDLL);
