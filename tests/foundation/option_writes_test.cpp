@@ -24,8 +24,7 @@ struct TempSettings {
   test::TempDir dir;
   std::string file = dir.Path() + "/registry.reg";
   SettingsStore store{file};
-  GameState g;
-  NbRegistry registry{g, store};
+  NbRegistry registry{store};
   OptionSettings options;
 
   std::optional<int32_t> Stored(const char* name) const {
