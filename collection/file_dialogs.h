@@ -32,9 +32,6 @@ class GameFileDialogs {
   // Types are the save dialog's type texts in its order.
   bool RunSaveDialog(QWidget* parent, const QStringList& types, FileChoice& choice);
 
-  const FileChoice& LastOpen() const { return open_; }
-  const FileChoice& LastSave() const { return save_; }
-
  private:
   FileChoice open_;
   FileChoice save_;

@@ -369,9 +369,9 @@ void TGetSampleDlg::Button_ResetClick() {
   } catch (const std::exception& e) {
     if (c_.ShowError) c_.ShowError(e);
   }
-  if (c_.Game.WhenIdle && c_.Game.GetSudokuNumber && c_.Game.SetSudokuNumber) {
+  if (c_.Game.RunAfterAutoRun && c_.Game.GetSudokuNumber && c_.Game.SetSudokuNumber) {
     SamplesGameAccess game = c_.Game;
-    game.WhenIdle([game, builtin] {
+    game.RunAfterAutoRun([game, builtin] {
       if (game.GetSudokuNumber() > builtin) game.SetSudokuNumber(0);
     });
   }
@@ -384,9 +384,9 @@ void TGetSampleDlg::Button_DeleteClick() {
   ShowSelection();
   UpdateControls();
   if (deleted.empty()) return;
-  if (c_.Game.WhenIdle && c_.Game.GetSudokuNumber && c_.Game.SetSudokuNumber) {
+  if (c_.Game.RunAfterAutoRun && c_.Game.GetSudokuNumber && c_.Game.SetSudokuNumber) {
     SamplesGameAccess game = c_.Game;
-    game.WhenIdle([game, deleted] {
+    game.RunAfterAutoRun([game, deleted] {
       try {
         const int32_t n = game.GetSudokuNumber();
         if (n != 0) game.SetSudokuNumber(RenumberAfterDelete(n, deleted));

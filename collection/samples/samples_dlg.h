@@ -64,7 +64,7 @@ struct SamplesGameAccess {
   // 0 empties the playground without asking.
   std::function<void(int32_t)> SetSudokuNumber;
   // Runs Change on the game now, or once a running automatic run has stopped.
-  std::function<void(std::function<void()>)> WhenIdle;
+  std::function<void(std::function<void()>)> RunAfterAutoRun;
 };
 
 struct SamplesDlgContext {

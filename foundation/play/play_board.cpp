@@ -8,7 +8,7 @@
 #include "engine/board.h"
 #include "engine/step_units.h"
 #include "foundation/play/elements.h"
-#include "foundation/play/scoped_flag.h"
+#include "base/scoped_value.h"
 #include "resources/text_ids.h"
 
 namespace nb {
@@ -159,7 +159,7 @@ void PlayBoard::StartFromPosition(const TBoardRecord& board, int32_t stepCount, 
   if (history != StartHistory::None) {
     // The givens alone, with no step and field 0 selected, are history entry 0; setting them
     // up is no action of the player's.
-    ScopedFlag hidden(g_.ShowSteps, false);
+    ScopedValue<bool> hidden(g_.ShowSteps, false);
     SetStepCount(0);
     SelectCell(0);
     AfterCellChange(0, 0);

@@ -31,8 +31,6 @@ class PlayClock {
             PlayStatus& status, Host& host);
 
   bool ClockRunning() const { return clockRunning_; }
-  bool BlinkTimerEnabled() const { return blinkTimerEnabled_; }
-  bool ColonsOn() const { return colonsOn_; }
   uint32_t StartTick() const { return startTick_; }
   uint32_t ElapsedMs() const { return elapsedMs_; }
 

@@ -86,17 +86,17 @@ void PlayStateWord::SetAutoMode(bool on) {
   if (on) {
     engine_.ClearStop();
     clock_.SetClockRunning(true);
-    pending_.Discard();
+    afterAutoRun_.Discard();
     SetStateBit(StateBit::HelpUsed, true);
     g_.AutoSteps = 0;
   }
   status_.StateAnimateRunning(on);
-  if (!on) pending_.RunAll();
+  if (!on) afterAutoRun_.RunAll();
 }
 
-void PlayStateWord::RunWhenIdle(std::function<void()> work) {
+void PlayStateWord::RunAfterAutoRun(std::function<void()> work) {
   if (autoMode_)
-    pending_.Add(std::move(work));
+    afterAutoRun_.Add(std::move(work));
   else
     work();
 }

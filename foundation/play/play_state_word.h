@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "engine/game_state.h"
 #include "foundation/option_settings.h"
-#include "foundation/play/pending_actions.h"
+#include "foundation/play/after_auto_run_queue.h"
 #include "foundation/play/play_clock.h"
 #include "foundation/play/play_interfaces.h"
 #include "foundation/play/state_word.h"
@@ -40,8 +40,8 @@ class PlayStateWord {
   void SetAutoMode(bool on);
   // Work that may not change the board under a running solver: done now, or queued until the
   // automatic run ends. A new run discards what an old one left.
-  void RunWhenIdle(std::function<void()> work);
-  const PendingActions& Pending() const { return pending_; }
+  void RunAfterAutoRun(std::function<void()> work);
+  const AfterAutoRunQueue& AfterAutoRun() const { return afterAutoRun_; }
 
   uint8_t SmileyState() const { return smileyState_; }
   void SetSmileyState(uint8_t s);
@@ -68,7 +68,7 @@ class PlayStateWord {
   uint16_t stateWord_ = 0;
   uint16_t enabledButtons_ = kAllMenuButtons;
   bool autoMode_ = false;
-  PendingActions pending_;
+  AfterAutoRunQueue afterAutoRun_;
   uint8_t smileyState_ = smiley::kNoWarnings;
   uint8_t inputMode_ = 0;
 };

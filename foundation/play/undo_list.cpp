@@ -1,7 +1,7 @@
 #include "foundation/play/undo_list.h"
 
 #include "base/le_bytes.h"
-#include "foundation/play/scoped_flag.h"
+#include "base/scoped_value.h"
 #include "foundation/play/text_id_error.h"
 #include "resources/text_ids.h"
 
@@ -88,7 +88,7 @@ void TUndoList::GoToStep(int32_t i) {
   if (i < 0 || i >= Count() || host_.BoardLocked()) return;
   {
     // Showing the entry records nothing.
-    ScopedFlag notRecording(puzzleActive_, false);
+    ScopedValue<bool> notRecording(puzzleActive_, false);
     SetPosition(i);
     const TUndoData entry = entries_[static_cast<size_t>(i)];
     host_.ApplyCells(entry.Cells, entry.SelIndex, false);

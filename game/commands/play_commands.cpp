@@ -103,7 +103,7 @@ void PlayCommands::Action_SamplesExecute() {
   std::string number;
   if (!host_.ChooseSample(puzzle, number) || puzzle.empty()) return;
   if (!c_.ConfirmAbortGame()) return;
-  c_.Word().RunWhenIdle([this, puzzle, number] { StartPuzzle(puzzle, number); });
+  c_.Word().RunAfterAutoRun([this, puzzle, number] { StartPuzzle(puzzle, number); });
 }
 
 void PlayCommands::StartPuzzle(const std::string& puzzle, const std::string& number) {

@@ -115,7 +115,7 @@ void GameFiles::Action_Files_SaveExecute() {
   }
 }
 
-void GameFiles::RunWhenStopped(std::function<void()> work) {
+void GameFiles::RunAfterAutoRun(std::function<void()> work) {
   // The file is applied once the run has stopped, as a chosen sample is: the running solver
   // keeps its board.
   auto guarded = [this, work = std::move(work)] {
@@ -125,13 +125,13 @@ void GameFiles::RunWhenStopped(std::function<void()> work) {
       ShowError(e);
     }
   };
-  c_.Controller.Word().RunWhenIdle(std::move(guarded));
+  c_.Controller.Word().RunAfterAutoRun(std::move(guarded));
 }
 
 void GameFiles::LoadGameFile(const QString& fileName) {
   // Checked whole before anything of the game changes.
   GameFile file = ReadGameFile(LocalPath(fileName));
-  RunWhenStopped([this, file = std::move(file)] { RestoreGameFile(c_.Controller, file); });
+  RunAfterAutoRun([this, file = std::move(file)] { RestoreGameFile(c_.Controller, file); });
 }
 
 void GameFiles::SaveGameFile(const QString& fileName, GameFileKind kind) {
@@ -144,7 +144,7 @@ void GameFiles::SaveGameFile(const QString& fileName, GameFileKind kind) {
 }
 
 void GameFiles::ImportOwnSudokus(const QString& fileName) {
-  RunWhenStopped([this, path = LocalPath(fileName)] {
+  RunAfterAutoRun([this, path = LocalPath(fileName)] {
     SettingsOwnPuzzleStore store(c_.Registry.Store());
     const auto report = nb::ImportOwnSudokus(path, BuiltInPuzzles(), store, c_.GameEngine);
     if (!report) return;

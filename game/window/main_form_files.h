@@ -72,7 +72,7 @@ class GameFiles {
 
  private:
   // Runs Work now, or after the automatic run when one is active; its errors are shown.
-  void RunWhenStopped(std::function<void()> work);
+  void RunAfterAutoRun(std::function<void()> work);
   RenderOptions BoardRenderOptions() const;
   void ExportBitmap(const QString& fileName);
   void ExportMetafile(const QString& fileName, bool colour);

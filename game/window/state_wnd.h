@@ -92,7 +92,6 @@ class TStateWnd : public QWidget {
   // FormDestroy: writes the position and the docking offset.
   ~TStateWnd() override;
 
-  bool Moving() const { return moving_; }
   bool Created() const { return created_; }
 
   void SetStatusLine(const QString& caption, const QString& text);

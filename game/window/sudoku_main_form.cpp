@@ -309,8 +309,8 @@ bool TSudokuMainForm::ChooseSample(std::string& puzzle, std::string& number) {
   game.GetSudokuNumber = [this] { return controller_->GetSudokuNumber(); };
   game.SetSudokuNumber = [this](int32_t n) { controller_->SetSudokuNumber(n); };
   // During an automatic run the board stays as the solver has it until the run has stopped.
-  game.WhenIdle = [this](std::function<void()> change) {
-    controller_->Word().RunWhenIdle(std::move(change));
+  game.RunAfterAutoRun = [this](std::function<void()> change) {
+    controller_->Word().RunAfterAutoRun(std::move(change));
   };
   SamplesDlgContext context{registry_.Store(),
                             g_,

@@ -91,9 +91,7 @@ class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, p
   StateRoutines& Status() { return status_; }
   Engine& GameEngine() { return engine_; }
   const QPixmap& ImageBkgnd() const { return imageBkgnd_; }
-  TWinProcHook& MainWinProcHook() { return mainWinProcHook_; }
   QTimer& BlinkTimer() { return blinkTimer_; }
-  QTimer& KeyTimer() { return keyTimer_; }
   // The action list with its shortcuts and the popup menus.
   MainFormActions& Actions() { return *actions_; }
   const MainFormActions& Actions() const { return *actions_; }

@@ -65,9 +65,9 @@ class SamplesDlgTest : public ::testing::Test {
     SamplesGameAccess game;
     game.GetSudokuNumber = [this] { return gameNumber_; };
     game.SetSudokuNumber = [this](int32_t n) { gameNumber_ = n; };
-    game.WhenIdle = [this](std::function<void()> change) {
+    game.RunAfterAutoRun = [this](std::function<void()> change) {
       if (running_)
-        pending_.push_back(std::move(change));
+        afterAutoRun_.push_back(std::move(change));
       else
         change();
     };
@@ -114,7 +114,7 @@ class SamplesDlgTest : public ::testing::Test {
   int32_t gameNumber_ = 0;
   bool running_ = false;
   bool yes_ = true;
-  std::vector<std::function<void()>> pending_;
+  std::vector<std::function<void()>> afterAutoRun_;
   std::vector<std::string> errors_;
   std::vector<TextId> questions_;
 };
@@ -298,8 +298,8 @@ TEST_F(SamplesDlgTest, ChangesToTheGameWaitForARunningSolver) {
   EXPECT_EQ(dlg->List().Count(), 80);
   EXPECT_FALSE(dlg->Button_Reset->isEnabled());
   EXPECT_EQ(gameNumber_, 83);  // the run still has the board
-  ASSERT_EQ(pending_.size(), 1u);
-  pending_.front()();
+  ASSERT_EQ(afterAutoRun_.size(), 1u);
+  afterAutoRun_.front()();
   EXPECT_EQ(gameNumber_, 0);
 }
 

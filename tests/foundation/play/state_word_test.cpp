@@ -119,7 +119,7 @@ TEST_F(StateWordTest, AutomaticModeBracketsARun) {
   g.AutoSteps = 55;
   int stale = 0;
   c->Word().SetAutoMode(true);
-  c->Word().RunWhenIdle([&] { ++stale; });
+  c->Word().RunAfterAutoRun([&] { ++stale; });
   c->Word().SetAutoMode(true);
   EXPECT_TRUE(c->AutoMode());
   EXPECT_TRUE(c->TestStateBit(StateBit::AutoRun));
@@ -131,7 +131,7 @@ TEST_F(StateWordTest, AutomaticModeBracketsARun) {
   EXPECT_EQ(g.AutoSteps, 0);
   EXPECT_TRUE(status.running);
   EXPECT_FALSE(window.Enabled(A::PopupMenu_Memory_SetGet));
-  EXPECT_TRUE(c->Word().Pending().Empty());  // a new run discards what an old one left
+  EXPECT_TRUE(c->Word().AfterAutoRun().Empty());  // a new run discards what an old one left
   c->Word().SetAutoMode(false);
   EXPECT_EQ(stale, 0);
   EXPECT_FALSE(c->TestStateBit(StateBit::AutoRun));
@@ -144,19 +144,19 @@ TEST_F(StateWordTest, PendingActionRunsOnceEvenWhenItStartsAnotherRun) {
   Load();
   int runs = 0;
   c->Word().SetAutoMode(true);
-  c->Word().RunWhenIdle([&] {
+  c->Word().RunAfterAutoRun([&] {
     ++runs;
     c->Word().SetAutoMode(true);
     c->Word().SetAutoMode(false);
   });
   c->Word().SetAutoMode(false);
   EXPECT_EQ(runs, 1);
-  EXPECT_TRUE(c->Word().Pending().Empty());
+  EXPECT_TRUE(c->Word().AfterAutoRun().Empty());
 
   // One that only ends automatic mode again does not call itself.
   runs = 0;
   c->Word().SetAutoMode(true);
-  c->Word().RunWhenIdle([&] {
+  c->Word().RunAfterAutoRun([&] {
     ++runs;
     c->Word().SetAutoMode(false);
   });
@@ -167,32 +167,32 @@ TEST_F(StateWordTest, PendingActionRunsOnceEvenWhenItStartsAnotherRun) {
 TEST_F(StateWordTest, WorkWaitsForTheEndOfTheRunAndRunsInItsOrder) {
   Load();
   std::string order;
-  c->Word().RunWhenIdle([&] { order += 'a'; });
+  c->Word().RunAfterAutoRun([&] { order += 'a'; });
   EXPECT_EQ(order, "a");  // no run: at once
 
   c->Word().SetAutoMode(true);
-  for (char ch : {'b', 'c', 'd'}) c->Word().RunWhenIdle([&order, ch] { order += ch; });
+  for (char ch : {'b', 'c', 'd'}) c->Word().RunAfterAutoRun([&order, ch] { order += ch; });
   // One queued by a waiting action that starts its own run waits for that run's end.
-  c->Word().RunWhenIdle([&] {
+  c->Word().RunAfterAutoRun([&] {
     c->Word().SetAutoMode(true);
-    c->Word().RunWhenIdle([&] { order += 'f'; });
+    c->Word().RunAfterAutoRun([&] { order += 'f'; });
     order += 'e';
     c->Word().SetAutoMode(false);
   });
-  c->Word().RunWhenIdle([&] { order += 'g'; });
+  c->Word().RunAfterAutoRun([&] { order += 'g'; });
   EXPECT_EQ(order, "a");
   c->Word().SetAutoMode(false);
   EXPECT_EQ(order, "abcdefg");
-  EXPECT_TRUE(c->Word().Pending().Empty());
+  EXPECT_TRUE(c->Word().AfterAutoRun().Empty());
 }
 
 TEST_F(StateWordTest, AFailingPendingActionLeavesTheOthersToRun) {
   Load();
   c->Word().SetAutoMode(true);
   int later = 0;
-  c->Word().RunWhenIdle([] { throw std::runtime_error("first"); });
-  c->Word().RunWhenIdle([] { throw std::runtime_error("second"); });
-  c->Word().RunWhenIdle([&] { ++later; });
+  c->Word().RunAfterAutoRun([] { throw std::runtime_error("first"); });
+  c->Word().RunAfterAutoRun([] { throw std::runtime_error("second"); });
+  c->Word().RunAfterAutoRun([&] { ++later; });
   try {
     c->Word().SetAutoMode(false);
     ADD_FAILURE() << "the failure went unreported";
@@ -202,7 +202,7 @@ TEST_F(StateWordTest, AFailingPendingActionLeavesTheOthersToRun) {
   EXPECT_EQ(later, 1);
   EXPECT_FALSE(c->AutoMode());
   EXPECT_FALSE(status.running);
-  EXPECT_TRUE(c->Word().Pending().Empty());
+  EXPECT_TRUE(c->Word().AfterAutoRun().Empty());
 }
 
 TEST_F(StateWordTest, SmileyStaysHelpedUntilTheReset) {

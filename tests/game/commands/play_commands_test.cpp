@@ -292,7 +292,7 @@ TEST_F(PlayCommandsTest, ASampleDeclinedDuringARunLeavesTheRunGoing) {
   AtDispatch(2, [this] { cmd->Action_SamplesExecute(); });
   cmd->Action_StartExecute();
   EXPECT_EQ(c->BoardToString(), kEasySolution);
-  EXPECT_TRUE(c->Word().Pending().Empty());
+  EXPECT_TRUE(c->Word().AfterAutoRun().Empty());
 }
 
 TEST_F(PlayCommandsTest, TheNextRunDiscardsAPuzzleStillPending) {
@@ -301,7 +301,7 @@ TEST_F(PlayCommandsTest, TheNextRunDiscardsAPuzzleStillPending) {
   host.sample = {kOtherPuzzle, "2.1.1"};
   window.answers = {dlg::kResultYes};
   cmd->Action_SamplesExecute();
-  EXPECT_FALSE(c->Word().Pending().Empty());
+  EXPECT_FALSE(c->Word().AfterAutoRun().Empty());
   c->Word().SetAutoMode(false);
   EXPECT_EQ(c->BoardToString(), kOtherPuzzle);
 }
@@ -312,11 +312,11 @@ TEST_F(PlayCommandsTest, WorkQueuedDuringARunSurvivesALaterSampleChoice) {
   Load();
   c->Word().SetAutoMode(true);
   std::vector<std::string> done;
-  c->Word().RunWhenIdle([&] { done.push_back("file at " + c->BoardToString()); });
+  c->Word().RunAfterAutoRun([&] { done.push_back("file at " + c->BoardToString()); });
   host.sample = {kOtherPuzzle, "2.1.1"};
   window.answers = {dlg::kResultYes};
   cmd->Action_SamplesExecute();
-  c->Word().RunWhenIdle([&] { done.push_back("then " + c->GetBoardName()); });
+  c->Word().RunAfterAutoRun([&] { done.push_back("then " + c->GetBoardName()); });
   EXPECT_TRUE(done.empty());
   c->Word().SetAutoMode(false);
   EXPECT_EQ(done, (std::vector<std::string>{"file at " + std::string(kEasyPuzzle), "then 2.1.1"}));

@@ -57,7 +57,7 @@ class OwnPuzzleEditorRun : public ::testing::TestWithParam<EditorRunCase> {
     SamplesGameAccess game;
     game.GetSudokuNumber = [] { return 0; };
     game.SetSudokuNumber = [](int32_t) {};
-    game.WhenIdle = [](std::function<void()> change) { change(); };
+    game.RunAfterAutoRun = [](std::function<void()> change) { change(); };
     SamplesDlgContext c{
         settings.store,
         settings.g,

@@ -1,15 +1,15 @@
-#include "foundation/play/pending_actions.h"
+#include "foundation/play/after_auto_run_queue.h"
 
 #include <exception>
 #include <utility>
 
 namespace nb {
 
-void PendingActions::Add(std::function<void()> action) {
+void AfterAutoRunQueue::Add(std::function<void()> action) {
   if (action) actions_.push_back(std::move(action));
 }
 
-void PendingActions::RunAll() {
+void AfterAutoRunQueue::RunAll() {
   // Taken out before they run: one that ends in another run does not call itself again.
   std::vector<std::function<void()>> now;
   now.swap(actions_);

@@ -8,7 +8,7 @@
 
 namespace nb {
 
-class PendingActions {
+class AfterAutoRunQueue {
  public:
   bool Empty() const { return actions_.empty(); }
   void Add(std::function<void()> action);
