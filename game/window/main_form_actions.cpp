@@ -11,7 +11,7 @@
 #include "foundation/play/play_savepoints.h"
 #include "foundation/texts.h"
 #include "game/commands/play_commands.h"
-#include "game/window/sudoku_main_form.h"
+#include "game/window/main_form_files.h"
 #include "platform/error_box.h"
 
 namespace nb {
@@ -28,7 +28,7 @@ bool Unavailable(const QAction* a) {
   return a->property("numbraUnavailable").toBool();
 }
 
-using Run = void (*)(TSudokuMainForm& form, int tag);
+using Run = void (*)(const MainFormActionTargets& t, int tag);
 
 struct ActionRow {
   const char* name;
@@ -48,84 +48,86 @@ constexpr int K(Qt::Key k) {
   return static_cast<int>(k);
 }
 
-PlayCommands& Cmd(TSudokuMainForm& f) {
-  return f.Commands();
+PlayCommands& Cmd(const MainFormActionTargets& t) {
+  return t.Commands;
 }
 
 const ActionRow kActions[] = {
     // The nine menu buttons' actions.
     {"Action_Undo", "", K(Qt::ALT | Qt::Key_Z), K(Qt::Key_Backspace), PlayAction::Action_Undo,
-     [](TSudokuMainForm& f, int) { Cmd(f).Action_UndoExecute(); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_UndoExecute(); }},
     {"Action_Redo", "", K(Qt::ALT | Qt::Key_W), K(Qt::ALT | Qt::Key_Backspace),
-     PlayAction::Action_Redo, [](TSudokuMainForm& f, int) { Cmd(f).Action_RedoExecute(); }},
+     PlayAction::Action_Redo,
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_RedoExecute(); }},
     {"Action_Return", "", K(Qt::ALT | Qt::Key_A), K(Qt::Key_F4), PlayAction::Action_Return,
-     [](TSudokuMainForm& f, int) { Cmd(f).Action_ReturnExecute(); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_ReturnExecute(); }},
     {"Action_Samples", "", K(Qt::ALT | Qt::Key_V), K(Qt::Key_F2), PlayAction::Action_Samples,
-     [](TSudokuMainForm& f, int) { Cmd(f).Action_SamplesExecute(); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_SamplesExecute(); }},
     {"Action_Start", "", K(Qt::ALT | Qt::Key_S), K(Qt::Key_F3), PlayAction::Action_Start,
-     [](TSudokuMainForm& f, int) { Cmd(f).Action_StartExecute(); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_StartExecute(); }},
     {"Action_Options", "", K(Qt::ALT | Qt::Key_O), 0, PlayAction::Action_Options,
-     [](TSudokuMainForm& f, int) { Cmd(f).Action_OptionsExecute(); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_OptionsExecute(); }},
     {"Action_Files", "", K(Qt::ALT | Qt::Key_D), 0, PlayAction::Action_Files,
-     [](TSudokuMainForm& f, int) { Cmd(f).Action_FilesExecute(); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_FilesExecute(); }},
     {"Action_ClearMem", "", K(Qt::ALT | Qt::Key_M), 0, PlayAction::Action_ClearMem,
-     [](TSudokuMainForm& f, int) { Cmd(f).Action_ClearMemExecute(); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_ClearMemExecute(); }},
     {"Action_Help", "", K(Qt::ALT | Qt::Key_H), 0, PlayAction::Action_Help,
-     [](TSudokuMainForm& f, int) { Cmd(f).Action_HelpExecute(); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_HelpExecute(); }},
     // Help.
     {.name = "Action_Help_Help",
      .caption = "&Hilfe und Anleitung",
      .key = K(Qt::Key_F1),
-     .run = [](TSudokuMainForm& f, int) { Cmd(f).PopupMenu_Help_HelpClick(); }},
+     .run = [](const MainFormActionTargets& t, int) { Cmd(t).PopupMenu_Help_HelpClick(); }},
     {"Action_Help_OneStep", "Einen Schritt &weiter", K(Qt::Key_F9), 0,
      PlayAction::Action_Help_OneStep,
-     [](TSudokuMainForm& f, int) { Cmd(f).PopupMenu_Help_OneStepClick(); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).PopupMenu_Help_OneStepClick(); }},
     {"Action_Help_Set1To9_AllEmptyFields", "&Alle freien Felder", K(Qt::Key_F5), 0, std::nullopt,
-     [](TSudokuMainForm& f, int tag) { Cmd(f).Action_Help_Set1To9Execute(tag); }, 0},
+     [](const MainFormActionTargets& t, int tag) { Cmd(t).Action_Help_Set1To9Execute(tag); }, 0},
     {"Action_Help_Set1To9_AllFields", "Alle &Felder", K(Qt::Key_F6), 0, std::nullopt,
-     [](TSudokuMainForm& f, int tag) { Cmd(f).Action_Help_Set1To9Execute(tag); }, 1},
+     [](const MainFormActionTargets& t, int tag) { Cmd(t).Action_Help_Set1To9Execute(tag); }, 1},
     {"Action_Help_Set1To9_CurrentField", "&Markiertes Feld", K(Qt::Key_F7), 0, std::nullopt,
-     [](TSudokuMainForm& f, int tag) { Cmd(f).Action_Help_Set1To9Execute(tag); }, 2},
+     [](const MainFormActionTargets& t, int tag) { Cmd(t).Action_Help_Set1To9Execute(tag); }, 2},
     // Edit.
     {"Action_Edit_Copy", "Feld in die Zwischenablage &kopieren", K(Qt::CTRL | Qt::Key_C),
      K(Qt::CTRL | Qt::Key_Insert), PlayAction::Action_Edit_Copy,
-     [](TSudokuMainForm& f, int) { Cmd(f).Action_Edit_CopyExecute(); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_Edit_CopyExecute(); }},
     {"Action_Edit_Paste", "Feld aus der Zwischenablage &einfügen", K(Qt::CTRL | Qt::Key_V),
      K(Qt::SHIFT | Qt::Key_Insert), PlayAction::Action_Edit_Paste,
-     [](TSudokuMainForm& f, int) { Cmd(f).Action_Edit_PasteExecute(); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_Edit_PasteExecute(); }},
     // Fill towards.
     {"Action_PasteRight", "&Rechts", K(Qt::ALT | Qt::Key_Right), 0, PlayAction::Action_PasteRight,
-     [](TSudokuMainForm& f, int tag) { Cmd(f).Action_PasteExecute(tag); }, 0},
+     [](const MainFormActionTargets& t, int tag) { Cmd(t).Action_PasteExecute(tag); }, 0},
     {"Action_PasteBottom", "&Unten", K(Qt::ALT | Qt::Key_Down), 0, PlayAction::Action_PasteBottom,
-     [](TSudokuMainForm& f, int tag) { Cmd(f).Action_PasteExecute(tag); }, 1},
+     [](const MainFormActionTargets& t, int tag) { Cmd(t).Action_PasteExecute(tag); }, 1},
     {"Action_PasteLeft", "&Links", K(Qt::ALT | Qt::Key_Left), 0, PlayAction::Action_PasteLeft,
-     [](TSudokuMainForm& f, int tag) { Cmd(f).Action_PasteExecute(tag); }, 2},
+     [](const MainFormActionTargets& t, int tag) { Cmd(t).Action_PasteExecute(tag); }, 2},
     {"Action_PasteTop", "&Oben", K(Qt::ALT | Qt::Key_Up), 0, PlayAction::Action_PasteTop,
-     [](TSudokuMainForm& f, int tag) { Cmd(f).Action_PasteExecute(tag); }, 3},
+     [](const MainFormActionTargets& t, int tag) { Cmd(t).Action_PasteExecute(tag); }, 3},
     // Files.
     {.name = "Action_Files_Print",
      .caption = "&Drucken",
      .key = K(Qt::CTRL | Qt::Key_P),
-     .run = [](TSudokuMainForm& f, int) { f.Files().Action_Files_PrintExecute(); }},
+     .run = [](const MainFormActionTargets& t, int) { t.Files.Action_Files_PrintExecute(); }},
     {.name = "Action_Files_PrinterSetup",
      .caption = "Drucker &einrichten",
-     .run = [](TSudokuMainForm& f, int) { f.Files().Action_Files_PrinterSetupExecute(); }},
+     .run = [](const MainFormActionTargets& t,
+               int) { t.Files.Action_Files_PrinterSetupExecute(); }},
     {.name = "Action_Files_Open",
      .caption = "Spiel &laden",
-     .run = [](TSudokuMainForm& f, int) { f.Files().Action_Files_OpenExecute(); }},
+     .run = [](const MainFormActionTargets& t, int) { t.Files.Action_Files_OpenExecute(); }},
     {.name = "Action_Files_Save",
      .caption = "Spiel &speichern",
-     .run = [](TSudokuMainForm& f, int) { f.Files().Action_Files_SaveExecute(); }},
+     .run = [](const MainFormActionTargets& t, int) { t.Files.Action_Files_SaveExecute(); }},
     {"Action_Files_EmptyPlayground", "&Leeres Spielfeld", 0, 0, std::nullopt,
-     [](TSudokuMainForm& f, int) { Cmd(f).Action_Files_EmptyPlaygroundExecute(true); }},
+     [](const MainFormActionTargets& t, int) { Cmd(t).Action_Files_EmptyPlaygroundExecute(true); }},
     {"Action_Files_Close", "&Beenden", K(Qt::ALT | Qt::Key_F4), 0, std::nullopt,
-     [](TSudokuMainForm& f, int) { f.Action_Files_CloseExecute(); }},
+     [](const MainFormActionTargets& t, int) { t.Close(); }},
     {"Action_Files_Uninstall", "&Alle Einstellungen löschen", 0, 0, std::nullopt,
-     [](TSudokuMainForm& f, int) { f.Action_Files_UninstallExecute(); }},
+     [](const MainFormActionTargets& t, int) { t.Uninstall(); }},
     {.name = "Action_Files_HallOfFame",
      .caption = "&Hall of Fame (für akt. Sudoku)",
      .play = PlayAction::PopupMenu_Files_HallOfFame,
-     .run = [](TSudokuMainForm& f, int) { f.Action_Files_HallOfFameExecute(); }},
+     .run = [](const MainFormActionTargets& t, int) { t.HallOfFame(); }},
 };
 
 // The items of each technique submenu: the scope the technique runs on, the caption, and
@@ -187,9 +189,8 @@ const ClearRange kClearRanges[3] = {
 
 }  // namespace
 
-MainFormActions::MainFormActions(TSudokuMainForm& form, PlayCommands& commands,
-                                 PlaySavePoints& savePoints)
-    : form_(form), commands_(commands), savePoints_(savePoints) {
+MainFormActions::MainFormActions(QWidget& window, MainFormActionTargets targets)
+    : window_(window), targets_(std::move(targets)) {
   CreateActions();
 }
 
@@ -221,16 +222,16 @@ void MainFormActions::SetSavePointItem(int n, const QString& caption, bool check
 }
 
 QAction* MainFormActions::AddAction(const char* name, const QString& caption) {
-  auto* a = new QAction(caption, &form_);
+  auto* a = new QAction(caption, &window_);
   a->setObjectName(QString::fromLatin1(name));
   // The shortcuts act while the main window is the active window.
   a->setShortcutContext(Qt::WindowShortcut);
-  form_.addAction(a);
+  window_.addAction(a);
   return a;
 }
 
 QMenu* MainFormActions::AddMenu(QMenu* parent, const char* name, const QString& caption) {
-  QMenu* m = parent ? parent->addMenu(caption) : new QMenu(&form_);
+  QMenu* m = parent ? parent->addMenu(caption) : new QMenu(&window_);
   m->setObjectName(QString::fromLatin1(name));
   m->menuAction()->setObjectName(QString::fromLatin1(name));
   return m;
@@ -252,9 +253,9 @@ QAction* MainFormActions::AddActionItem(QMenu* menu, const char* name, const QSt
 }
 
 QAction* MainFormActions::FindAction(const QString& name) const {
-  for (QAction* a : form_.findChildren<QAction*>())
+  for (QAction* a : window_.findChildren<QAction*>())
     if (a->objectName() == name) return a;
-  for (QMenu* m : form_.findChildren<QMenu*>())
+  for (QMenu* m : window_.findChildren<QMenu*>())
     if (m->objectName() == name) return m->menuAction();
   return nullptr;
 }
@@ -269,8 +270,8 @@ void MainFormActions::CreateActions() {
     if (row.tag >= 0) a->setData(row.tag);
     if (row.play) playActions_[*row.play] = a;
     if (row.run)
-      QObject::connect(a, &QAction::triggered, &form_, [this, run = row.run, tag = row.tag] {
-        Guarded(&form_, [&] { run(form_, tag); });
+      QObject::connect(a, &QAction::triggered, &window_, [this, run = row.run, tag = row.tag] {
+        Guarded(&window_, [&] { run(targets_, tag); });
       });
     if (row.unavailable) MarkUnavailable(a);
   }
@@ -311,7 +312,7 @@ void MainFormActions::CreateClearMemMenu() {
     QAction* i = menu->addAction(caption);
     i->setData(tag);
     QObject::connect(i, &QAction::triggered, menu, [this, tag] {
-      Guarded(&form_, [&] { savePoints_.PopupMenu_ClearMemClick(tag); });
+      Guarded(&window_, [&] { targets_.SavePoints.PopupMenu_ClearMemClick(tag); });
     });
     return i;
   };
@@ -334,15 +335,15 @@ void MainFormActions::CreateClearMemMenu() {
     i->setObjectName(QStringLiteral("PopupMenu_Memory_SetGet_%1").arg(n + 1));
     i->setCheckable(true);
     i->setData(n + 1);
-    QObject::connect(i, &QAction::triggered, &form_, [this, n] {
-      Guarded(&form_, [&] { savePoints_.PopupMenu_Memory_SetReset_Click(n + 1); });
+    QObject::connect(i, &QAction::triggered, &window_, [this, n] {
+      Guarded(&window_, [&] { targets_.SavePoints.PopupMenu_Memory_SetReset_Click(n + 1); });
     });
     memorySetGetItems_[static_cast<size_t>(n)] = i;
   }
 }
 
 void MainFormActions::CreateTechniqueMenus(QMenu* help) {
-  PlayCommands& cmd = commands_;
+  PlayCommands& cmd = targets_.Commands;
   for (const Technique& t : kTechniques) {
     QMenu* sub = AddMenu(help, t.name, QString::fromUtf8(t.caption));
     for (const ScopeItem& item : kScopeItems) {
@@ -350,7 +351,7 @@ void MainFormActions::CreateTechniqueMenus(QMenu* help) {
       QAction* i = sub->addAction(QString::fromUtf8(item.caption));
       i->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(t.name)).arg(tag));
       i->setData(tag);
-      QObject::connect(i, &QAction::triggered, &form_,
+      QObject::connect(i, &QAction::triggered, &window_,
                        [&cmd, h = t.handler, tag] { (cmd.*h)(tag); });
       if (item.separatorAfter) sub->addSeparator();
     }
@@ -359,7 +360,7 @@ void MainFormActions::CreateTechniqueMenus(QMenu* help) {
 }
 
 void MainFormActions::CreateHelpMenu() {
-  PlayCommands& cmd = commands_;
+  PlayCommands& cmd = targets_.Commands;
   QMenu* m = help_ = AddMenu(nullptr, "PopupMenu_Help", {});
   QMenu* setFields =
       AddMenu(m, "PopupMenu_Help_SetFieldsTo1upto9", QStringLiteral("&Felder auf 1...9 setzen"));
@@ -371,7 +372,7 @@ void MainFormActions::CreateHelpMenu() {
   QAction* blockLines =
       m->addAction(QStringLiteral("Ziffer in benachbarten Spalten/Zeilen des Bl&ocks (:-<)"));
   blockLines->setObjectName(QStringLiteral("PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocks"));
-  QObject::connect(blockLines, &QAction::triggered, &form_,
+  QObject::connect(blockLines, &QAction::triggered, &window_,
                    [&cmd] { cmd.PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocksClick(); });
   playActions_[PlayAction::PopupMenu_Help_BenachbarteSpaltenZeilenDesBlocks] = blockLines;
 
@@ -392,7 +393,8 @@ void MainFormActions::CreateHelpMenu() {
     const int tag = 4 + k;
     QAction* i = copyTo->addAction(QString::fromUtf8(unitCaptions[k]));
     i->setData(tag);
-    QObject::connect(i, &QAction::triggered, &form_, [&cmd, tag] { cmd.Action_PasteExecute(tag); });
+    QObject::connect(i, &QAction::triggered, &window_,
+                     [&cmd, tag] { cmd.Action_PasteExecute(tag); });
   }
   playActions_[PlayAction::PopupMenu_Help_CopyTo] = copyTo->menuAction();
   m->addSeparator();
@@ -400,10 +402,11 @@ void MainFormActions::CreateHelpMenu() {
   m->addSeparator();
   QAction* about = m->addAction(QStringLiteral("Über &Sudoku"));
   about->setObjectName(QStringLiteral("PopupMenu_Help_About"));
-  QObject::connect(about, &QAction::triggered, &form_, [&cmd] { cmd.PopupMenu_Help_AboutClick(); });
+  QObject::connect(about, &QAction::triggered, &window_,
+                   [&cmd] { cmd.PopupMenu_Help_AboutClick(); });
   aboutSkin_ = m->addAction(QStringLiteral("&Über Skin"));
   aboutSkin_->setObjectName(QStringLiteral("PopupMenu_Help_AboutSkin"));
-  QObject::connect(aboutSkin_, &QAction::triggered, &form_,
+  QObject::connect(aboutSkin_, &QAction::triggered, &window_,
                    [&cmd] { cmd.PopupMenu_Help_AboutSkinClick(); });
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <map>
 
 #include "foundation/play/play_interfaces.h"
@@ -14,18 +15,29 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace nb {
 
+class GameFiles;
 class PlayCommands;
 class PlaySavePoints;
-class TSudokuMainForm;
+
+// What the actions and menu items run.
+struct MainFormActionTargets {
+  PlayCommands& Commands;
+  PlaySavePoints& SavePoints;
+  GameFiles& Files;
+  // The window's own commands of the Files menu.
+  std::function<void()> Close;
+  std::function<void()> Uninstall;
+  std::function<void()> HallOfFame;
+};
 
 class MainFormActions {
  public:
-  // The actions and menus belong to Form, whose commands they run; the shortcuts act while
-  // Form is the active window.
-  MainFormActions(TSudokuMainForm& form, PlayCommands& commands, PlaySavePoints& savePoints);
+  // The actions and menus belong to Window; the shortcuts act while it is the active window.
+  MainFormActions(QWidget& window, MainFormActionTargets targets);
   MainFormActions(const MainFormActions&) = delete;
   MainFormActions& operator=(const MainFormActions&) = delete;
 
@@ -62,9 +74,8 @@ class MainFormActions {
   void CreateHelpMenu();
   void CreateTechniqueMenus(QMenu* help);
 
-  TSudokuMainForm& form_;
-  PlayCommands& commands_;
-  PlaySavePoints& savePoints_;
+  QWidget& window_;
+  const MainFormActionTargets targets_;
   QMenu* files_ = nullptr;
   QMenu* clearMem_ = nullptr;
   QMenu* help_ = nullptr;

@@ -104,7 +104,10 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
   commands_ = std::make_unique<PlayCommands>(g_, engine_, *controller_, status_, *this, clipboard_);
   input_ =
       std::make_unique<MainInput>(g_, *controller_, *commands_, status_, *this, skin_, numPadKeys_);
-  actions_ = std::make_unique<MainFormActions>(*this, *commands_, controller_->SavePoints());
+  actions_ = std::make_unique<MainFormActions>(
+      *this, MainFormActionTargets{*commands_, controller_->SavePoints(), *files_,
+                                   [this] { close(); }, [this] { Action_Files_UninstallExecute(); },
+                                   [this] { ShowHallOfFame(); }});
 
   mainWinProcHook_.SetOnHandledWindow(
       [this](const TOldWinProc& old, QWidget* handle, TMessage& msg, bool& handled) {

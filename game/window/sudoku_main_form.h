@@ -116,11 +116,10 @@ class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, p
   void MainWinProcHookHandledWindow(const TOldWinProc& oldWinProc, QWidget* handle, TMessage& msg,
                                     bool& handled);
 
-  // ---- Commands of the Files menu (the menu buttons' are the play commands') ----
-  void Action_Files_CloseExecute() { close(); }
+  // ---- The window's own commands of the Files menu (the others are the play commands' and
+  // the files') ----
   void Action_Files_UninstallExecute();
   // The current puzzle's hall of fame.
-  void Action_Files_HallOfFameExecute() { ShowHallOfFame(); }
   void ShowHallOfFame();
   // Called by the clock when it ends the game's timing.
   void EndOfGame();
