@@ -23,6 +23,7 @@ void OptionWrites::Store(const char* name, int32_t value) {
 }
 
 void OptionWrites::WriteVelocity(int32_t position) {
+  options_.VelocityPos = position;
   if (targets_.StepDelay) targets_.StepDelay(position, StepDelayOfVelocity(position));
   Store(reg::kVelocity.Name, position);
 }

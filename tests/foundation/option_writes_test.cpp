@@ -94,7 +94,7 @@ struct OptionCase {
 const std::vector<OptionCase>& Cases() {
   static const std::vector<OptionCase> cases = {
       {"Velocity", 3, 20, [](OptionWrites& w, int32_t v) { w.WriteVelocity(v); }, "StepDelay",
-       nullptr},
+       [](const OptionSettings& o) { return o.VelocityPos; }},
       {"WarningLevel", 0, 2, [](OptionWrites& w, int32_t v) { w.WriteWarningLevel(v); },
        "WarningLevel", [](const OptionSettings& o) { return o.WarningLevel; }},
       {"ShowStateWnd", 0, 1, [](OptionWrites& w, int32_t v) { w.WriteShowStateWnd(v != 0); },
