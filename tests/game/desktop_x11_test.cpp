@@ -204,8 +204,8 @@ TEST_F(X11Desktop, TheInstalledGameStartsFromItsDesktopEntry) {
         "share/icons/hicolor/48x48/apps/maskwright.png",
         "share/icons/hicolor/256x256/apps/maskwright.png"})
     EXPECT_TRUE(QFileInfo(p.filePath(file)).isFile()) << file;
-  EXPECT_EQ(QFileInfo(p.filePath("bin/numbra")).canonicalFilePath(),
-            QFileInfo(p.filePath("lib/numbra/numbra")).canonicalFilePath());
+  EXPECT_EQ(QFileInfo(p.filePath("bin/numbra")).canonicalFilePath().toStdString(),
+            QFileInfo(p.filePath("lib/numbra/numbra")).canonicalFilePath().toStdString());
   EXPECT_TRUE(QFileInfo(p.filePath("bin/numbra")).isExecutable());
 
   QString exec;
@@ -215,13 +215,13 @@ TEST_F(X11Desktop, TheInstalledGameStartsFromItsDesktopEntry) {
     const auto valid = RunTool("desktop-file-validate", {entry});
     ASSERT_TRUE(valid);
     EXPECT_EQ(valid->ExitCode, 0) << valid->Out.toStdString() << valid->Err.toStdString();
-    EXPECT_EQ(valid->Out + valid->Err.trimmed(), "");
+    EXPECT_EQ((valid->Out + valid->Err.trimmed()).toStdString(), "");
     QFile f(entry);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QString line;
     for (const QString& l : QString::fromUtf8(f.readAll()).split('\n'))
       if (l.startsWith("Exec=")) line = l.mid(5);
-    EXPECT_EQ(line, p.filePath(QString("bin/%1").arg(program)));
+    EXPECT_EQ(line.toStdString(), p.filePath(QString("bin/%1").arg(program)).toStdString());
     if (QString(program) == "numbra") exec = line;
   }
   ASSERT_FALSE(exec.isEmpty());
@@ -268,7 +268,7 @@ TEST_F(X11Desktop, TheInstalledGameStartsFromItsDesktopEntry) {
     chosen = SettingsStore(storePath).ReadString(kSettingsKey, "LastSkinDLL");
     QTest::qWait(50);
   }
-  EXPECT_EQ(chosen, "NbSkinNacht.dll");
+  EXPECT_EQ(chosen.value_or("(none)"), "NbSkinNacht.dll");
 
   // The last digit solves the game: its sound comes from the installed module.
   ASSERT_TRUE(
@@ -382,7 +382,7 @@ TEST_F(X11Desktop, WithoutAnXServerTheProgramsSayWhy) {
         RunTool(QCoreApplication::applicationDirPath() + "/" + c.program, {}, env, 60000);
     ASSERT_TRUE(run) << "the program did not end";
     EXPECT_NE(run->ExitCode, 0);
-    EXPECT_EQ(run->Err.trimmed(), QString::fromUtf8(c.problem));
+    EXPECT_EQ(run->Err.trimmed().toStdString(), c.problem);
   }
 }
 

@@ -110,8 +110,8 @@ TEST_F(FormFontTest, EveryFamilyTheFormsNameIsAnInstalledFontTheReadmeLists) {
     ASSERT_TRUE(installed.contains(font)) << font.toStdString() << " is not installed";
     const QFontInfo seen{QFont(family)};
     const QFontInfo own{QFont(font)};
-    EXPECT_EQ(seen.family(), own.family());
-    EXPECT_EQ(seen.styleName(), own.styleName());
+    EXPECT_EQ(seen.family().toStdString(), own.family().toStdString());
+    EXPECT_EQ(seen.styleName().toStdString(), own.styleName().toStdString());
   }
 }
 

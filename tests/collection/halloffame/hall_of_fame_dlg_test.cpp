@@ -63,15 +63,15 @@ TEST_F(PictureDialogs, TheNameAndTheTableShowTheStandInsOfTheirFaces) {
   TEndGameDlg end(Load);
   end.Edit_Name->ensurePolished();
   const QFontInfo name(end.Edit_Name->font());
-  EXPECT_EQ(name.family(), "Lato Black");
-  EXPECT_EQ(name.styleName(), "Black");
+  EXPECT_EQ(name.family().toStdString(), "Lato Black");
+  EXPECT_EQ(name.styleName().toStdString(), "Black");
   EXPECT_EQ(name.pixelSize(), 16);
   THallOfFameDlg hall(Load);
   auto* label = hall.findChild<QLabel*>("Label_Names_yellow");
   label->ensurePolished();
   const QFontInfo table(label->font());
-  EXPECT_EQ(table.family(), "Liberation Serif");
-  EXPECT_EQ(table.styleName(), "Bold Italic");
+  EXPECT_EQ(table.family().toStdString(), "Liberation Serif");
+  EXPECT_EQ(table.styleName().toStdString(), "Bold Italic");
 }
 
 TEST_F(PictureDialogs, EscapeClosesWithoutOk) {
