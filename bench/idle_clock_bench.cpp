@@ -2,9 +2,9 @@
 // that animates as the game must at rest, its clock repainted twice a second (the blinking
 // separators) and a small picture changed every 100 ms (the status bar's running-clock icon).
 // Each round shows the one and the other for the same time in the same process, taking turns
-// at going first, and counts the processor time spent and the pixels painted; the ratio of the
-// processor times should be at most 1.5. The offscreen platform paints as the screen would;
-// what an X server adds is outside the process either way.
+// at going first, and counts the processor time spent and the pixels painted; the median of
+// the rounds' ratios of processor time should be at most 1.5. The offscreen platform paints as the
+// screen would; what an X server adds is outside the process either way.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -208,7 +208,7 @@ void BM_IdleWithTheClockRunning(benchmark::State& state) {
   }
   state.counters["game_cpu_pct"] = 100 * bench::Median(game);
   state.counters["floor_cpu_pct"] = 100 * bench::Median(floor);
-  state.counters["ratio"] = bench::Median(game) / bench::Median(floor);
+  state.counters["ratio"] = bench::MedianRatio(game, floor);
   state.counters["game_paints_per_s"] = g.Paints;
   state.counters["game_px_per_s"] = g.Pixels;
   state.counters["floor_paints_per_s"] = f.Paints;

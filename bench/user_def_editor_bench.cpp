@@ -99,8 +99,8 @@ void Keystrokes(benchmark::State& state, bool withIndex) {
   if (!editor.Indicators().Unique || !editor.Indicators().New) state.SkipWithError("not checked");
   state.counters["keystroke_us"] = 1000 * bench::Median(cpu) / kKeystrokesPerRound;
   state.counters["floor_us"] = 1000 * bench::Median(floorCpu) / kKeystrokesPerRound;
-  state.counters["cpu_ratio"] = bench::Median(cpu) / bench::Median(floorCpu);
-  state.counters["ratio"] = bench::Median(wall) / bench::Median(floorWall);
+  state.counters["cpu_ratio"] = bench::MedianRatio(cpu, floorCpu);
+  state.counters["ratio"] = bench::MedianRatio(wall, floorWall);
 }
 
 void BM_EditorOpenOnPlainList(benchmark::State& state) {
@@ -125,8 +125,8 @@ void BM_EditorOpenOnPlainList(benchmark::State& state) {
   benchmark::DoNotOptimize(sink);
   state.counters["open_ms"] = bench::Median(cpu);
   state.counters["floor_ms"] = bench::Median(floorCpu);
-  state.counters["cpu_ratio"] = bench::Median(cpu) / bench::Median(floorCpu);
-  state.counters["ratio"] = bench::Median(wall) / bench::Median(floorWall);
+  state.counters["cpu_ratio"] = bench::MedianRatio(cpu, floorCpu);
+  state.counters["ratio"] = bench::MedianRatio(wall, floorWall);
 }
 BENCHMARK(BM_EditorOpenOnPlainList)->Iterations(15)->Unit(benchmark::kMillisecond);
 
