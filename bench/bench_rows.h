@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,13 +46,15 @@ struct CounterRow {
   std::string Unit;
 };
 
-// The console table as usual (in colour only on a terminal, so that a log stays plain text);
-// besides, the counters of every run and whether one failed.
-class RowCollector : public benchmark::ConsoleReporter {
+// Shows the runs through the reporter the format asks for and keeps the counters of every run
+// and whether one failed.
+class RowCollector : public benchmark::BenchmarkReporter {
  public:
-  RowCollector() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+  explicit RowCollector(std::unique_ptr<benchmark::BenchmarkReporter> shown)
+      : shown_(std::move(shown)) {}
+  bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    shown_->ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred) {
         Failed = true;
@@ -64,8 +67,13 @@ class RowCollector : public benchmark::ConsoleReporter {
             r.counters;
     }
   }
+  void Finalize() override { shown_->Finalize(); }
+
   std::map<std::string, benchmark::UserCounters> Counters;
   bool Failed = false;
+
+ private:
+  std::unique_ptr<benchmark::BenchmarkReporter> shown_;
 };
 
 // Prints the rows whose benchmarks ran; returns 1 when a benchmark failed or, in a run without
@@ -95,21 +103,47 @@ inline int ReportCounterRows(const RowCollector& runs, const std::vector<Counter
   return status;
 }
 
-inline bool FilterGiven(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]).rfind("--benchmark_filter", 0) == 0) return true;
-  return false;
+// What the command line asks for, read before Google Benchmark takes its flags out of it.
+struct RowOptions {
+  RowOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg.rfind("--benchmark_filter", 0) == 0) Filtered = true;
+      if (arg.rfind("--benchmark_format=", 0) == 0) Format = arg.substr(19);
+    }
+  }
+  // The table as JSON when asked for, else on the console, in colour only on a terminal so
+  // that a log stays plain text.
+  std::unique_ptr<benchmark::BenchmarkReporter> Reporter() const {
+    if (Format == "json") return std::make_unique<benchmark::JSONReporter>();
+    return std::make_unique<benchmark::ConsoleReporter>(
+        ::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                : benchmark::ConsoleReporter::OO_Tabular);
+  }
+  // Rows follow the console's table only: they would spoil a JSON document.
+  bool PrintsRows() const { return Format != "json"; }
+
+  bool Filtered = false;
+  std::string Format = "console";
+};
+
+// Runs the suite and, below the console's table, prints the rows. Returns 1 when a benchmark
+// failed or, on the console, a row has no value (ReportCounterRows), else 0.
+inline int RunSuiteWithRows(const RowOptions& options, const std::vector<CounterRow>& rows) {
+  RowCollector collector(options.Reporter());
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  if (!options.PrintsRows()) return collector.Failed ? 1 : 0;
+  return ReportCounterRows(collector, rows, options.Filtered);
 }
 
 // A benchmark program's main: the suite, then its rows.
 inline int RunWithRows(int argc, char** argv, const std::vector<CounterRow>& rows) {
-  const bool filtered = FilterGiven(argc, argv);
+  const RowOptions options(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RowCollector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
+  const int status = RunSuiteWithRows(options, rows);
   benchmark::Shutdown();
-  return ReportCounterRows(collector, rows, filtered);
+  return status;
 }
 
 }  // namespace nb::bench

@@ -30,7 +30,7 @@ inline QApplication& QtApp() {
 // Runs the suite inside a Qt application, then prints its rows (bench_rows.h).
 inline int QtBenchmarkMain(int argc, char** argv, const std::vector<CounterRow>& rows = {}) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const bool filtered = FilterGiven(argc, argv);
+  const RowOptions options(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   static char name[] = "numbra-bench";
@@ -38,11 +38,10 @@ inline int QtBenchmarkMain(int argc, char** argv, const std::vector<CounterRow>&
   char* app_argv[] = {name, nullptr};
   QApplication app(app_argc, app_argv);
   QtAppSlot() = &app;
-  RowCollector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
+  const int status = RunSuiteWithRows(options, rows);
   benchmark::Shutdown();
   QtAppSlot() = nullptr;
-  return ReportCounterRows(collector, rows, filtered);
+  return status;
 }
 
 }  // namespace nb::bench
