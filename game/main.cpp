@@ -2,11 +2,11 @@
 #include <QApplication>
 
 #include "foundation/nb_messages.h"
+#include "foundation/option_settings.h"
 #include "foundation/program_module.h"
 #include "game/app_startup.h"
 #include "game/window/numbra_application.h"
 #include "game/window/numbra_windows.h"
-#include "foundation/option_settings.h"
 #include "game/window/qt_engine_platform.h"
 #include "platform/shortcut_suppressor.h"
 #include "platform/single_instance.h"
