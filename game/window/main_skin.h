@@ -112,7 +112,7 @@ class MainSkin : public PlayCanvas {
   int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) const;
 
  private:
-  static constexpr int kLcdPositions = 12;
+  static constexpr int kLcdPositions = lcd::kPositionCount;
 
   void DrawFieldText(QPainter& p, int field, bool extended);
   void ComposeIndicators(const CompleteUnits& units);
