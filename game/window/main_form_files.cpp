@@ -196,7 +196,7 @@ void GameFiles::Action_Files_PrintExecute() {
   try {
     PrintGame(&c_.Window, c_.GameEngine, c_.State.Board, c_.Version, BoardRenderOptions());
   } catch (const std::exception& e) {
-    nb::ShowErrorBox(e.what(), &c_.Window);
+    ShowError(e);
   }
 }
 
@@ -204,7 +204,7 @@ void GameFiles::Action_Files_PrinterSetupExecute() {
   try {
     ShowPrinterSetup(&c_.Window);
   } catch (const std::exception& e) {
-    nb::ShowErrorBox(e.what(), &c_.Window);
+    ShowError(e);
   }
 }
 

@@ -68,7 +68,7 @@ void MainSkin::LoadLastSkin() {
     name = ReadLastSkinName();
   } catch (const RegistryError& e) {
     // A stray value must not leave the window without a skin: the built-in one follows.
-    host_.ShowErrorBox(e.what());
+    host_.ShowErrorBox(e);
   }
   LoadSkinLibrary(name);
 }
@@ -92,7 +92,7 @@ bool MainSkin::LoadSkinLibrary(std::string name) {
       LoadSkinFromModule(module.get());
     }
   } catch (const std::exception& e) {
-    host_.ShowErrorBox(e.what());
+    host_.ShowErrorBox(e);
     result = false;
     name.clear();
     try {
@@ -104,8 +104,7 @@ bool MainSkin::LoadSkinLibrary(std::string name) {
   try {
     registry_.WriteRegString(reg::kLastSkinDLL, name);
   } catch (const RegistryError& e) {
-    // Once the store is known to save nothing, that was announced already.
-    if (!e.Announced()) host_.ShowErrorBox(e.what());
+    host_.ShowErrorBox(e);
   }
   return result;
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "engine/game_state.h"
@@ -45,7 +46,8 @@ class SkinHost {
   virtual void SetWindowGeometry(const QRect& r) = 0;
   // Never empty.
   virtual void SetWindowShape(const QRegion& shape) = 0;
-  virtual void ShowErrorBox(const std::string& text) = 0;
+  // The application's error box, given the failure itself so that it keeps its rule.
+  virtual void ShowErrorBox(const std::exception& error) = 0;
   // No skin at all could be loaded: the program ends.
   virtual void TerminateApplication() = 0;
   // The help menu's "About skin" item.

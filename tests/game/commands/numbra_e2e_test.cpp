@@ -45,7 +45,7 @@ class NullSkinHost : public SkinHost {
   QString ProgramDir() const override { return {}; }
   void SetWindowGeometry(const QRect&) override {}
   void SetWindowShape(const QRegion&) override {}
-  void ShowErrorBox(const std::string&) override {}
+  void ShowErrorBox(const std::exception&) override {}
   void TerminateApplication() override {}
   void AboutSkinCaptionChanged(const QString&) override {}
   void SavePointMenuItemChanged(int, const QString&, bool) override {}
