@@ -228,11 +228,6 @@ void MainSkin::DrawFieldText(QPainter& p, int field, bool extended) {
   }
 }
 
-void MainSkin::RepaintField(int32_t index) {
-  if (index < 0 || index >= kCellCount) return;
-  PaintElement(element::kField + index, g_.Board.Given.Test(index));
-}
-
 void MainSkin::RepaintAllElements() {
   for (int i = 0; i < kElementCount; ++i) PaintElement(i, ElementStates[static_cast<size_t>(i)]);
 }

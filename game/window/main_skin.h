@@ -99,7 +99,6 @@ class MainSkin : public PlayCanvas {
 
   // ---- Painting ----
   void PaintElement(int32_t index, bool extended) override;
-  void RepaintField(int32_t index);
   void RepaintAllElements();
   void DrawLcdChar(int32_t pos, char ch) override;
   // Composes the indicators again only when Units differ from what they show.
