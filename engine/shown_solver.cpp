@@ -2,8 +2,11 @@
 // candidate filling and the logic solver's shown run.
 #include "engine/shown_solver.h"
 
+#include <type_traits>
+
 #include "base/scoped_value.h"
 #include "engine/cell_bits.h"
+#include "engine/solver_order.h"
 #include "engine/techniques.h"
 
 namespace nb {
@@ -196,12 +199,14 @@ bool SolveMainBoard(ShownRun& run) {
   g.SolverSteps = 0;
   if (!run.Stopped()) SetFieldsTo1upto9(run, kFillEmptyCells);
   while (!run.Stopped()) {
-    if (BenachbarteSpaltenZeilenDesBlocks(run)) continue;
-    if (AutoClean(run, kSolverScope)) continue;
-    if (SeekUniqueValues(run, kSolverScope)) continue;
-    if (SeekUnmistakableValuesIn3x3Group(run, kSolverScope)) continue;
-    if (SameNumSetInDiffFields(run, kSolverScope)) continue;
-    break;
+    const bool changed = SolverOrder::FirstThatChanges([&run]<size_t, class Step>() {
+      using Tech = typename Step::Technique;
+      if constexpr (std::is_same_v<Tech, CrossHatchingTech>)
+        return BenachbarteSpaltenZeilenDesBlocks(run);
+      else
+        return Drive<Tech>(run, kSolverScope);
+    });
+    if (!changed) break;
   }
   MainWindowCallbacks* window = run.Window();
   return window ? window->CheckSolved(false) : IsSolved(g.Board);

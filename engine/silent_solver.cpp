@@ -1,9 +1,12 @@
 #include "engine/silent_solver.h"
 
+#include <array>
 #include <climits>
+#include <type_traits>
 
 #include "engine/silent_passes.h"
 #include "engine/silent_run.h"
+#include "engine/solver_order.h"
 #include "engine/techniques.h"
 
 namespace nb {
@@ -64,41 +67,32 @@ bool SilentDrive(SilentRun& run) {
   return changed;
 }
 
+template <class Tech>
+bool SilentTechnique(SilentRun& run) {
+  if constexpr (std::is_same_v<Tech, CrossHatchingTech>)
+    return SilentCrossHatching(run);
+  else
+    return SilentDrive<Tech>(run);
+}
+
 // A silent run skips a technique that is known to find nothing: its last call ended with a
 // pass that changed nothing, and the board has not changed since in anything that technique
-// reads. Cross-hatching and cleaning read only the single digits, and every other change only
-// removes candidates, which cannot give them new work; the other three read every candidate.
-// Skipping is invisible: such a pass shows, counts and dispatches nothing in a silent run.
+// reads (SolverReads). Skipping is invisible: such a pass shows, counts and dispatches nothing
+// in a silent run.
 void SolverLoop(SilentRun& run) {
-  constexpr uint32_t kNever = UINT32_MAX;
-  uint32_t seen[5] = {kNever, kNever, kNever, kNever, kNever};
+  std::array<uint32_t, SolverOrder::kCount> seen;
+  seen.fill(UINT32_MAX);
   while (!run.Stopped()) {
-    if (seen[0] != run.Singles()) {
-      const bool changed = SilentCrossHatching(run);
-      seen[0] = run.Singles();
-      if (changed) continue;
-    }
-    if (seen[1] != run.Singles()) {
-      const bool changed = SilentDrive<AutoCleanTech>(run);
-      seen[1] = run.Singles();
-      if (changed) continue;
-    }
-    if (seen[2] != run.Writes()) {
-      const bool changed = SilentDrive<SeekUniqueTech>(run);
-      seen[2] = run.Writes();
-      if (changed) continue;
-    }
-    if (seen[3] != run.Writes()) {
-      const bool changed = SilentDrive<SeekUnmistakableTech>(run);
-      seen[3] = run.Writes();
-      if (changed) continue;
-    }
-    if (seen[4] != run.Writes()) {
-      const bool changed = SilentDrive<SameNumSetTech>(run);
-      seen[4] = run.Writes();
-      if (changed) continue;
-    }
-    break;
+    const bool changed = SolverOrder::FirstThatChanges([&]<size_t I, class Step>() {
+      auto read = [&run] {
+        return Step::kReads == SolverReads::SingleDigits ? run.Singles() : run.Writes();
+      };
+      if (seen[I] == read()) return false;
+      const bool changedNow = SilentTechnique<typename Step::Technique>(run);
+      seen[I] = read();
+      return changedNow;
+    });
+    if (!changed) break;
   }
 }
 

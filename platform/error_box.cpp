@@ -19,9 +19,7 @@ QString& Title() {
   return title;
 }
 
-}  // namespace
-
-void ShowErrorBox(const QString& text, QWidget* parent) {
+void ShowText(const QString& text, QWidget* parent) {
   if (Hook()) {
     Hook()(text);
     return;
@@ -31,9 +29,11 @@ void ShowErrorBox(const QString& text, QWidget* parent) {
   box.exec();
 }
 
+}  // namespace
+
 void ShowErrorBox(const std::exception& error, QWidget* parent) {
-  if (auto* r = dynamic_cast<const RegistryError*>(&error); r && r->Announced()) return;
-  ShowErrorBox(error.what(), parent);
+  if (AlreadyAnnounced(error)) return;
+  ShowText(QString::fromUtf8(error.what()), parent);
 }
 
 void SetErrorBoxTitle(const QString& title) {

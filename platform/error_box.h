@@ -1,27 +1,20 @@
 // The application's error box, the same in both programs: an error's message with the
 // application's title and an OK button. Every failure that reaches a program (a skin that
-// cannot be loaded, a failed settings write, a file the region editor cannot read) ends up here.
+// cannot be loaded, a failed settings write, a file the region editor cannot read) ends up here
+// as the exception it is, never as its text alone, so that the box can keep its rule.
 #pragma once
 
 #include <QString>
 
 #include <exception>
 #include <functional>
-#include <string>
 
 class QWidget;
 
 namespace nb {
 
-void ShowErrorBox(const QString& text, QWidget* parent = nullptr);
-inline void ShowErrorBox(const std::string& text, QWidget* parent = nullptr) {
-  ShowErrorBox(QString::fromStdString(text), parent);
-}
-inline void ShowErrorBox(const char* text, QWidget* parent = nullptr) {
-  ShowErrorBox(QString::fromUtf8(text), parent);
-}
-// The error's message; nothing for a settings write that failed because the store saves
-// nothing for the rest of the run: the player has been told that once already.
+// The error's message; nothing for a failure the player has been told of already (a settings
+// write that failed because the store saves nothing for the rest of the run: AlreadyAnnounced).
 void ShowErrorBox(const std::exception& error, QWidget* parent = nullptr);
 
 // The box's title; empty, as at start, gives the application's display name.

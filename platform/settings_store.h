@@ -32,6 +32,12 @@ class RegistryError : public std::runtime_error {
   bool announced_;
 };
 
+// True for a failure the player has been told of already, which needs no message of its own.
+inline bool AlreadyAnnounced(const std::exception& error) {
+  const auto* r = dynamic_cast<const RegistryError*>(&error);
+  return r && r->Announced();
+}
+
 class SettingsStore {
  public:
   // Path of the store file; empty uses $XDG_CONFIG_HOME/Kelvora/registry.reg

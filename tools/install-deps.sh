@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-multimedia-dev qt6-translations-l10n qt6-qpa-plugins
   libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libxext-dev libxtst-dev libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format git
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   xvfb xauth xdotool x11-utils x11-xkb-utils libxcb-xkb-dev libxcb-damage0-dev openbox
   qt6-wayland weston desktop-file-utils

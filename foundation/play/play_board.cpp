@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/scoped_value.h"
 #include "engine/board.h"
 #include "engine/step_units.h"
 #include "foundation/play/elements.h"
-#include "base/scoped_value.h"
 #include "resources/text_ids.h"
 
 namespace nb {

@@ -14,8 +14,8 @@ namespace {
 bool AnnouncedFailure(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const RegistryError& e) {
-    return e.Announced();
+  } catch (const std::exception& e) {
+    return AlreadyAnnounced(e);
   } catch (...) {
     return false;
   }

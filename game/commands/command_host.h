@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "engine/types.h"
@@ -25,7 +26,8 @@ class CommandHost {
   // The samples dialog, shown modally: True with the chosen puzzle text and its number text
   // ("%d.%d.%d") when it was closed with OK.
   virtual bool ChooseSample(std::string& puzzle, std::string& number) = 0;
-  virtual void ShowErrorBox(const std::string& text) = 0;
+  // The application's error box, given the failure itself so that it keeps its rule.
+  virtual void ShowErrorBox(const std::exception& error) = 0;
 };
 
 }  // namespace nb

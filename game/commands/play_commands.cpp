@@ -92,7 +92,7 @@ void PlayCommands::Action_ReturnExecute() {
   try {
     c_.RestoreGameRecord(r, true);
   } catch (const std::exception& e) {
-    host_.ShowErrorBox(e.what());
+    host_.ShowErrorBox(e);
   }
 }
 

@@ -203,7 +203,7 @@ void GameFiles::Action_Files_PrintExecute() {
   try {
     PrintGame(&c_.Window, c_.GameEngine, c_.State.Board, c_.Version, BoardRenderOptions());
   } catch (const std::exception& e) {
-    nb::ShowErrorBox(e.what(), &c_.Window);
+    ShowError(e);
   }
 }
 
@@ -211,7 +211,7 @@ void GameFiles::Action_Files_PrinterSetupExecute() {
   try {
     ShowPrinterSetup(&c_.Window);
   } catch (const std::exception& e) {
-    nb::ShowErrorBox(e.what(), &c_.Window);
+    ShowError(e);
   }
 }
 

@@ -19,16 +19,8 @@ namespace nb {
 
 namespace {
 
+// The indicator places: the columns', then the rows', then the blocks'.
 constexpr int kUnitsPerKind = 9;
-constexpr int kIndicatorPlaces = 3 * kUnitsPerKind;
-
-enum LcdColor {
-  kLcdBackground = 0,
-  kCandidateColor = 1,
-  kGivenColor = 2,
-  kSingleColor = 3,
-  kFrameColor = 4
-};
 
 bool IsField(int index) {
   return index >= element::kField && index < element::kField + kCellCount;
@@ -76,7 +68,7 @@ void MainSkin::LoadLastSkin() {
     name = ReadLastSkinName();
   } catch (const RegistryError& e) {
     // A stray value must not leave the window without a skin: the built-in one follows.
-    host_.ShowErrorBox(e.what());
+    host_.ShowErrorBox(e);
   }
   LoadSkinLibrary(name);
 }
@@ -100,7 +92,7 @@ bool MainSkin::LoadSkinLibrary(std::string name) {
       LoadSkinFromModule(module.get());
     }
   } catch (const std::exception& e) {
-    host_.ShowErrorBox(e.what());
+    host_.ShowErrorBox(e);
     result = false;
     name.clear();
     try {
@@ -112,8 +104,7 @@ bool MainSkin::LoadSkinLibrary(std::string name) {
   try {
     registry_.WriteRegString(reg::kLastSkinDLL, name);
   } catch (const RegistryError& e) {
-    // Once the store is known to save nothing, that was announced already.
-    if (!e.Announced()) host_.ShowErrorBox(e.what());
+    host_.ShowErrorBox(e);
   }
   return result;
 }
@@ -172,7 +163,7 @@ void MainSkin::PaintElement(int32_t index, bool extended) {
   QPainter p(&MainImage);
   if (IsField(index) && index - element::kField == g_.SelIndex) {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(SkinColorToRgb(Layout.LcdLayout.Colors[kFrameColor])));
+    p.setBrush(QColor(SkinColorToRgb(Layout.LcdLayout.Colors[lcd::kColorFrame])));
     p.drawRoundedRect(ToQRect(r), 1, 1);
     r = TRect{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
   }
@@ -204,7 +195,8 @@ void MainSkin::DrawFieldText(QPainter& p, int field, bool extended) {
   const bool single = count == 1 && !g_.Board.Marked.Test(field);
   const TRect t = Layout.FieldTextRects[static_cast<size_t>(field)];
   const int w = t.Width(), h = t.Height();
-  const int color = extended ? kGivenColor : (single ? kSingleColor : kCandidateColor);
+  const int color =
+      extended ? lcd::kColorGiven : (single ? lcd::kColorSingle : lcd::kColorCandidate);
   p.setPen(QColor(SkinColorToRgb(Layout.LcdLayout.Colors[static_cast<size_t>(color)])));
   p.setBrush(Qt::NoBrush);
 
@@ -236,11 +228,6 @@ void MainSkin::DrawFieldText(QPainter& p, int field, bool extended) {
   }
 }
 
-void MainSkin::RepaintField(int32_t index) {
-  if (index < 0 || index >= kCellCount) return;
-  PaintElement(element::kField + index, g_.Board.Given.Test(index));
-}
-
 void MainSkin::RepaintAllElements() {
   for (int i = 0; i < kElementCount; ++i) PaintElement(i, ElementStates[static_cast<size_t>(i)]);
 }
@@ -250,14 +237,14 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
   constexpr int kNothing = -1, kBlank = -2;
   int glyph = kNothing;
   if (pos == 1 || pos == 4) {
-    if (ch == ':') glyph = 11;
+    if (ch == ':') glyph = lcd::kGlyphColon;
     if (ch == ' ') glyph = kBlank;
   } else if (pos == 7) {
-    if (ch == ',') glyph = 12;
+    if (ch == ',') glyph = lcd::kGlyphComma;
     if (ch == ' ') glyph = kBlank;
   } else {
     if (ch >= '0' && ch <= '9') glyph = ch - '0';
-    if (ch == '-') glyph = 10;
+    if (ch == '-') glyph = lcd::kGlyphMinus;
   }
   if (glyph == kNothing) return;
   lcdChars_[static_cast<size_t>(pos)] = ch;
@@ -267,7 +254,8 @@ void MainSkin::DrawLcdChar(int32_t pos, char ch) {
   const TRect p = Layout.LcdLayout.Positions[static_cast<size_t>(pos)];
   QPainter painter(&MainImage);
   if (glyph == kBlank) {
-    painter.fillRect(ToQRect(p), QColor(SkinColorToRgb(Layout.LcdLayout.Colors[kLcdBackground])));
+    painter.fillRect(ToQRect(p),
+                     QColor(SkinColorToRgb(Layout.LcdLayout.Colors[lcd::kColorBackground])));
   } else {
     const TRect g = Layout.LcdLayout.Glyphs[static_cast<size_t>(glyph)];
     if (g.Width() != p.Width() || g.Height() != p.Height()) return;
@@ -298,7 +286,8 @@ void MainSkin::ComposeIndicators(const CompleteUnits& units) {
     tp.drawImage(local, ImageNormState, visible);
     const uint16_t sets[3] = {units.Cols, units.Rows, units.Blocks};
     for (int kind = 0; kind < 3; ++kind) {
-      const QRect picture = ToQRect(Layout.IndicatorRects[static_cast<size_t>(27 + kind)]);
+      const QRect picture =
+          ToQRect(Layout.IndicatorRects[static_cast<size_t>(indicator::kColumnPicture + kind)]);
       for (int k = 0; k < kUnitsPerKind; ++k) {
         if (!(sets[kind] & (1u << k))) continue;
         const QRect place =
@@ -310,7 +299,7 @@ void MainSkin::ComposeIndicators(const CompleteUnits& units) {
     // Only the 27 places reach the window: a skin may lay its indicators around the board or
     // anything else, and what lies between them belongs to the elements there.
     QRegion places;
-    for (int i = 0; i < kIndicatorPlaces; ++i)
+    for (int i = 0; i < indicator::kPlaceCount; ++i)
       places += ToQRect(Layout.IndicatorRects[static_cast<size_t>(i)]).translated(area.topLeft());
     places &= visible;
     QPainter p(&MainImage);

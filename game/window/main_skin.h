@@ -14,6 +14,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "engine/game_state.h"
@@ -45,7 +46,8 @@ class SkinHost {
   virtual void SetWindowGeometry(const QRect& r) = 0;
   // Never empty.
   virtual void SetWindowShape(const QRegion& shape) = 0;
-  virtual void ShowErrorBox(const std::string& text) = 0;
+  // The application's error box, given the failure itself so that it keeps its rule.
+  virtual void ShowErrorBox(const std::exception& error) = 0;
   // No skin at all could be loaded: the program ends.
   virtual void TerminateApplication() = 0;
   // The help menu's "About skin" item.
@@ -97,7 +99,6 @@ class MainSkin : public PlayCanvas {
 
   // ---- Painting ----
   void PaintElement(int32_t index, bool extended) override;
-  void RepaintField(int32_t index);
   void RepaintAllElements();
   void DrawLcdChar(int32_t pos, char ch) override;
   // Composes the indicators again only when Units differ from what they show.
@@ -112,7 +113,7 @@ class MainSkin : public PlayCanvas {
   int32_t HitTestElement(int x, int y, TElementKind& kind, int32_t& value) const;
 
  private:
-  static constexpr int kLcdPositions = 12;
+  static constexpr int kLcdPositions = lcd::kPositionCount;
 
   void DrawFieldText(QPainter& p, int field, bool extended);
   void ComposeIndicators(const CompleteUnits& units);

@@ -43,13 +43,11 @@ TEndGameDlg* NumbraWindows::EndGameDlg() {
 void NumbraWindows::CreateEndGameDlg() {
   if (endGameDlgMade_) return;
   endGameDlgMade_ = true;
-  try {
+  Guarded(nullptr, [this] {
     const ResourceModule& program = program_;
     endGameDlg_ = std::make_unique<TEndGameDlg>(
         [&program](uint32_t id) { return LoadImageBitmap(program, id); }, mainForm_.get());
-  } catch (const std::exception& e) {
-    ShowErrorBox(e);
-  }
+  });
 }
 
 NumbraWindows::~NumbraWindows() {

@@ -40,15 +40,20 @@ OwnPuzzleEditorFactory MakeUserDefEditorFactory(const bool& globalShowHint,
                                                 const QPixmap& bkgndImage, Engine& engine,
                                                 NbRegistry& registry,
                                                 const ResourceModule& program) {
-  return [&globalShowHint, &bkgndImage, &engine, &registry, &program](
-             QWidget* owner, SamplesListAccess& list,
-             bool edit) -> std::unique_ptr<OwnPuzzleEditor> {
-    std::array<QImage, 4> leds;
-    for (uint32_t i = 0; i < 4; ++i) leds[i] = LoadImageBitmap(program, kBitmapFirstLed + i);
-    const UserDefDlgEnv env{globalShowHint, bkgndImage, engine, registry, std::move(leds),
-                            [] { QApplication::beep(); }, {}};
-    return std::make_unique<EditorForSamples>(owner, list, edit, env);
-  };
+  return
+      [&globalShowHint, &bkgndImage, &engine, &registry, &program](
+          QWidget* owner, SamplesListAccess& list, bool edit) -> std::unique_ptr<OwnPuzzleEditor> {
+        std::array<QImage, 4> leds;
+        for (uint32_t i = 0; i < 4; ++i) leds[i] = LoadImageBitmap(program, kBitmapFirstLed + i);
+        const UserDefDlgEnv env{globalShowHint,
+                                bkgndImage,
+                                engine,
+                                registry,
+                                std::move(leds),
+                                [] { QApplication::beep(); },
+                                {}};
+        return std::make_unique<EditorForSamples>(owner, list, edit, env);
+      };
 }
 
 }  // namespace nb

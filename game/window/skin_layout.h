@@ -8,13 +8,17 @@
 
 #include "engine/types.h"
 #include "foundation/play/elements.h"
+#include "resources/skin_contract.h"
 
 namespace nb {
 
 struct LcdLayoutTable {
-  std::array<TRect, 12> Positions{};  // clock and step display cells on the window
-  std::array<TRect, 14> Glyphs{};     // "0".."9", "-", ":", ",", blank, in the extended bitmap
-  std::array<uint32_t, 5> Colors{};   // lowest byte red, then green, then blue
+  // The clock and step display's cells on the window.
+  std::array<TRect, lcd::kPositionCount> Positions{};
+  // "0".."9", "-", ":", ",", blank, in the extended bitmap.
+  std::array<TRect, lcd::kGlyphCount> Glyphs{};
+  // Lowest byte red, then green, then blue.
+  std::array<uint32_t, lcd::kColorCount> Colors{};
 };
 
 struct SkinLayout {
@@ -26,7 +30,7 @@ struct SkinLayout {
   LcdLayoutTable LcdLayout;
   // 0..26 the indicator places, relative to IndicatorArea; 27..29 the three indicator
   // pictures in the extended-state bitmap.
-  std::array<TRect, 30> IndicatorRects{};
+  std::array<TRect, indicator::kCount> IndicatorRects{};
   // The bounding box of the 27 indicator places on the window.
   TRect IndicatorArea;
 };

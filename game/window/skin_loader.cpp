@@ -17,15 +17,7 @@ namespace {
 
 constexpr int kMaxSkinText = 99;  // a string resource is read into 100 characters
 
-constexpr int32_t kColorKeysSize = 258;
-constexpr int32_t kElementRectsSize = 1032;
-constexpr int32_t kFieldTextRectsSize = 648;
-constexpr int32_t kLcdLayoutSize = 228;
-constexpr int32_t kIndicatorsSize = 240;
-constexpr int kLcdRectCount = 26;
-constexpr int kLcdColorsAt = 208;
-constexpr int kIndicatorRectCount = 30;
-constexpr int kIndicatorPlaces = 27;
+constexpr int kLcdRectCount = lcd::kPositionCount + lcd::kGlyphCount;
 
 // A string resource as the skin reads it: cut to 99 characters, without a half surrogate pair.
 QString SkinText(const ResourceModule& module, uint32_t id) {
@@ -48,24 +40,25 @@ TRect UnionRect(const TRect& a, const TRect& b) {
 }
 
 SkinLayout ReadLayout(const ResourceModule& module) {
-  std::vector<uint8_t> keys, rects, lcd, indicators, texts;
-  LoadRCData(module, skinres::kColorKeys, kColorKeysSize, keys);
-  LoadRCData(module, skinres::kElementRects, kElementRectsSize, rects);
-  LoadRCData(module, skinres::kLcdLayout, kLcdLayoutSize, lcd);
-  LoadRCData(module, skinres::kIndicators, kIndicatorsSize, indicators);
+  std::vector<uint8_t> keys, rects, lcdData, indicators, texts;
+  LoadRCData(module, skinres::kColorKeys, skinres::kColorKeysSize, keys);
+  LoadRCData(module, skinres::kElementRects, skinres::kElementRectsSize, rects);
+  LoadRCData(module, skinres::kLcdLayout, skinres::kLcdLayoutSize, lcdData);
+  LoadRCData(module, skinres::kIndicators, skinres::kIndicatorsSize, indicators);
   const bool ownTextRects =
-      LoadRCData(module, skinres::kFieldTextRects, -1, texts) == kFieldTextRectsSize;
+      LoadRCData(module, skinres::kFieldTextRects, -1, texts) == skinres::kFieldTextRectsSize;
 
   SkinLayout layout;
   for (size_t i = 0; i < kElementCount; ++i) layout.SkinColorKeys[i] = le::Get16(keys, 2 * i);
   SmallRectsToRects(layout.ElementRects, rects, kElementCount);
   std::array<TRect, kLcdRectCount> lcdRects{};
-  SmallRectsToRects(lcdRects, lcd, kLcdRectCount);
-  std::copy_n(lcdRects.begin(), 12, layout.LcdLayout.Positions.begin());
-  std::copy_n(lcdRects.begin() + 12, 14, layout.LcdLayout.Glyphs.begin());
+  SmallRectsToRects(lcdRects, lcdData, kLcdRectCount);
+  std::copy_n(lcdRects.begin(), lcd::kPositionCount, layout.LcdLayout.Positions.begin());
+  std::copy_n(lcdRects.begin() + lcd::kPositionCount, lcd::kGlyphCount,
+              layout.LcdLayout.Glyphs.begin());
   for (size_t c = 0; c < layout.LcdLayout.Colors.size(); ++c)
-    layout.LcdLayout.Colors[c] = le::Get32(lcd, kLcdColorsAt + 4 * c);
-  SmallRectsToRects(layout.IndicatorRects, indicators, kIndicatorRectCount);
+    layout.LcdLayout.Colors[c] = le::Get32(lcdData, skinres::kLcdColorsAt + 4 * c);
+  SmallRectsToRects(layout.IndicatorRects, indicators, indicator::kCount);
   if (ownTextRects)
     SmallRectsToRects(layout.FieldTextRects, texts, kCellCount);
   else
@@ -73,9 +66,9 @@ SkinLayout ReadLayout(const ResourceModule& module) {
 
   // The indicator places are kept relative to their bounding box; the pictures stay put.
   TRect area{};
-  for (int i = 0; i < kIndicatorPlaces; ++i) area = UnionRect(area, layout.IndicatorRects[i]);
+  for (int i = 0; i < indicator::kPlaceCount; ++i) area = UnionRect(area, layout.IndicatorRects[i]);
   layout.IndicatorArea = area;
-  for (int i = 0; i < kIndicatorPlaces; ++i) {
+  for (int i = 0; i < indicator::kPlaceCount; ++i) {
     TRect& r = layout.IndicatorRects[i];
     r = TRect{r.Left - area.Left, r.Top - area.Top, r.Right - area.Left, r.Bottom - area.Top};
   }

@@ -10,26 +10,11 @@
 #include <cstdint>
 
 #include "game/window/skin_layout.h"
+#include "resources/skin_contract.h"
 
 namespace nb {
 
 class ResourceModule;
-
-// Skin resource numbers.
-namespace skinres {
-inline constexpr uint32_t kName = 100;
-inline constexpr uint32_t kRightsNote = 101;
-inline constexpr uint32_t kColorKeys = 100;
-inline constexpr uint32_t kElementRects = 101;
-inline constexpr uint32_t kFieldTextRects = 102;
-inline constexpr uint32_t kLcdLayout = 103;
-inline constexpr uint32_t kIndicators = 104;
-inline constexpr uint32_t kWndMaskAdd = 105;
-inline constexpr uint32_t kWndMaskSub = 106;
-inline constexpr uint32_t kNormState = 100;
-inline constexpr uint32_t kExtState = 101;
-inline constexpr uint32_t kActionMask = 102;
-}  // namespace skinres
 
 struct LoadedSkin {
   QString Name;

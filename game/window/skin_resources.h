@@ -14,19 +14,20 @@
 #include <vector>
 
 #include "engine/types.h"
+#include "resources/skin_contract.h"
 
 namespace nb {
 
 class ResourceModule;
 
-// A rectangle as a skin resource stores it: x, y, w, h, little-endian signed 16 bits each.
+// A rectangle as a skin resource stores it: x, y, w, h, little-endian signed 16 bits each
+// (kSmallRectSize bytes).
 struct SmallRect {
   int16_t X = 0;
   int16_t Y = 0;
   int16_t W = 0;
   int16_t H = 0;
 };
-inline constexpr int kSmallRectSize = 8;
 
 // (x, y, x + w, y + h).
 TRect SmallRectToRect(const SmallRect& p);

@@ -135,14 +135,12 @@ TStateWnd::TStateWnd(StateRoutines& routines, StateWndOwner& owner, OptionSettin
 }
 
 TStateWnd::~TStateWnd() {
-  try {
+  Guarded(nullptr, [this] {
     registry_.WriteRegInteger(reg::kStateWndPosX, x());
     registry_.WriteRegInteger(reg::kStateWndPosY, y());
     registry_.WriteRegInteger(reg::kOffsStateWndX.Name, options_.OffsStateWndX);
     registry_.WriteRegInteger(reg::kOffsStateWndY.Name, options_.OffsStateWndY);
-  } catch (const RegistryError& e) {
-    ShowErrorBox(e);
-  }
+  });
   winProcHook_.SetWinControl(nullptr);
   routines_.SetStateWnd(nullptr);
 }
@@ -165,14 +163,12 @@ void TStateWnd::FormCreate() {
   } else if (options_.RememberWndPos) {
     const QSize screen = owner_.ScreenSize();
     QPoint p = pos();
-    try {
+    Guarded(nullptr, [&] {
       p.setX(registry_.ReadRegInteger(reg::kStateWndPosX, p.x(), kMinVisible - width(),
                                       screen.width() - kMinVisible));
       p.setY(registry_.ReadRegInteger(reg::kStateWndPosY, p.y(), kMinVisible - height(),
                                       screen.height() - kMinVisible));
-    } catch (const RegistryError& e) {
-      ShowErrorBox(e.what());
-    }
+    });
     MoveUnrecorded(p);
   } else {
     MoveUnrecorded(QPoint(main.x(), main.y() + main.height()));

@@ -119,12 +119,10 @@ TSudokuMainForm::TSudokuMainForm(const MainFormContext& context, QWidget* parent
 
 TSudokuMainForm::~TSudokuMainForm() {
   disconnect(qApp, nullptr, this, nullptr);
-  try {
+  Guarded(nullptr, [this] {
     registry_.WriteRegInteger(reg::kMainWndPosX, x());
     registry_.WriteRegInteger(reg::kMainWndPosY, y());
-  } catch (const RegistryError& e) {
-    nb::ShowErrorBox(e);
-  }
+  });
   mainWinProcHook_.SetWinControl(nullptr);
   blinkTimer_.stop();
   keyTimer_.stop();
@@ -133,7 +131,8 @@ TSudokuMainForm::~TSudokuMainForm() {
 void TSudokuMainForm::FormCreate() {
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { ApplicationStateChanged(state); });
-  try {
+  // On a failure the window stays as far as it was set up.
+  Guarded(nullptr, [this] {
     imageBkgnd_ = QPixmap::fromImage(LoadImageBitmap(program_, kDialogTexture));
     g_.Board.Given.Clear();
     g_.SelIndex = -2;
@@ -153,10 +152,7 @@ void TSudokuMainForm::FormCreate() {
     controller_->SavePoints().LoadSavePoints();
     controller_->RestoreLastGame();
     status_.StateShowLastActionId(TextId::Idle);
-  } catch (const std::exception& e) {
-    // The window stays as far as it was set up.
-    nb::ShowErrorBox(e.what());
-  }
+  });
 }
 
 // ---- Input ----
@@ -403,8 +399,8 @@ void TSudokuMainForm::SkinHostAdapter::SetWindowShape(const QRegion& shape) {
   form_.setMask(shape);
 }
 
-void TSudokuMainForm::ShowErrorBox(const std::string& text) {
-  nb::ShowErrorBox(text, isVisible() ? this : nullptr);
+void TSudokuMainForm::ShowErrorBox(const std::exception& error) {
+  nb::ShowErrorBox(error, isVisible() ? this : nullptr);
 }
 
 void TSudokuMainForm::EndMainLoop(int exitCode) {
@@ -450,11 +446,7 @@ void TSudokuMainForm::changeEvent(QEvent* event) {
 void TSudokuMainForm::closeEvent(QCloseEvent* event) {
   // A running solver, technique or pause ends at its next test.
   engine_.RequestStop();
-  try {
-    controller_->SaveLastGame();
-  } catch (const std::exception& e) {
-    nb::ShowErrorBox(e);
-  }
+  Guarded(nullptr, [this] { controller_->SaveLastGame(); });
   event->accept();
   EndMainLoop(0);
 }

@@ -149,7 +149,7 @@ class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, p
   void ShowOptionsWindow() override;
   void ShowHelpPage(const std::string& page) override;
   bool ChooseSample(std::string& puzzle, std::string& number) override;
-  void ShowErrorBox(const std::string& text) override;
+  void ShowErrorBox(const std::exception& error) override;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -166,7 +166,7 @@ class TSudokuMainForm : public QWidget, public PlayWindow, public CommandHost, p
     QString ProgramDir() const override { return form_.ProgramDir(); }
     void SetWindowGeometry(const QRect& r) override;
     void SetWindowShape(const QRegion& shape) override;
-    void ShowErrorBox(const std::string& text) override { form_.ShowErrorBox(text); }
+    void ShowErrorBox(const std::exception& error) override { form_.ShowErrorBox(error); }
     void TerminateApplication() override { form_.EndMainLoop(1); }
     void AboutSkinCaptionChanged(const QString& caption) override;
     void SavePointMenuItemChanged(int n, const QString& caption, bool checked) override;

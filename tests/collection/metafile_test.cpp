@@ -14,6 +14,7 @@
 #include "engine/board.h"
 #include "platform/file_errors.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace nb {
@@ -143,18 +144,6 @@ TEST_F(MetafileTest, AFailedWriteReportsAndWritesNothing) {
 
 // --- the independent readers ---
 
-std::string RunTool(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = ::pclose(p);
-  if (status != 0) ADD_FAILURE() << command << " failed: " << out;
-  return out;
-}
-
 class MetafileReaderTest : public MetafileTest {
  protected:
   void SetUp() override {
@@ -166,10 +155,13 @@ class MetafileReaderTest : public MetafileTest {
   QImage Convert(bool colour, std::string* verbose = nullptr) {
     const std::string base = (fs::path(dir_.Path()) / (colour ? "colour" : "bw")).string();
     ExportMetafile(base + ".emf", SampleBoard(), colour, kVersion);
-    const std::string v =
-        RunTool(std::string(NB_EMF2SVG) + " -v -i " + base + ".emf -o " + base + ".svg");
-    if (verbose) *verbose = v;
-    RunTool(std::string(NB_RSVG_CONVERT) + " -b white " + base + ".svg -o " + base + ".png");
+    const QString b = QString::fromStdString(base);
+    const test::ToolRun svg = test::RunTool(NB_EMF2SVG, {"-v", "-i", b + ".emf", "-o", b + ".svg"});
+    EXPECT_TRUE(svg) << svg.Err.toStdString();
+    if (verbose) *verbose = (svg.Out + '\n' + svg.Err).toStdString();
+    const test::ToolRun png =
+        test::RunTool(NB_RSVG_CONVERT, {"-b", "white", b + ".svg", "-o", b + ".png"});
+    EXPECT_TRUE(png) << png.Err.toStdString();
     return QImage(QString::fromStdString(base + ".png")).convertToFormat(QImage::Format_RGB32);
   }
   static int Count(const QImage& img, QRect r, bool (*pred)(QColor)) {

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "tests/regioneditor/editor_fixture.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/x11_test_main.h"
 #include "ui_mw_main.h"
 
@@ -22,21 +24,8 @@ namespace {
 
 bool g_haveWindowManager = false;
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QTest::qWait(10);
-  }
-  return true;
-}
-
-bool RunTool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+using nb::test::RunTool;
+using nb::test::WaitFor;
 
 class MaskwrightUnderWindowManager : public EditorFixture {
  protected:

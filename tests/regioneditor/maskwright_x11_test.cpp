@@ -16,10 +16,13 @@
 #include <memory>
 
 #include "tests/regioneditor/editor_fixture.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/x11_test_main.h"
 
 namespace mw::test {
 namespace {
+
+using nb::test::RunTool;
 
 constexpr const char* kKey = "\\Software\\Kelvora\\Maskwright\\1.0";
 
@@ -112,15 +115,6 @@ TEST_F(MaskwrightX11, MaskedPictureOverItsShadowAndAProjectRoundTrip) {
     EXPECT_EQ(shot2.pixel(again + p.at) & 0xFFFFFF, p.colour & 0xFFFFFF)
         << "after loading: " << p.at.x() << "," << p.at.y();
   EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-}
-
-std::optional<QString> RunTool(const QString& program, const QStringList& args,
-                               const QProcessEnvironment& env) {
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.start(program, args);
-  if (!p.waitForFinished(120000) || p.exitCode() != 0) return std::nullopt;
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {

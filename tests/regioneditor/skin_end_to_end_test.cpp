@@ -20,6 +20,8 @@
 
 #include "platform/settings_store.h"
 #include "regioneditor/region_mask.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/x11_test_main.h"
 
 // Last: Xlib's macros clash with names in Qt's headers.
@@ -29,6 +31,8 @@
 
 namespace mw {
 namespace {
+
+using nb::test::WaitFor;
 
 constexpr const char* kEditorKey = "\\Software\\Kelvora\\Maskwright\\1.0";
 constexpr const char* kGameKey = "\\Software\\Kelvora\\Sudoku\\2.0";
@@ -50,12 +54,9 @@ class SkinEndToEnd : public ::testing::Test {
   }
 
   bool Tool(const QStringList& args, QString* out = nullptr) {
-    QProcess p;
-    p.setProcessEnvironment(env_);
-    p.start("xdotool", args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) return false;
-    if (out) *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    return true;
+    const nb::test::ToolRun run = nb::test::RunTool("xdotool", args, env_);
+    if (run && out) *out = run.Out;
+    return run.Ok;
   }
   // The program reads X events in the order they were sent; the server sends a click to the
   // window under the pointer and a key to the window with the focus as it stands then. So the
@@ -75,16 +76,6 @@ class SkinEndToEnd : public ::testing::Test {
   void TypeInto(int x, int y, int value) {
     ClickMain(x, y);
     Replace(value);
-  }
-  // The bound only ends a test that would wait for ever.
-  static bool WaitFor(const std::function<bool()>& done, int ms = 120000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > ms) return false;
-      QThread::msleep(100);
-    }
-    return true;
   }
 
   // Waits until the window named Title is shown and has the keyboard, so typed keys reach it.

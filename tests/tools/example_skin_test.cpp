@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "platform/dib.h"
 #include "platform/pe_module.h"
+#include "resources/skin_contract.h"
 #include "skin_test_util.h"
 
 using skintest::ReadBytes;
@@ -187,6 +189,69 @@ TEST(ExampleSkinSource, RegionScriptBindsTheNamesThroughTheHeader) {
   const std::string h(header.begin(), header.end());
   EXPECT_NE(h.find("#define rc_Skin_WndMaskAdd      105"), std::string::npos);
   EXPECT_NE(h.find("#define rc_Skin_WndMaskSub      106"), std::string::npos);
+}
+
+// The header a skin author copies names every resource the game reads, under its type, with
+// the game's number and, where the game wants an exact size, that size.
+TEST(ExampleSkinSource, TheHeaderGivesTheGamesResourceNumbersAndSizes) {
+  struct Resource {
+    const char* type;
+    uint32_t number;
+    int32_t size;  // -1: any
+  };
+  namespace res = nb::skinres;
+  const std::map<std::string, Resource> game = {
+      {"rc_Skin_Name", {"STRINGTABLE", res::kName, -1}},
+      {"rc_Skin_RightsNote", {"STRINGTABLE", res::kRightsNote, -1}},
+      {"rc_Skin_ColorKeys", {"RCDATA", res::kColorKeys, res::kColorKeysSize}},
+      {"rc_Skin_ElementRects", {"RCDATA", res::kElementRects, res::kElementRectsSize}},
+      {"rc_Skin_FieldTextRects", {"RCDATA", res::kFieldTextRects, res::kFieldTextRectsSize}},
+      {"rc_Skin_LcdLayout", {"RCDATA", res::kLcdLayout, res::kLcdLayoutSize}},
+      {"rc_Skin_Indicators", {"RCDATA", res::kIndicators, res::kIndicatorsSize}},
+      {"rc_Skin_WndMaskAdd", {"RCDATA", res::kWndMaskAdd, -1}},
+      {"rc_Skin_WndMaskSub", {"RCDATA", res::kWndMaskSub, -1}},
+      {"rc_Skin_NormState", {"BITMAP", res::kNormState, -1}},
+      {"rc_Skin_ExtState", {"BITMAP", res::kExtState, -1}},
+      {"rc_Skin_ActionMask", {"BITMAP", res::kActionMask, -1}},
+  };
+
+  // The number of bytes a comment gives ("... : 258 bytes"), or -1.
+  auto bytesIn = [](const std::string& comment) {
+    const size_t at = comment.find(" bytes");
+    if (at == std::string::npos) return -1L;
+    const size_t from = comment.find_last_not_of("0123456789", at - 1) + 1;
+    return from == at ? -1L : std::stol(comment.substr(from, at - from));
+  };
+  std::ifstream header(kSource + "skin_ids.h");
+  ASSERT_TRUE(header);
+  std::string type, line;
+  std::set<std::string> seen;
+  while (std::getline(header, line)) {
+    std::istringstream words(line);
+    std::string first, name, number;
+    words >> first;
+    if (first == "/*" && line.size() > 6 && line.substr(line.size() - 3) == " */" &&
+        line.find(' ', 3) == line.size() - 3) {
+      type = line.substr(3, line.size() - 6);  // a section: "/* RCDATA */"
+      continue;
+    }
+    if (first != "#define" || !(words >> name >> number) || name.rfind("rc_Skin_", 0) != 0)
+      continue;
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(seen.insert(name).second) << "defined twice";
+    const auto it = game.find(name);
+    if (it == game.end()) {
+      ADD_FAILURE() << "a resource the game does not read";
+      continue;
+    }
+    EXPECT_EQ(type, it->second.type);
+    ASSERT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
+    EXPECT_EQ(std::stoul(number), it->second.number);
+    std::string comment;
+    std::getline(words, comment);
+    EXPECT_EQ(bytesIn(comment), it->second.size) << comment;
+  }
+  for (const auto& [name, resource] : game) EXPECT_TRUE(seen.count(name)) << name << " missing";
 }
 
 }  // namespace

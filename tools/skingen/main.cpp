@@ -87,8 +87,8 @@ QImage GamePreview(const SkinTables& t, const SkinImages& art) {
   const char* puzzle =
       "040007000006900400002006075790300020003000600010005034180700200004009800000400090";
   const int selected = 20;
-  for (int f = 0; f < kFieldCount; ++f) {
-    const SmallRect& r = t.elements[kFirstField + f];
+  for (int f = 0; f < element::kFieldCount; ++f) {
+    const SmallRect& r = t.elements[element::kField + f];
     const SmallRect& tr = t.fieldText[f];
     const bool given = puzzle[f] != '0';
     if (f == selected) {
@@ -118,12 +118,13 @@ QImage GamePreview(const SkinTables& t, const SkinImages& art) {
     }
   }
   const char* lcd = "012345,6042";
-  const int glyphAt[12] = {0, kGlyphColon, 1, 2, kGlyphColon, 3, 4, kGlyphComma, 5, 0, 4, 2};
+  const int glyphAt[12] = {
+      0, lcd::kGlyphColon, 1, 2, lcd::kGlyphColon, 3, 4, lcd::kGlyphComma, 5, 0, 4, 2};
   (void)lcd;
   for (int i = 0; i < 12; ++i) copy(t.lcdGlyphs[glyphAt[i]], t.lcdPositions[i]);
-  copy(t.indicators[kColumnPicture], t.indicators[4]);
-  copy(t.indicators[kRowPicture], t.indicators[9 + 2]);
-  copy(t.indicators[kBlockPicture], t.indicators[18 + 6]);
+  copy(t.indicators[indicator::kColumnPicture], t.indicators[4]);
+  copy(t.indicators[indicator::kRowPicture], t.indicators[9 + 2]);
+  copy(t.indicators[indicator::kBlockPicture], t.indicators[18 + 6]);
   for (int e : {27, 28, 31, 36 + 3, 36 + 4, 126}) copy(t.elements[e], t.elements[e]);
   copy(t.elements[9 + 4], t.elements[9 + 4]);
   return out;
@@ -139,15 +140,18 @@ bool WriteSkin(const QString& dir, const SkinTables& t, const Theme& theme, bool
   const auto bmpMask = EncodeBmpRle8(kSkinWidth, kSkinHeight, mask, palette);
   bool ok = true;
   if (builtIn) {
-    ok &= WriteFile(dir + "/bitmaps/100.bmp", bmpNormal);
-    ok &= WriteFile(dir + "/bitmaps/101.bmp", bmpExtended);
-    ok &= WriteFile(dir + "/bitmaps/102.bmp", bmpMask);
-    ok &= WriteFile(dir + "/rcdata/100.bin", ColorKeysData(t));
-    ok &= WriteFile(dir + "/rcdata/101.bin", ElementRectsData(t));
-    ok &= WriteFile(dir + "/rcdata/102.bin", FieldTextRectsData(t));
-    ok &= WriteFile(dir + "/rcdata/103.bin", LcdLayoutData(t));
-    ok &= WriteFile(dir + "/rcdata/104.bin", IndicatorsData(t));
-    ok &= WriteFile(dir + "/rcdata/105.bin", PolygonListData(t.addPolygons));
+    // The program's resources are found by the number in their file name.
+    auto bitmap = [&dir](uint32_t id) { return dir + QStringLiteral("/bitmaps/%1.bmp").arg(id); };
+    auto rcdata = [&dir](uint32_t id) { return dir + QStringLiteral("/rcdata/%1.bin").arg(id); };
+    ok &= WriteFile(bitmap(skinres::kNormState), bmpNormal);
+    ok &= WriteFile(bitmap(skinres::kExtState), bmpExtended);
+    ok &= WriteFile(bitmap(skinres::kActionMask), bmpMask);
+    ok &= WriteFile(rcdata(skinres::kColorKeys), ColorKeysData(t));
+    ok &= WriteFile(rcdata(skinres::kElementRects), ElementRectsData(t));
+    ok &= WriteFile(rcdata(skinres::kFieldTextRects), FieldTextRectsData(t));
+    ok &= WriteFile(rcdata(skinres::kLcdLayout), LcdLayoutData(t));
+    ok &= WriteFile(rcdata(skinres::kIndicators), IndicatorsData(t));
+    ok &= WriteFile(rcdata(skinres::kWndMaskAdd), PolygonListData(t.addPolygons));
   } else {
     const QString ex = dir + "/skins/example/";
     ok &= WriteFile(ex + "normal.bmp", bmpNormal);

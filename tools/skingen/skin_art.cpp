@@ -359,7 +359,7 @@ const QString kMenuCaption[9] = {
 
 void MenuButton(QPainter& p, const Ctx& c, int e, bool disabled) {
   const QRectF r = ToRectF(c.t.elements[e]);
-  const int k = e - kFirstMenuButton;
+  const int k = e - element::kMenuButton;
   const Theme& th = c.th;
   if (disabled) {
     const QPainterPath shape = ButtonShape(r, 8);
@@ -391,7 +391,7 @@ void SavePoint(QPainter& p, const Ctx& c, int e, bool occupied) {
   const QRectF r = ToRectF(c.t.elements[e]);
   const Theme& th = c.th;
   const QPointF ctr = r.center();
-  const QString n = QString::number(e - kFirstSavePoint + 1);
+  const QString n = QString::number(e - element::kSavePoint + 1);
   if (!occupied) {
     QPainterPath hole;
     hole.addEllipse(ctr, 16.5, 16.5);
@@ -452,7 +452,7 @@ void WindowButton(QPainter& p, const Ctx& c, int e, bool pressed) {
   const QPointF ctr = r.center();
   QPainterPath disc;
   disc.addEllipse(ctr, 10, 10);
-  const QColor face = e == kCloseButton ? th.closeFace : th.minimiseFace;
+  const QColor face = e == element::kClose ? th.closeFace : th.minimiseFace;
   QRadialGradient g(ctr + QPointF(-3, -4), 13);
   g.setColorAt(0, pressed ? Shade(face, 0.8) : Shade(face, 1.35));
   g.setColorAt(1, pressed ? Shade(face, 0.6) : Shade(face, 0.85));
@@ -463,7 +463,7 @@ void WindowButton(QPainter& p, const Ctx& c, int e, bool pressed) {
   p.drawEllipse(ctr, 10, 10);
   const QPointF m = ctr + (pressed ? QPointF(0.5, 0.8) : QPointF(0, 0));
   p.setPen(QPen(th.windowMark, 2.2, Qt::SolidLine, Qt::RoundCap));
-  if (e == kCloseButton) {
+  if (e == element::kClose) {
     p.drawLine(m + QPointF(-4, -4), m + QPointF(4, 4));
     p.drawLine(m + QPointF(4, -4), m + QPointF(-4, 4));
   } else {
@@ -473,7 +473,7 @@ void WindowButton(QPainter& p, const Ctx& c, int e, bool pressed) {
 }
 
 void MoveBar(QPainter& p, const Ctx& c, bool inactive) {
-  const QRectF r = ToRectF(c.t.elements[kMoveBar]);
+  const QRectF r = ToRectF(c.t.elements[element::kMoveBar]);
   const Theme& th = c.th;
   const QPainterPath plate = RoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 5);
   QLinearGradient g(r.topLeft(), r.bottomLeft());
@@ -505,15 +505,15 @@ void MoveBar(QPainter& p, const Ctx& c, bool inactive) {
 void PaintElement(QPainter& p, const Ctx& c, int e, bool extended) {
   p.save();
   p.setClipRect(ToRect(c.t.elements[e]));
-  if (e < kFirstSavePoint) {
+  if (e < element::kSavePoint) {
     DigitButton(p, c, e, extended);
-  } else if (e < kFirstMenuButton) {
+  } else if (e < element::kMenuButton) {
     SavePoint(p, c, e, extended);
-  } else if (e < kFirstField) {
+  } else if (e < element::kField) {
     MenuButton(p, c, e, extended);
-  } else if (e < kCloseButton) {
+  } else if (e < element::kClose) {
     Field(p, c, e, extended);
-  } else if (e < kMoveBar) {
+  } else if (e < element::kMoveBar) {
     WindowButton(p, c, e, extended);
   } else {
     MoveBar(p, c, extended);
@@ -568,12 +568,12 @@ void LcdGlyph(QPainter& p, const QRectF& cell, int glyph, const QColor& bg, cons
   p.setClipRect(cell);
   if (glyph < 10) {
     SevenSegment(p, cell, kSegments[glyph], ink);
-  } else if (glyph == kGlyphMinus) {
+  } else if (glyph == lcd::kGlyphMinus) {
     SevenSegment(p, cell, 0x40, ink);
-  } else if (glyph == kGlyphColon) {
+  } else if (glyph == lcd::kGlyphColon) {
     p.fillRect(QRectF(cell.left() + 0.5, cell.top() + 7.5, 2, 2.5), ink);
     p.fillRect(QRectF(cell.left() + 0.5, cell.top() + 15, 2, 2.5), ink);
-  } else if (glyph == kGlyphComma) {
+  } else if (glyph == lcd::kGlyphComma) {
     p.fillRect(QRectF(cell.left() + 0.5, cell.top() + 19.5, 2, 2.5), ink);
     p.fillRect(QRectF(cell.left(), cell.top() + 22, 1.5, 1.5), ink);
   }
@@ -685,7 +685,7 @@ void PaintBody(QPainter& p, const Ctx& c) {
   InnerShadow(p, RoundedRect(tray.adjusted(3, 3, -3, -3), 7), QPointF(0, 2), 3,
               WithAlpha(QColor(0, 0, 0), 120));
   for (int b = 0; b < 9; ++b) {
-    const SmallRect& f0 = t.elements[kFirstField + (b / 3) * 27 + (b % 3) * 3];
+    const SmallRect& f0 = t.elements[element::kField + (b / 3) * 27 + (b % 3) * 3];
     const QRectF block(f0.x, f0.y, 180, 180);
     DropShadow(p, RoundedRect(block, 3), QPointF(0, 1.5), 2, WithAlpha(QColor(0, 0, 0), 150));
   }
@@ -736,15 +736,15 @@ void PaintBody(QPainter& p, const Ctx& c) {
   // Shadows under everything that stands up from the surface.
   for (int e = 0; e < kElementCount; ++e) {
     const QRectF r = ToRectF(t.elements[e]);
-    if (e < kFirstSavePoint) {
+    if (e < element::kSavePoint) {
       DropShadow(p, ButtonShape(r, 7), QPointF(0, 2), 2, WithAlpha(QColor(0, 0, 0), 130));
-    } else if (e >= kFirstMenuButton && e < kFirstField) {
+    } else if (e >= element::kMenuButton && e < element::kField) {
       DropShadow(p, ButtonShape(r, 8), QPointF(0, 2.5), 3, WithAlpha(QColor(0, 0, 0), 130));
-    } else if (e == kCloseButton || e == kMinimiseButton) {
+    } else if (e == element::kClose || e == element::kMinimize) {
       QPainterPath disc;
       disc.addEllipse(r.center(), 10, 10);
       DropShadow(p, disc, QPointF(0, 1.5), 1, WithAlpha(QColor(0, 0, 0), 130));
-    } else if (e == kMoveBar) {
+    } else if (e == element::kMoveBar) {
       DropShadow(p, RoundedRect(r, 5), QPointF(0, 1.5), 1, WithAlpha(QColor(0, 0, 0), 110));
     }
   }
@@ -914,9 +914,9 @@ SkinImages PaintSkin(const SkinTables& t, const Theme& th) {
       const QColor bg = FromColorRef(t.colors[0]);
       const QColor ink = th.style == BodyStyle::Wood ? QColor(38, 40, 26) : th.lcdInk;
       for (int g = 0; g < 14; ++g) LcdGlyph(p, ToRectF(t.lcdGlyphs[g]), g, bg, ink);
-      LitBar(p, th, ToRectF(t.indicators[kColumnPicture]), true);
-      LitBar(p, th, ToRectF(t.indicators[kRowPicture]), false);
-      LitBlock(p, th, ToRectF(t.indicators[kBlockPicture]));
+      LitBar(p, th, ToRectF(t.indicators[indicator::kColumnPicture]), true);
+      LitBar(p, th, ToRectF(t.indicators[indicator::kRowPicture]), false);
+      LitBlock(p, th, ToRectF(t.indicators[indicator::kBlockPicture]));
     }
   }
   out.normal = out.normal.convertToFormat(QImage::Format_RGB32);
@@ -927,8 +927,9 @@ SkinImages PaintSkin(const SkinTables& t, const Theme& th) {
 std::vector<uint8_t> MaskIndices(const SkinTables& t) {
   std::vector<uint8_t> mask(static_cast<size_t>(kSkinWidth) * kSkinHeight, kMaskNone);
   for (int e = 0; e < kElementCount; ++e) {
-    const SmallRect r =
-        (e >= kFirstField && e < kCloseButton) ? t.fieldText[e - kFirstField] : t.elements[e];
+    const SmallRect r = (e >= element::kField && e < element::kClose)
+                            ? t.fieldText[e - element::kField]
+                            : t.elements[e];
     for (int y = std::max(0, int(r.y)); y < std::min(kSkinHeight, r.bottom()); ++y) {
       for (int x = std::max(0, int(r.x)); x < std::min(kSkinWidth, r.right()); ++x) {
         mask[static_cast<size_t>(y) * kSkinWidth + x] = static_cast<uint8_t>(e);

@@ -17,17 +17,17 @@ void FillLayout(SkinTables& t) {
     t.elements[e] = R(45 + 48 * (k % 3), 100 + 207 * g + 48 * (k / 3), 40, 40);
   }
   for (int k = 0; k < 9; ++k) {
-    t.elements[kFirstSavePoint + k] = R(831 + 48 * (k % 3), 514 + 48 * (k / 3), 40, 40);
-    t.elements[kFirstMenuButton + k] = R(811 + 61 * (k % 3), 251 + 72 * (k / 3), 54, 65);
+    t.elements[element::kSavePoint + k] = R(831 + 48 * (k % 3), 514 + 48 * (k / 3), 40, 40);
+    t.elements[element::kMenuButton + k] = R(811 + 61 * (k % 3), 251 + 72 * (k / 3), 54, 65);
   }
-  for (int f = 0; f < kFieldCount; ++f) {
+  for (int f = 0; f < element::kFieldCount; ++f) {
     const int r = f / 9, c = f % 9;
-    t.elements[kFirstField + f] =
+    t.elements[element::kField + f] =
         R(225 + 60 * c + 10 * (c / 3), 93 + 60 * r + 11 * (r / 3), 60, 60);
   }
-  t.elements[kCloseButton] = R(8, 8, 23, 23);
-  t.elements[kMinimiseButton] = R(33, 8, 23, 23);
-  t.elements[kMoveBar] = R(62, 8, 128, 23);
+  t.elements[element::kClose] = R(8, 8, 23, 23);
+  t.elements[element::kMinimize] = R(33, 8, 23, 23);
+  t.elements[element::kMoveBar] = R(62, 8, 128, 23);
 
   static constexpr int kLcdX[12] = {823, 838, 841, 856, 871, 874, 889, 904, 907, 930, 945, 960};
   for (int p = 0; p < 12; ++p) {
@@ -35,19 +35,19 @@ void FillLayout(SkinTables& t) {
     t.lcdPositions[p] = R(kLcdX[p], 211, narrow ? 3 : 15, 25);
   }
   for (int d = 0; d < 10; ++d) t.lcdGlyphs[d] = R(820 + 15 * d, 211, 15, 25);
-  t.lcdGlyphs[kGlyphMinus] = R(970, 211, 15, 25);
-  t.lcdGlyphs[kGlyphColon] = R(985, 211, 3, 25);
-  t.lcdGlyphs[kGlyphComma] = R(988, 211, 3, 25);
-  t.lcdGlyphs[kGlyphBlank] = R(991, 211, 3, 25);
+  t.lcdGlyphs[lcd::kGlyphMinus] = R(970, 211, 15, 25);
+  t.lcdGlyphs[lcd::kGlyphColon] = R(985, 211, 3, 25);
+  t.lcdGlyphs[lcd::kGlyphComma] = R(988, 211, 3, 25);
+  t.lcdGlyphs[lcd::kGlyphBlank] = R(991, 211, 3, 25);
 
   for (int k = 0; k < 9; ++k) {
     t.indicators[k] = R(852 + 8 * (k % 3) + 36 * (k / 3), 65, 6, 116);
     t.indicators[9 + k] = R(841, 76 + 8 * (k % 3) + 36 * (k / 3), 116, 6);
     t.indicators[18 + k] = R(847 + 36 * (k % 3), 71 + 36 * (k / 3), 32, 32);
   }
-  t.indicators[kColumnPicture] = R(833, 65, 6, 116);
-  t.indicators[kRowPicture] = R(841, 57, 116, 6);
-  t.indicators[kBlockPicture] = R(847, 71, 32, 32);
+  t.indicators[indicator::kColumnPicture] = R(833, 65, 6, 116);
+  t.indicators[indicator::kRowPicture] = R(841, 57, 116, 6);
+  t.indicators[indicator::kBlockPicture] = R(847, 71, 32, 32);
 }
 
 Polygon Points(std::initializer_list<std::pair<int, int>> pts) {
@@ -123,17 +123,17 @@ SkinTables BuiltInTables() {
   for (int e = 0; e < kElementCount; ++e) {
     if (e < 36) {
       t.keys[e] = static_cast<uint16_t>(e);
-    } else if (e < kFirstField) {
+    } else if (e < element::kField) {
       t.keys[e] = static_cast<uint16_t>(50 + e - 36);
-    } else if (e < kCloseButton) {
-      t.keys[e] = static_cast<uint16_t>(100 + e - kFirstField);
+    } else if (e < element::kClose) {
+      t.keys[e] = static_cast<uint16_t>(100 + e - element::kField);
     } else {
-      t.keys[e] = static_cast<uint16_t>(200 + e - kCloseButton);
+      t.keys[e] = static_cast<uint16_t>(200 + e - element::kClose);
     }
   }
   FillLayout(t);
-  for (int f = 0; f < kFieldCount; ++f)
-    t.fieldText[f] = DerivedFieldText(t.elements[kFirstField + f]);
+  for (int f = 0; f < element::kFieldCount; ++f)
+    t.fieldText[f] = DerivedFieldText(t.elements[element::kField + f]);
   t.colors = {Rgb(0xBD, 0xB8, 0x85), Rgb(0, 0, 0xFF), Rgb(0xCC, 0, 0), Rgb(0xFF, 0x90, 0),
               Rgb(0xFF, 0, 0)};
   t.addPolygons.push_back(Points(
@@ -151,8 +151,8 @@ SkinTables NightTables() {
   for (int e = 0; e < kElementCount; ++e) t.keys[e] = static_cast<uint16_t>(e + 1);
   FillLayout(t);
   // Centred in the field, unlike the derived rule, so a loader that ignores RCDATA 102 shows.
-  for (int f = 0; f < kFieldCount; ++f) {
-    const SmallRect& e = t.elements[kFirstField + f];
+  for (int f = 0; f < element::kFieldCount; ++f) {
+    const SmallRect& e = t.elements[element::kField + f];
     t.fieldText[f] = R(e.x + 5, e.y + 5, 50, 50);
   }
   t.colors = {Rgb(0x0E, 0x22, 0x28), Rgb(0x8C, 0xB8, 0xFF), Rgb(0xFF, 0xD0, 0x70),

@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "resources/skin_contract.h"
+
 namespace skingen {
 
-constexpr int kElementCount = 129;
-constexpr int kFieldCount = 81;
-constexpr int kFirstField = 45;
-constexpr int kFirstSavePoint = 27;
-constexpr int kFirstMenuButton = 36;
-constexpr int kCloseButton = 126;
-constexpr int kMinimiseButton = 127;
-constexpr int kMoveBar = 128;
+// The element numbering, the resource numbers and the table sizes are the game's.
+using nb::kElementCount;
+namespace element = nb::element;
+namespace lcd = nb::lcd;
+namespace indicator = nb::indicator;
+namespace skinres = nb::skinres;
 
 constexpr int kSkinWidth = 1012;
 constexpr int kSkinHeight = 695;
@@ -38,26 +38,15 @@ struct Point16 {
 };
 using Polygon = std::vector<Point16>;
 
-// LCD glyph numbers.
-constexpr int kGlyphMinus = 10;
-constexpr int kGlyphColon = 11;
-constexpr int kGlyphComma = 12;
-constexpr int kGlyphBlank = 13;
-
-// Indicator entries.
-constexpr int kColumnPicture = 27;
-constexpr int kRowPicture = 28;
-constexpr int kBlockPicture = 29;
-
 struct SkinTables {
   std::array<uint16_t, kElementCount> keys{};
   std::array<SmallRect, kElementCount> elements{};
-  std::array<SmallRect, kFieldCount> fieldText{};
-  std::array<SmallRect, 12> lcdPositions{};
-  std::array<SmallRect, 14> lcdGlyphs{};
-  // 0x00BBGGRR: 0 display background, 1 candidates, 2 givens, 3 entered digit, 4 selection.
-  std::array<uint32_t, 5> colors{};
-  std::array<SmallRect, 30> indicators{};
+  std::array<SmallRect, element::kFieldCount> fieldText{};
+  std::array<SmallRect, lcd::kPositionCount> lcdPositions{};
+  std::array<SmallRect, lcd::kGlyphCount> lcdGlyphs{};
+  // 0x00BBGGRR, numbered as lcd::kColor*.
+  std::array<uint32_t, lcd::kColorCount> colors{};
+  std::array<SmallRect, indicator::kCount> indicators{};
   std::vector<Polygon> addPolygons;
   std::vector<Polygon> subPolygons;
 };
@@ -76,13 +65,15 @@ SkinTables NightTables();
 // for a 60 x 60 field.
 SmallRect DerivedFieldText(const SmallRect& field);
 
-// Resource bytes, little-endian, field by field.
-std::vector<uint8_t> ColorKeysData(const SkinTables& t);       // RCDATA 100, 258 bytes
-std::vector<uint8_t> ElementRectsData(const SkinTables& t);    // RCDATA 101, 1032 bytes
-std::vector<uint8_t> FieldTextRectsData(const SkinTables& t);  // RCDATA 102, 648 bytes
-std::vector<uint8_t> LcdLayoutData(const SkinTables& t);       // RCDATA 103, 228 bytes
-std::vector<uint8_t> IndicatorsData(const SkinTables& t);      // RCDATA 104, 240 bytes
-// RCDATA 105 / 106: points as int16 pairs, each polygon closed by the word 0xFFFF.
+// Resource bytes, little-endian, field by field: RCDATA skinres::kColorKeys and so on, each of
+// its skinres::k*Size.
+std::vector<uint8_t> ColorKeysData(const SkinTables& t);
+std::vector<uint8_t> ElementRectsData(const SkinTables& t);
+std::vector<uint8_t> FieldTextRectsData(const SkinTables& t);
+std::vector<uint8_t> LcdLayoutData(const SkinTables& t);
+std::vector<uint8_t> IndicatorsData(const SkinTables& t);
+// RCDATA skinres::kWndMaskAdd and kWndMaskSub: points as int16 pairs, each polygon closed by the
+// word 0xFFFF.
 std::vector<uint8_t> PolygonListData(const std::vector<Polygon>& polygons);
 
 }  // namespace skingen

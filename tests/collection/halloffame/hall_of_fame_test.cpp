@@ -179,14 +179,17 @@ TEST_P(HallOfFameBadValue, IsReportedAndLeftUntouched) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HallOfFameBadValue,
-    ::testing::Values(
-        BadValueCase{"String",
-                     [](SettingsStore& s) { s.WriteString(reg::kHallOfFameKey, "12", "x"); }},
-        BadValueCase{"Longer", [](SettingsStore& s) {
-                       s.WriteBinary(reg::kHallOfFameKey, "12", std::vector<uint8_t>(241, 1));
-                     }}));
+INSTANTIATE_TEST_SUITE_P(Cases, HallOfFameBadValue,
+                         ::testing::Values(BadValueCase{"String",
+                                                        [](SettingsStore& s) {
+                                                          s.WriteString(reg::kHallOfFameKey, "12",
+                                                                        "x");
+                                                        }},
+                                           BadValueCase{"Longer", [](SettingsStore& s) {
+                                                          s.WriteBinary(
+                                                              reg::kHallOfFameKey, "12",
+                                                              std::vector<uint8_t>(241, 1));
+                                                        }}));
 
 // A binary value shorter than a table holds none: the display shows nothing, and the next rated
 // game starts a new table over it.

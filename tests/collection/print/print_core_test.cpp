@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/headless_platform.h"
 #include "engine/puzzle_string.h"
+#include "tests/support/print_puzzles.h"
 
 namespace nb {
 namespace {}  // namespace
@@ -244,12 +245,7 @@ TEST(PrintHook, OnlyGivensIsEnabledForPlayerDigitsUnlessOnlyTheSolution) {
 
 // ---- The print jobs ----
 
-constexpr char kPuzzle1[] =
-    "040007000006900400002006075790300020003000600010005034180700200004009800000400090";
-constexpr char kPuzzle2[] =
-    "024000000100900000000704000700020098005400000040000070250609000000003002096001053";
-constexpr char kPuzzle3[] =
-    "005600910070000200000015000000009050350004680000000007030906040040007000028000000";
+using test::kPrintPuzzle1;
 
 struct DrawnBoard {
   int Page;
@@ -325,8 +321,7 @@ class PrintJobTest : public ::testing::Test {
   GameState state_;
   HeadlessPlatform platform_{1};
   Engine engine_{state_, platform_, nullptr};
-  const std::vector<ListPrintEntry> three_ = {
-      {"1.1.1", kPuzzle1}, {"14.1.1", kPuzzle2}, {"61.1.1", kPuzzle3}};
+  const std::vector<ListPrintEntry> three_ = test::ThreePrintPuzzles();
 };
 
 TEST_F(PrintJobTest, ListOfThreeTwoToAPageWithSolutionsOnSeparatePages) {
@@ -378,7 +373,7 @@ TEST_F(PrintJobTest, ListPuzzleAndSolutionTakeNeighbouringSlots) {
 TEST_F(PrintJobTest, InvalidEntriesArePassedOver) {
   TPrintOptions o;
   FakeDevice dev(4800, 6600);
-  PrintListDocument(dev, engine_, {{"1.1.1", "123"}, {"2.1.1", kPuzzle1}}, o, "v");
+  PrintListDocument(dev, engine_, {{"1.1.1", "123"}, {"2.1.1", kPrintPuzzle1}}, o, "v");
   ASSERT_EQ(dev.pages.size(), 1u);
   ASSERT_EQ(dev.Boards().size(), 1u);
   EXPECT_EQ(dev.Boards()[0].Title, "Sudoku Nr. 2.1.1");
@@ -396,7 +391,7 @@ TEST_F(PrintJobTest, ARefusedPageIsAnErrorAndTheDocumentIsEnded) {
   o.PrintWhat = kPrintBothOnTwoPages;
   FakeDevice dev(4800, 6600);
   dev.refusePageAt = 2;
-  EXPECT_THROW(PrintGameDocument(dev, engine_, Board(kPuzzle1, "1.1.1"), o, "v"), PrintError);
+  EXPECT_THROW(PrintGameDocument(dev, engine_, Board(kPrintPuzzle1, "1.1.1"), o, "v"), PrintError);
   EXPECT_EQ(dev.ended, 1);
   FakeDevice list(4800, 6600);
   list.refusePageAt = 3;
@@ -410,7 +405,7 @@ TEST_F(PrintJobTest, ARefusedDocumentIsAnError) {
   FakeDevice dev(4800, 6600);
   dev.refuseDoc = true;
   try {
-    PrintGameDocument(dev, engine_, Board(kPuzzle1, "1.1.1"), o, "v");
+    PrintGameDocument(dev, engine_, Board(kPrintPuzzle1, "1.1.1"), o, "v");
     FAIL() << "no error";
   } catch (const PrintError& e) {
     EXPECT_STREQ(e.what(), kDocumentRefusedText);
@@ -419,7 +414,7 @@ TEST_F(PrintJobTest, ARefusedDocumentIsAnError) {
 }
 
 TEST_F(PrintJobTest, GamePrintKeepsThePlayersDigitsOnlyWhenAsked) {
-  TBoardRecord b = Board(kPuzzle1, "1.2.3");
+  TBoardRecord b = Board(kPrintPuzzle1, "1.2.3");
   b.Cells[0] = 1u << 5;                // an entered digit
   b.Cells[2] = (1u << 1) | (1u << 8);  // candidates
   ASSERT_TRUE(BoardHasPlayerDigits(b));
@@ -443,7 +438,7 @@ TEST_F(PrintJobTest, GamePrintKeepsThePlayersDigitsOnlyWhenAsked) {
 }
 
 TEST_F(PrintJobTest, GamePrintPagesAndPositions) {
-  const TBoardRecord b = Board(kPuzzle1, "1.1.1");
+  const TBoardRecord b = Board(kPrintPuzzle1, "1.1.1");
   struct Case {
     uint8_t what;
     size_t pages;

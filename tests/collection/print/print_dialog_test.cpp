@@ -19,18 +19,14 @@
 #include "engine/puzzle_string.h"
 #include "tests/collection/print/pdf_readers.h"
 #include "tests/support/modal_dialogs.h"
+#include "tests/support/print_puzzles.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/temp_dir.h"
 
 namespace nb {
 namespace {
 
-constexpr char kPuzzle1[] =
-    "040007000006900400002006075790300020003000600010005034180700200004009800000400090";
-constexpr char kPuzzle2[] =
-    "024000000100900000000704000700020098005400000040000070250609000000003002096001053";
-constexpr char kPuzzle3[] =
-    "005600910070000200000015000000009050350004680000000007030906040040007000028000000";
+using test::kPrintPuzzle1;
 
 using test::OnModal;
 
@@ -240,7 +236,7 @@ TEST_F(PrintDialogTest, CancelPrintsNothingAndKeepsTheClicks) {
       "PRINTLISTDIALOG",
       [](TPrintDialog& d) { Click(d, print_id::kBothOnTwoPages), Click(d, print_id::kPerPage4); },
       false);
-  EXPECT_FALSE(PrintSelectedSamples(nullptr, engine_, {{"1.1.1", kPuzzle1}}, "2.0.0.1"));
+  EXPECT_FALSE(PrintSelectedSamples(nullptr, engine_, {{"1.1.1", kPrintPuzzle1}}, "2.0.0.1"));
   EXPECT_EQ(PrintOptions().PrintWhat, kPrintBothOnTwoPages);
   EXPECT_EQ(PrintOptions().PerPage, 4);
 }
@@ -254,7 +250,7 @@ TEST_F(PrintDialogTest, TheGamePrintsToAFileThroughItsDialog) {
   OnFileDialog(QString::fromStdString(pdf));
   TBoardRecord b;
   b.SetName("7.1.1");
-  ASSERT_TRUE(SudokuToRecord(b, kPuzzle1));
+  ASSERT_TRUE(SudokuToRecord(b, kPrintPuzzle1));
   ASSERT_TRUE(PrintGame(nullptr, engine_, b, "2.0.0.1"));
   EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "1");
   EXPECT_EQ(test::PdfInfoField(pdf, "Title"), "Sudoku v2.0.0.1");
@@ -270,8 +266,7 @@ TEST_F(PrintDialogTest, TheListPrintsToAFileThroughItsDialog) {
     Click(d, print_id::kPrintToFile);
   });
   OnFileDialog(QString::fromStdString(pdf));
-  const std::vector<ListPrintEntry> three = {
-      {"1.1.1", kPuzzle1}, {"14.1.1", kPuzzle2}, {"61.1.1", kPuzzle3}};
+  const std::vector<ListPrintEntry> three = test::ThreePrintPuzzles();
   ASSERT_TRUE(PrintSelectedSamples(nullptr, engine_, three, "2.0.0.1"));
   EXPECT_EQ(test::PdfInfoField(pdf, "Pages"), "4");
   EXPECT_EQ(test::TitleWords(pdf).size(), 6u);

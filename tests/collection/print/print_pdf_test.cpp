@@ -24,6 +24,7 @@
 #include "engine/puzzle_string.h"
 #include "platform/file_errors.h"
 #include "tests/collection/print/pdf_readers.h"
+#include "tests/support/print_puzzles.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/scratch_file_system.h"
 #include "tests/support/temp_dir.h"
@@ -31,12 +32,7 @@
 namespace nb {
 namespace {
 
-constexpr char kPuzzle1[] =
-    "040007000006900400002006075790300020003000600010005034180700200004009800000400090";
-constexpr char kPuzzle2[] =
-    "024000000100900000000704000700020098005400000040000070250609000000003002096001053";
-constexpr char kPuzzle3[] =
-    "005600910070000200000015000000009050350004680000000007030906040040007000028000000";
+using test::kPrintPuzzle1;
 
 // The PDF printer works at 1200 dots per inch: a page of 4 x 5.5 inches without margins is the
 // worked page of 4800 x 6600 pixels.
@@ -65,7 +61,7 @@ class PrintPdfTest : public ::testing::Test {
   void PrintGame(const std::string& file, const TPrintOptions& o, bool landscape = false) {
     TBoardRecord b;
     b.SetName("1.1.1");
-    ASSERT_TRUE(SudokuToRecord(b, kPuzzle1));
+    ASSERT_TRUE(SudokuToRecord(b, kPrintPuzzle1));
     PrintToTarget(FileTarget(file, landscape), [&](PrintDevice& d) {
       EXPECT_EQ(d.PageWidth(), landscape ? 6600 : 4800);
       EXPECT_EQ(d.PageHeight(), landscape ? 4800 : 6600);
@@ -97,8 +93,7 @@ class PrintPdfTest : public ::testing::Test {
   GameState state_;
   HeadlessPlatform platform_{1};
   Engine engine_{state_, platform_, nullptr};
-  const std::vector<ListPrintEntry> three_ = {
-      {"1.1.1", kPuzzle1}, {"14.1.1", kPuzzle2}, {"61.1.1", kPuzzle3}};
+  const std::vector<ListPrintEntry> three_ = test::ThreePrintPuzzles();
 };
 
 // Title tops: the board's bottom plus a tenth of the cell's text height. For a board of side
@@ -272,7 +267,7 @@ TEST_F(PrintPdfTest, PrintsThroughACupsPdfQueue) {
   target.PrinterName = QString::fromStdString(queue);
   TBoardRecord b;
   b.SetName("1.1.1");
-  ASSERT_TRUE(SudokuToRecord(b, kPuzzle1));
+  ASSERT_TRUE(SudokuToRecord(b, kPrintPuzzle1));
   PrintToTarget(target, [&](PrintDevice& d) { PrintGameDocument(d, engine_, b, o, "2.0.0.1"); });
 
   // The file may show before cups-pdf has written all of it: what follows reads the whole
@@ -481,7 +476,8 @@ TEST_F(PrintPdfTest, EveryGivenStandsOnceInTheText) {
     // the others.
     const auto cells = DigitsByCell(pdf, 240, 1140, 4320);
     for (int i = 0; i < kCellCount; ++i) {
-      const QString expected = kPuzzle1[i] == '0' ? QString() : QString(QChar(kPuzzle1[i]));
+      const QString expected =
+          kPrintPuzzle1[i] == '0' ? QString() : QString(QChar(kPrintPuzzle1[i]));
       EXPECT_EQ(cells[i], expected) << "cell " << i;
     }
     // Below it only the title.

@@ -23,6 +23,7 @@
 #include "foundation/option_settings.h"
 #include "foundation/play/play_controller.h"
 #include "platform/settings_store.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/text_id_print.h"
 
 namespace nb::testing {
@@ -38,31 +39,8 @@ inline constexpr const char* kOtherPuzzle =
 inline constexpr const char* kOtherSolution =
     "483921657967345821251876493548132976729564138136798245372689514814253769695417382";
 
-class FakePlatform : public EnginePlatform {
- public:
-  uint32_t now = 0;
-  int dispatches = 0;
-  // Whether the player's input is left waiting by the dispatches now.
-  bool inputHeldBack = false;
-  // Runs at every dispatch the engine asks for, as a message handler would.
-  std::function<void()> onDispatch;
-
-  bool DispatchOneMessage() override {
-    ++dispatches;
-    if (onDispatch) onDispatch();
-    return false;
-  }
-  void HoldBackInput(bool on) override { inputHeldBack = on; }
-  uint32_t TickCount() override { return now; }
-  void Sleep(uint32_t ms) override { now += ms; }
-  uint32_t StartTimer(uint32_t, TimerCallback, void*) override { return ++lastTimer_; }
-  void StopTimer(uint32_t) override {}
-  void Randomize() override {}
-  uint32_t Random(uint32_t) override { return 0; }
-
- private:
-  uint32_t lastTimer_ = 0;
-};
+// The engine's clock and message pump.
+using FakePlatform = test::FakePlatform;
 
 // The skin: what the play logic drew.
 class FakeCanvas : public PlayCanvas {

@@ -14,6 +14,7 @@
 #include "foundation/play/elements.h"
 #include "game/commands/main_input.h"
 #include "game/commands/play_commands.h"
+#include "platform/settings_store.h"
 #include "tests/foundation/play/play_fixture.h"
 
 namespace nb::testing {
@@ -53,7 +54,10 @@ class FakeCommandHost : public CommandHost {
     number = sample->second;
     return true;
   }
-  void ShowErrorBox(const std::string& text) override { errorBoxes.push_back(text); }
+  // What the application's box would show.
+  void ShowErrorBox(const std::exception& e) override {
+    if (!AlreadyAnnounced(e)) errorBoxes.push_back(e.what());
+  }
 };
 
 class FakeClipboard : public ClipboardBackend {

@@ -33,11 +33,15 @@
 #include "game/window/main_skin.h"
 #include "game/window/skin_resources.h"
 #include "platform/settings_store.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/x11_screen.h"
 #include "tests/support/x11_test_main.h"
 
 namespace nb {
 namespace {
+
+using test::WaitFor;
 
 class NullSkinHost : public SkinHost {
  public:
@@ -45,7 +49,7 @@ class NullSkinHost : public SkinHost {
   QString ProgramDir() const override { return {}; }
   void SetWindowGeometry(const QRect&) override {}
   void SetWindowShape(const QRegion&) override {}
-  void ShowErrorBox(const std::string&) override {}
+  void ShowErrorBox(const std::exception&) override {}
   void TerminateApplication() override {}
   void AboutSkinCaptionChanged(const QString&) override {}
   void SavePointMenuItemChanged(int, const QString&, bool) override {}
@@ -179,13 +183,7 @@ class NumbraOnX : public ::testing::Test {
 
   QString StoreFile() const { return config.path() + "/Kelvora/registry.reg"; }
 
-  std::optional<QString> Tool(const QStringList& args) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start("xdotool", args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  }
+  test::ToolRun Tool(const QStringList& args) { return test::RunTool("xdotool", args, env); }
 
   // Starts the program as `make run` does and waits for its main window; its left top corner
   // goes to Origin.
@@ -220,16 +218,6 @@ class NumbraOnX : public ::testing::Test {
     EXPECT_EQ(numbra.exitCode(), 0) << numbra.readAllStandardError().toStdString();
   }
 
-  // Waits until Condition holds; the bound only ends a test that would wait for ever.
-  static bool WaitFor(const std::function<bool()>& condition) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-      if (t.elapsed() > 60000) return false;
-      QThread::msleep(50);
-    }
-    return true;
-  }
   // True when the window shows Look's pixels of Source at the window rectangle At.
   bool Shows(const QImage& look, const QRect& source, const QRect& at) const {
     const std::vector<uint32_t> seen =

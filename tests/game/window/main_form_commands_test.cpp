@@ -44,7 +44,8 @@ class MainFormCommands : public ::testing::Test {
     form->SetOnTerminate([] {});
   }
   ~MainFormCommands() override {
-    for (QMenu* m : {form->Actions().PopupMenu_Files(), form->Actions().PopupMenu_ClearMem(), form->Actions().PopupMenu_Help()})
+    for (QMenu* m : {form->Actions().PopupMenu_Files(), form->Actions().PopupMenu_ClearMem(),
+                     form->Actions().PopupMenu_Help()})
       m->hide();
     SetErrorBoxHook(nullptr);
   }

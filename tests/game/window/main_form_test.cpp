@@ -294,7 +294,8 @@ TEST_F(MainForm, SavePointButtonStores) {
   Click(27 + 4);
   EXPECT_FALSE(C().SavePoints().IsSavePointEmpty(4));
   EXPECT_TRUE(form->Skin().ElementStates[27 + 4]);
-  EXPECT_EQ(form->Actions().PopupMenu_Memory_SetGet()->actions()[4]->text(), "Speicherpunkt &5 abrufen");
+  EXPECT_EQ(form->Actions().PopupMenu_Memory_SetGet()->actions()[4]->text(),
+            "Speicherpunkt &5 abrufen");
 }
 
 TEST_F(MainForm, ClosingStoresTheGameForTheNextStart) {

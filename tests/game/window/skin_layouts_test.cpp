@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/option_settings.h"
 #include "foundation/play/complete_units.h"
 #include "game/window/numbra_windows.h"
-#include "foundation/option_settings.h"
 #include "game/window/option_wnd.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/skin_resources.h"

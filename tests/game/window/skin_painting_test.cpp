@@ -93,7 +93,7 @@ TEST_F(SkinPainting, CandidatesSitInKeypadPlaces) {
     settings.options.ShowInvNumBlock = c.inverted;
     g().Board.Cells[0] = Bit(c.digit);
     g().Board.Marked.Set(0);
-    skin.RepaintField(0);
+    skin.PaintElement(element::kField + 0, false);
     const QRect ink = InkBox(t, Color(1));
     ASSERT_FALSE(ink.isEmpty()) << c.digit;
     const QPointF centre = Centre(ink);
@@ -107,7 +107,7 @@ TEST_F(SkinPainting, CandidatesSitInKeypadPlaces) {
 TEST_F(SkinPainting, AllNineCandidatesFillTheGrid) {
   settings.options.ShowInvNumBlock = true;
   g().Board.Cells[10] = kAllCandidates;
-  skin.RepaintField(10);
+  skin.PaintElement(element::kField + 10, false);
   const QRect t = TextRect(10);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) {
@@ -120,7 +120,7 @@ TEST_F(SkinPainting, AllNineCandidatesFillTheGrid) {
 TEST_F(SkinPainting, SingleDigitsAreLargeAndCentred) {
   // 50 high: 25 points; the glyph's ink is as tall as the font's own "8".
   g().Board.Cells[0] = Bit(8);
-  skin.RepaintField(0);
+  skin.PaintElement(element::kField + 0, false);
   const QRect t = TextRect(0);
   QRect ink = InkBox(t, Color(3));
   const int tall50 = QFontMetrics(SkinFont(true, 25)).tightBoundingRect("8").height();
@@ -130,14 +130,14 @@ TEST_F(SkinPainting, SingleDigitsAreLargeAndCentred) {
 
   // 40 high: 20 points for the digit, 10 points of "Arial" for candidates.
   skin.Layout.FieldTextRects[0].Bottom = skin.Layout.FieldTextRects[0].Top + 40;
-  skin.RepaintField(0);
+  skin.PaintElement(element::kField + 0, false);
   ink = InkBox(TextRect(0), Color(3));
   const int tall40 = QFontMetrics(SkinFont(true, 20)).tightBoundingRect("8").height();
   ASSERT_LT(tall40, tall50 - 3);
   EXPECT_NEAR(ink.height(), tall40, 1);
 
   g().Board.Marked.Set(0);
-  skin.RepaintField(0);
+  skin.PaintElement(element::kField + 0, false);
   ink = InkBox(TextRect(0), Color(1));
   const int small = QFontMetrics(SkinFont(false, 10)).tightBoundingRect("8").height();
   EXPECT_NEAR(ink.height(), small, 1);
@@ -145,8 +145,8 @@ TEST_F(SkinPainting, SingleDigitsAreLargeAndCentred) {
 
 TEST_F(SkinPainting, GivenFieldAndSelectionFrame) {
   g().Board.Cells[0] = Bit(4);
-  g().Board.Given.Set(0);
-  skin.RepaintField(0);
+  g().Board.Given.Set(0);  // the play logic draws a given field in its extended state
+  skin.PaintElement(element::kField + 0, true);
   const QRect r = ToQRect(skin.Layout.ElementRects[45]);
   const QRect t = TextRect(0);
   EXPECT_FALSE(InkBox(t, Color(2)).isEmpty());
@@ -156,7 +156,7 @@ TEST_F(SkinPainting, GivenFieldAndSelectionFrame) {
             skin.ImageExtState.pixel(r.left() + 1, r.top() + 1));
 
   g().SelIndex = 0;
-  skin.RepaintField(0);
+  skin.PaintElement(element::kField + 0, true);
   for (QPoint p : {QPoint(r.left(), r.center().y()), QPoint(r.left() + 1, r.center().y()),
                    QPoint(r.center().x(), r.top() + 1), QPoint(r.right() - 1, r.center().y()),
                    QPoint(r.center().x(), r.bottom())})
@@ -166,7 +166,7 @@ TEST_F(SkinPainting, GivenFieldAndSelectionFrame) {
   EXPECT_FALSE(InkBox(t, Color(2)).isEmpty());
 
   g().SelIndex = 1;
-  skin.RepaintField(0);
+  skin.PaintElement(element::kField + 0, true);
   EXPECT_EQ(skin.MainImage.pixel(r.left() + 1, r.center().y()),
             skin.ImageExtState.pixel(r.left() + 1, r.center().y()));
 }

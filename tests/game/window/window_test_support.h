@@ -103,7 +103,10 @@ class FakeSkinHost : public SkinHost {
     shape = s;
     ++shapes;
   }
-  void ShowErrorBox(const std::string& text) override { errors.push_back(text); }
+  // What the application's box would show.
+  void ShowErrorBox(const std::exception& e) override {
+    if (!AlreadyAnnounced(e)) errors.push_back(e.what());
+  }
   void TerminateApplication() override { ++terminated; }
   void AboutSkinCaptionChanged(const QString& caption) override { aboutSkin = caption; }
   void SavePointMenuItemChanged(int n, const QString& caption, bool checked) override {

@@ -33,11 +33,16 @@
 #include "platform/form_font.h"
 #include "platform/mask_region.h"
 #include "tests/game/window/window_test_support.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/x11_test_main.h"
 #include "ui_option_wnd.h"
 
 namespace nb {
 namespace {
+
+using test::RunTool;
+using test::WaitFor;
 
 using X11Window = test::X11Test;
 
@@ -99,15 +104,6 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   const QRect bar(windows.StateWnd().pos(), windows.StateWnd().size());
   EXPECT_EQ(bar.topLeft(), frame.bottomLeft() + QPoint(0, 1));
   SetErrorBoxHook(nullptr);
-}
-
-// Waits until Done holds; the bound only ends a test that would wait for ever.
-template <typename Done>
-bool WaitFor(Done done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 60000) QTest::qWait(20);
-  return done();
 }
 
 TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsReshape) {
@@ -296,18 +292,6 @@ TEST_F(X11Window, AMessageBoxShowsItsLinesWhole) {
   ASSERT_NE(message, nullptr);
   EXPECT_FALSE(message->wordWrap());
   EXPECT_GE(message->width(), fm.horizontalAdvance(longLine));
-}
-
-// Runs a command and returns its standard output, or nothing when it fails. The bound only ends
-// a wait for a window that never comes: a program under the sanitizers on a busy machine takes
-// its time to start.
-std::optional<QString> RunTool(const QString& program, const QStringList& args,
-                               const QProcessEnvironment& env) {
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.start(program, args);
-  if (!p.waitForFinished(120000) || p.exitCode() != 0) return std::nullopt;
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // A window that notes the clicks and keys it gets.
