@@ -51,10 +51,10 @@ bench: deps
 	@bash bench/run.sh build-bench
 
 # libFuzzer targets of the PE resource reader, the DIB decoder, the settings file's text format,
-# the own-puzzle list file, the game file, the hall-of-fame value and the region project file with
-# its mask (clang, ASan, UBSan).
+# the own-puzzle list file, the game file, the hall-of-fame value, the region project file with
+# its mask and the skin's tables (clang, ASan, UBSan).
 FUZZ_TARGETS := pe_fuzzer dib_fuzzer registry_text_fuzzer own_list_fuzzer game_file_fuzzer \
-                hall_of_fame_fuzzer rgnprj_fuzzer
+                hall_of_fame_fuzzer rgnprj_fuzzer skin_tables_fuzzer
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DNUMBRA_FUZZ=ON -DNUMBRA_BUILD_GUI=OFF -DNUMBRA_BUILD_TESTS=OFF -DNUMBRA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
@@ -62,6 +62,7 @@ fuzz: deps
 	@echo "the first folder; the committed seeds stay as they are:"
 	@echo "  mkdir -p build-fuzz/corpus/pe build-fuzz/corpus/dib build-fuzz/corpus/registry build-fuzz/corpus/own_list"
 	@echo "  mkdir -p build-fuzz/corpus/game_file build-fuzz/corpus/hall_of_fame build-fuzz/corpus/rgnprj"
+	@echo "  mkdir -p build-fuzz/corpus/skin_tables"
 	@echo "  build-fuzz/bin/pe_fuzzer  build-fuzz/corpus/pe  tests/fuzz/corpus/pe  -max_len=65536 -max_total_time=600"
 	@echo "  build-fuzz/bin/dib_fuzzer build-fuzz/corpus/dib tests/fuzz/corpus/dib -max_len=65536 -max_total_time=600"
 	@echo "  build-fuzz/bin/registry_text_fuzzer build-fuzz/corpus/registry tests/fuzz/corpus/registry -max_len=65536 -max_total_time=600"
@@ -69,6 +70,7 @@ fuzz: deps
 	@echo "  build-fuzz/bin/game_file_fuzzer build-fuzz/corpus/game_file tests/fuzz/corpus/game_file -max_total_time=600"
 	@echo "  build-fuzz/bin/hall_of_fame_fuzzer build-fuzz/corpus/hall_of_fame tests/fuzz/corpus/hall_of_fame -max_total_time=600"
 	@echo "  build-fuzz/bin/rgnprj_fuzzer build-fuzz/corpus/rgnprj tests/fuzz/corpus/rgnprj -max_len=65536 -timeout=10 -max_total_time=600"
+	@echo "  build-fuzz/bin/skin_tables_fuzzer build-fuzz/corpus/skin_tables tests/fuzz/corpus/skin_tables -max_len=65536 -timeout=10 -max_total_time=600"
 	@echo "A crash leaves crash-<hash> in the current folder; replay it with <fuzzer> crash-<hash>."
 
 format:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "collection/mul_div.h"
 #include "collection/recording_surface.h"
@@ -294,8 +295,22 @@ TEST_F(RendererTest, TheSurfaceIsLeftAsItWasFoundExceptForTheText) {
   }
 }
 
+// A device that has no surface (a printer that refused its document) gets nothing drawn: the
+// call returns at once, for any board in either style, title and all.
 TEST(RendererNullTest, ANullSurfaceDrawsNothing) {
-  DrawBoard(nullptr, 389, 389, 0, 0, kStyleColour, TBoardRecord{}, true);
+  TBoardRecord board;
+  board.SetName("1.1.1");
+  board.Cells[0] = 1u << 5;
+  board.Given.Set(0);
+  board.Cells[1] = 1u << 7;
+  board.Cells[2] = 0x00F0;
+  EXPECT_EXIT(
+      {
+        for (uint8_t style : {kStyleColour, kStyleBlackWhite})
+          DrawBoard(nullptr, 389, 389, 0, 0, style, board, true);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

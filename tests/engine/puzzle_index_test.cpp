@@ -248,18 +248,16 @@ TEST_F(IndexedList, PositionsOutsideTheListThrow) {
 
 // Erasing positions leaves an index that answers every query, skipping or not, as one built
 // anew from the remaining entries: the same entries, the same first matches, the same givens.
+// Copies of a class stand next to each other, so an index entry the erase left behind lands on
+// the entry that moved up into its place, the one a skipping query leaves out.
 TEST(PuzzleIndex, ErasingPositionsAnswersAsARebuiltIndex) {
   std::string other = kPuzzle;
   std::swap(other[7], other[9]);
-  // Three copies of kPuzzle's class at 0, 2 and 5, two of Other's at 3 and 6, odd texts between.
-  const std::vector<std::string> start = {kPuzzle,
-                                          "short",
-                                          TransformSudoku(kPuzzle, 3, 2),
-                                          other,
-                                          std::string(81, '0'),
-                                          kPuzzle,
-                                          TransformSudoku(other, 1, 5),
-                                          "1" + std::string(80, '0')};
+  // kPuzzle's class at 0, 1 and 6, Other's at 3 and 4, odd texts between.
+  const std::vector<std::string> start = {
+      kPuzzle, TransformSudoku(kPuzzle, 3, 2), "short",
+      other,   TransformSudoku(other, 1, 5),   std::string(81, '0'),
+      kPuzzle, "1" + std::string(80, '0')};
   struct Case {
     const char* what;
     std::vector<size_t> positions;
@@ -267,16 +265,26 @@ TEST(PuzzleIndex, ErasingPositionsAnswersAsARebuiltIndex) {
   const Case cases[] = {
       {"nothing", {}},
       {"the first", {0}},
-      {"the last", {7}},
-      {"a duplicate after its first copy", {2}},
-      {"the first copy of a class", {0, 3}},
+      {"a copy right after its first copy", {1}},
+      {"the first copy of each class", {0, 3}},
+      {"two copies in a row", {0, 1}},
       {"several with duplicates", {0, 2, 3, 6}},
-      {"every copy of a class", {0, 2, 5}},
+      {"every copy of a class", {0, 1, 6}},
+      {"the last", {7}},
       {"all", {0, 1, 2, 3, 4, 5, 6, 7}},
   };
   std::vector<std::string> queries = start;
   for (const std::string& s : {kPuzzle, other})
     for (uint8_t d = 0; d < kDirectionCount; d += 3) queries.push_back(TransformSudoku(s, 4, d));
+  // Every skip position of the list, and one before and one past it.
+  auto expectSameAnswers = [&](const PuzzleIndex& list, const std::string& what) {
+    const PuzzleIndex rebuilt(list.Entries());
+    for (const std::string& q : queries)
+      for (int32_t index = -1; index <= static_cast<int32_t>(start.size()); ++index)
+        for (const bool skip : {false, true})
+          EXPECT_EQ(Lookup(list, q, skip, index), Lookup(rebuilt, q, skip, index))
+              << what << ": \"" << q << "\" skip " << skip << " index " << index;
+  };
   for (const Case& c : cases) {
     PuzzleIndex list(start);
     list.Erase(c.positions);
@@ -285,16 +293,19 @@ TEST(PuzzleIndex, ErasingPositionsAnswersAsARebuiltIndex) {
       if (std::find(c.positions.begin(), c.positions.end(), i) == c.positions.end())
         kept.push_back(start[i]);
     ASSERT_EQ(list.Entries(), kept) << c.what;
-    const PuzzleIndex rebuilt(kept);
-    for (const std::string& q : queries)
-      for (const int32_t index : {-1, 0, 1, 2, 4})
-        for (const bool skip : {false, true})
-          EXPECT_EQ(Lookup(list, q, skip, index), Lookup(rebuilt, q, skip, index))
-              << c.what << ": \"" << q << "\" skip " << skip << " index " << index;
+    expectSameAnswers(list, c.what);
     // Later edits still find their way: an append after the erase is found where it lands.
     list.Append(kPuzzle);
-    EXPECT_EQ(Lookup(list, other, false, -1), Lookup(PuzzleIndex(list.Entries()), other, false, -1))
-        << c.what;
+    expectSameAnswers(list, std::string(c.what) + ", then an append");
+
+    // A run of positions erased as a range answers the same.
+    const bool run =
+        !c.positions.empty() && c.positions.back() - c.positions.front() + 1 == c.positions.size();
+    if (!run) continue;
+    PuzzleIndex ranged(start);
+    ranged.Erase(c.positions.front(), c.positions.back() + 1);
+    ASSERT_EQ(ranged.Entries(), kept) << c.what;
+    expectSameAnswers(ranged, std::string(c.what) + " as a range");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -515,23 +516,40 @@ TEST_P(PeImage, TruncatedAtEveryByte) {
   }
 }
 
-// Any single byte of the headers and the tree set to any of a few values: no crash, and
-// whatever opens answers every query.
+// Any single byte of the headers and the tree set to any of a few values: the image is refused,
+// or whatever opens answers every query from inside the image it was given.
 TEST_P(PeImage, EverySingleByteCorruption) {
   PeLayout L = BuildPeImage(Sample(), GetParam());
   for (size_t at = 0; at < L.TreeEnd; ++at) {
     for (uint8_t v : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x80}, uint8_t(L.Bytes[at] ^ 1)}) {
       Bytes b = L.Bytes;
       b[at] = v;
+      // The module keeps the image it is given: the vector's buffer moves into it.
+      const auto begin = reinterpret_cast<uintptr_t>(b.data());
+      const auto end = begin + b.size();
       auto m = PeResourceModule::Parse(std::move(b));
       if (!m) continue;
+      SCOPED_TRACE("byte " + std::to_string(at) + " set to " + std::to_string(v));
       for (uint32_t type : {kRtBitmap, kRtString, kRtRcData})
         for (uint32_t id : m->ResourceIds(type)) {
-          if (auto r = m->FindResource(type, id)) {
-            if (type == kRtBitmap) DecodeDib(*r);
+          const auto r = m->FindResource(type, id);
+          if (!r) continue;
+          const auto first = reinterpret_cast<uintptr_t>(r->data());
+          ASSERT_TRUE(first >= begin && first <= end && r->size() <= end - first)
+              << "resource " << type << "/" << id << " of " << r->size() << " bytes at "
+              << first - begin << " lies outside the image of " << end - begin;
+          if (type == kRtBitmap) DecodeDib(*r);
+          if (type == kRtRcData) {
+            EXPECT_EQ(m->LoadRCData(id), Bytes(r->begin(), r->end()));
           }
-          if (type == kRtString)
-            for (uint32_t s = 0; s < 16; ++s) m->LoadString(((id - 1) << 4) + s);
+          if (type != kRtString) continue;
+          for (uint32_t s = 0; s < 16; ++s) {
+            // At most three bytes of UTF-8 for each UTF-16 unit of the block.
+            const auto text = m->LoadString(((id - 1) << 4) + s);
+            if (text) {
+              EXPECT_LE(2 * text->size(), 3 * r->size()) << "string " << (((id - 1) << 4) + s);
+            }
+          }
         }
     }
   }

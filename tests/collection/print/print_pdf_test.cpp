@@ -402,6 +402,37 @@ TEST_F(PrintPdfTest, ThePointerIsBusyWhileTheDocumentIsMade) {
   EXPECT_EQ(shape(), std::nullopt);
 }
 
+// A PDF printer whose file cannot be made ends in its error state, whatever the drawing made
+// of the refused document: the print is a failure, and what stands at that name stays.
+TEST_F(PrintPdfTest, APrinterThatCannotMakeItsFileReportsFailure) {
+  const std::string folder = Pdf("folder.pdf");
+  std::filesystem::create_directory(folder);
+  test::WriteFileBytesForTest(folder + "/inside", "kept");
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"a folder of that name", folder},
+      {"in a folder that does not exist", Pdf("missing/new.pdf")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string refused = "(not refused)";
+    const bool printed = PrintOnQPrinter(FileTarget(c.file, false), [&](PrintDevice& d) {
+      try {
+        PrintListDocument(d, engine_, three_, TPrintOptions{}, "2.0.0.1");
+      } catch (const PrintError& e) {
+        refused = e.what();
+      }
+    });
+    EXPECT_EQ(refused, kDocumentRefusedText);
+    EXPECT_FALSE(printed);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(test::ReadFileBytesForTest(folder + "/inside"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(Pdf("missing")));
+}
+
 TEST_F(PrintPdfTest, APrintedFileIsCompleteAndFollowsTheUmask) {
   const mode_t before = ::umask(022);
   PrintList(Pdf("new.pdf"), TPrintOptions{});

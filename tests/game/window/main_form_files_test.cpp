@@ -403,7 +403,6 @@ TEST_F(MainFormFiles, DuringAnAutomaticRun) {
 
   // Saving is refused before any dialog opens.
   form->Files().Action_Files_SaveExecute();
-  QTest::qWait(50);
   EXPECT_EQ(modalsSeen, 0);
 
   // Opening asks first, since the clock runs, and then waits for the run's end.

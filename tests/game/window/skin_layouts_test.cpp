@@ -223,5 +223,34 @@ TEST_F(SkinLayouts, TheDockedStatusBarSitsUnderTheWindowOfEachSkin) {
   EXPECT_EQ(under(windows), QPoint(0, 0));
 }
 
+// A skin one pixel taller is centred at the same place on the 1024-pixel screen: the window
+// reports no move, and the docked bar still follows the new bottom edge.
+TEST_F(SkinLayouts, TheDockedStatusBarFollowsASkinOfAnotherHeightWhileTheWindowStays) {
+  ASSERT_NO_FATAL_FAILURE(BuiltInOfHeight(696, u"Knapp").Write(settings.Path(), "NbSkinKnapp.dll"));
+  settings.options.DockingStateWnd = true;
+  settings.options.ShowStateWnd = true;
+  NumbraWindows windows(Context());
+  TSudokuMainForm& main = windows.MainForm();
+  main.SetOnTerminate([] {});
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  TStateWnd& bar = windows.StateWnd();
+  const QPoint place = main.pos();
+  ASSERT_EQ(bar.pos(), place + QPoint(0, main.height()));
+
+  TOptionWnd& options = windows.OptionWnd();
+  options.BitBtn_SkinsClick();
+  QListView* list = options.Form().ListBox_Skins;
+  for (const int height : {696, 695}) {
+    list->setCurrentIndex(list->model()->index(height == 696 ? 1 : 0, 0));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main.height(), height);
+    ASSERT_EQ(main.pos(), place) << "the window moved: this is not the case looked at";
+    EXPECT_EQ(bar.pos(), place + QPoint(0, height)) << "skin " << height << " high";
+  }
+  main.close();
+  EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
 }  // namespace nb

@@ -34,6 +34,7 @@
 #include "platform/mask_region.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/server_keyboard.h"
 #include "tests/support/wait_for.h"
 #include "tests/support/x11_test_main.h"
 #include "ui_option_wnd.h"
@@ -106,6 +107,23 @@ TEST_F(X11Window, TheWindowHasTheSkinsShape) {
   SetErrorBoxHook(nullptr);
 }
 
+// Counts the activations a window receives.
+class ActivationCount : public QObject {
+ public:
+  explicit ActivationCount(QWidget& w) : window_(w) { window_.installEventFilter(this); }
+  ~ActivationCount() override { window_.removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::WindowActivate) ++count;
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+};
+
 TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsReshape) {
   testing::TempSettings settings;
   settings.options.DockingStateWnd = true;
@@ -127,15 +145,27 @@ TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsR
   ASSERT_TRUE(WaitFor([&] { return options.isActiveWindow(); }))
       << "the options window did not become active";
 
-  // The activation changes of the bar arrive late; the window outlives them.
+  // The activation changes of the bar arrive late; the window outlives them. Each turn ends
+  // once the bar's activation has arrived and the server and the program agree that the options
+  // window has the keyboard, or the window is gone.
+  test::ServerKeyboard keyboard(qEnvironmentVariable("DISPLAY").toStdString());
+  auto optionsHaveTheKeyboard = [&] {
+    return options.isActiveWindow() && keyboard.FocusWindow() == options.winId();
+  };
   for (bool shown : {false, true}) {
+    ActivationCount bar(windows.StateWnd());
     QTest::mouseClick(f.CheckBox_StateWndAutostart, Qt::LeftButton);
     // A window manager hands the new bar the focus a moment later.
     if (shown)
       QTimer::singleShot(50, &windows.StateWnd(), [&] { windows.StateWnd().activateWindow(); });
     EXPECT_TRUE(WaitFor([&] { return windows.StateWnd().isVisible() == shown; }))
         << "the status bar did not " << (shown ? "come" : "go");
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return (bar.count > 0 || !shown) && (optionsHaveTheKeyboard() || !options.isVisible());
+        },
+        60000))
+        << "the activation did not settle (" << shown << ")";
     EXPECT_TRUE(options.isVisible()) << shown;
   }
 
