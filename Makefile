@@ -1,6 +1,7 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, starts the game
 #   make test  installs what is missing, builds, runs every test
+#   make install PREFIX=~/.local  installs both programs for one user (default /usr/local)
 BUILD     ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
@@ -10,7 +11,7 @@ ifneq ($(CCACHE),)
 LAUNCHER := -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 
-.PHONY: all deps configure build run maskwright test bench fuzz format clean
+.PHONY: all deps configure build run maskwright test install bench fuzz format clean
 
 all: build
 
@@ -33,6 +34,14 @@ maskwright: configure
 
 test: build
 	@bash tools/test.sh $(BUILD) $(JOBS)
+
+# The installed programs: an optimised build without sanitizers in build-release/, installed
+# under PREFIX (default /usr/local; ~/.local for a user of their own).
+PREFIX ?= /usr/local
+install: deps
+	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUMBRA_BUILD_TESTS=OFF -DNUMBRA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
+	@cmake --build build-release -j $(JOBS)
+	@cmake --install build-release --prefix $(patsubst ~%,$(HOME)%,$(PREFIX))
 
 # Benchmarks need an optimised build without sanitizers.
 bench: deps
@@ -66,4 +75,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) build-bench build-fuzz build-release

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_rows.h"
 #include "bench/bench_support.h"
 #include "engine/board.h"
 #include "engine/engine.h"
@@ -141,7 +142,7 @@ void BM_SilentSolveAgainstTdoku(benchmark::State& state, TdokuSolve tdoku) {
 }
 
 // Registered only when a tdoku library is named and holds the solver.
-const bool kTdokuRegistered = [] {
+bool RegisterAgainstTdoku() {
   const char* path = std::getenv("NUMBRA_TDOKU_LIB");
   if (!path || !*path) return false;
   void* lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
@@ -155,7 +156,7 @@ const bool kTdokuRegistered = [] {
       ->Iterations(9)
       ->Unit(benchmark::kMillisecond);
   return true;
-}();
+}
 
 void BM_GenerateGrid(benchmark::State& state) {
   GameState g;
@@ -220,4 +221,11 @@ BENCHMARK(BM_Reducer2000ms)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The in-process solve against tdoku is the one row with a target; the other suites print
+// their figures for comparison between builds.
+int main(int argc, char** argv) {
+  std::vector<nb::bench::CounterRow> rows;
+  if (RegisterAgainstTdoku())
+    rows.push_back({"BM_SilentSolveAgainstTdoku", "ratio", "solve_against_tdoku", 1.5});
+  return nb::bench::RunWithRows(argc, argv, rows);
+}

@@ -1,12 +1,14 @@
 // Starts a program on the X display and waits, without polling, until the window titled Name
 // is first drawn into (an X Damage report on it); then prints the milliseconds since the start,
-// the program's resident memory in KiB and the number of shared libraries it has loaded, ends
-// the program and exits 0. Exits 1 with a message when the program ends first or the time runs
-// out. The program's standard output goes to /dev/null; its standard error is passed on.
-// Usage: first_paint NAME TIMEOUT_MS PROGRAM [ARGUMENTS...]
+// the program's resident memory in KiB, the number of shared libraries it has loaded and the
+// processor time its threads have used in milliseconds, ends the program and exits 0. Exits 1 with
+// a message when the program ends first or the time runs out. The program's standard output goes to
+// /dev/null; its standard error is passed on. Usage: first_paint NAME TIMEOUT_MS PROGRAM
+// [ARGUMENTS...]
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -65,6 +67,23 @@ size_t SharedLibraries(pid_t pid) {
     if (path.find(".so", base) != std::string::npos) libraries.insert(path);
   }
   return libraries.size();
+}
+
+// The processor time of the program's threads so far (the scheduler's nanoseconds on a CPU,
+// finer than the clock ticks of /proc/<pid>/stat).
+double ProcessorMs(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  double ns = 0;
+  if (DIR* dir = ::opendir(tasks.c_str())) {
+    while (const dirent* task = ::readdir(dir)) {
+      if (task->d_name[0] == '.') continue;
+      std::ifstream stat(tasks + "/" + task->d_name + "/schedstat");
+      double onCpu = 0;
+      if (stat >> onCpu) ns += onCpu;
+    }
+    ::closedir(dir);
+  }
+  return ns / 1e6;
 }
 
 int Fail(const char* what, pid_t child) {
@@ -129,7 +148,8 @@ int main(int argc, char** argv) {
         if (WindowName(c, drawn->drawable) == name) {
           const long ms =
               std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
-          std::printf("%ld %ld %zu\n", ms, ResidentKiB(child), SharedLibraries(child));
+          std::printf("%ld %ld %zu %.1f\n", ms, ResidentKiB(child), SharedLibraries(child),
+                      ProcessorMs(child));
           std::fflush(stdout);
           std::free(event);
           ::kill(child, SIGTERM);

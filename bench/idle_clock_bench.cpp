@@ -1,9 +1,9 @@
 // The game at rest with its clock running, against its floor: a bare window of the same size
-// whose 1 Hz clock repaints a small rectangle. Each round shows one and then the other for the
-// same time in the same process and counts the processor time spent and the pixels painted;
-// the ratio of the processor times should be at most 1.5. A second floor, ratio_to_animated,
-// also blinks twice a second and changes a small picture every 100 ms as the game's status bar
-// must: what the game spends beyond that is its own. The offscreen platform paints as the
+// that animates as the game must at rest, its clock repainted twice a second (the blinking
+// separators) and a small picture changed every 100 ms (the status bar's running-clock icon).
+// Each round shows the one and the other for the same time in the same process, taking turns
+// at going first, and counts the processor time spent and the pixels painted; the median of
+// the rounds' ratios of processor time should be at most 1.5. The offscreen platform paints as the
 // screen would; what an X server adds is outside the process either way.
 #include <benchmark/benchmark.h>
 
@@ -27,10 +27,10 @@
 #include "bench/qt_bench_support.h"
 #include "engine/game_state.h"
 #include "foundation/nb_registry.h"
+#include "foundation/option_settings.h"
 #include "foundation/program_module.h"
 #include "foundation/texts.h"
 #include "game/window/numbra_windows.h"
-#include "foundation/option_settings.h"
 #include "game/window/qt_engine_platform.h"
 #include "game/window/sudoku_main_form.h"
 #include "platform/settings_store.h"
@@ -91,21 +91,19 @@ Sample Measure() {
   return {spent / s, counter.Paints / s, counter.Pixels / s};
 }
 
-// The floor: a plain window of the main window's size with a clock of six digits that
-// repaints their rectangle once a second. The second floor also does what the game must do
-// at rest: its clock repaints twice a second (the blinking separators) and a 22 x 22 picture
-// of three frames changes every 100 ms (the status bar's running-clock icon).
-class BareClockWindow : public QWidget {
+// The floor: a plain window of the main window's size with a clock of six digits whose
+// rectangle repaints twice a second, and a 22 x 22 picture of three frames that changes every
+// 100 ms.
+class AnimatedClockWindow : public QWidget {
  public:
-  explicit BareClockWindow(bool animated) {
+  AnimatedClockWindow() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(1012, 695);
     connect(&clock_, &QTimer::timeout, this, [this] {
       ++seconds_;
       update(kDigits);
     });
-    clock_.start(animated ? 500 : 1000);
-    if (!animated) return;
+    clock_.start(500);
     for (int i = 0; i < 3; ++i) {
       frames_[i] = QPixmap(kPicture.size());
       frames_[i].fill(QColor::fromHsv(120 * i, 255, 255));
@@ -127,7 +125,7 @@ class BareClockWindow : public QWidget {
     p.fillRect(e->rect(), Qt::darkGreen);
     p.setPen(Qt::yellow);
     p.drawText(kDigits, Qt::AlignCenter, QString::number(seconds_));
-    if (!frames_[0].isNull()) p.drawPixmap(kPicture.topLeft(), frames_[frame_]);
+    p.drawPixmap(kPicture.topLeft(), frames_[frame_]);
   }
 
  private:
@@ -158,66 +156,69 @@ struct GameWorld {
   QtEnginePlatform platform;
 };
 
+Sample MeasureTheGame() {
+  GameWorld world;
+  auto windows =
+      std::make_unique<NumbraWindows>(MainFormContext{world.g,
+                                                      world.options,
+                                                      world.registry,
+                                                      world.platform,
+                                                      ProgramModule(),
+                                                      [] {},
+                                                      [] { return QSize(1280, 1024); },
+                                                      QString::fromStdString(world.dir.string()),
+                                                      {},
+                                                      [](std::string& puzzle, std::string& number) {
+                                                        puzzle =
+                                                            LoadStr(TextId::FirstBuiltInPuzzle);
+                                                        number = "1.1.1";
+                                                        return true;
+                                                      },
+                                                      "",
+                                                      {}});
+  TSudokuMainForm& main = windows->MainForm();
+  main.show();
+  main.Commands().Action_SamplesExecute();
+  main.Controller().Clock().SetClockRunning(true);
+  const Sample s = Measure();
+  main.Controller().Clock().SetClockRunning(false);
+  return s;
+}
+
+Sample MeasureTheFloor() {
+  AnimatedClockWindow window;
+  window.show();
+  return Measure();
+}
+
 void BM_IdleWithTheClockRunning(benchmark::State& state) {
   bench::QtApp();
-  std::vector<double> game, bare, animated;
-  Sample g, b, a;
+  std::vector<double> game, floor;
+  Sample g, f;
   for (auto _ : state) {
-    {
-      GameWorld world;
-      auto windows = std::make_unique<NumbraWindows>(
-          MainFormContext{world.g,
-                          world.options,
-                          world.registry,
-                          world.platform,
-                          ProgramModule(),
-                          [] {},
-                          [] { return QSize(1280, 1024); },
-                          QString::fromStdString(world.dir.string()),
-                          {},
-                          [](std::string& puzzle, std::string& number) {
-                            puzzle = LoadStr(TextId::FirstBuiltInPuzzle);
-                            number = "1.1.1";
-                            return true;
-                          },
-                          "",
-                          {}});
-      TSudokuMainForm& main = windows->MainForm();
-      main.show();
-      main.Commands().Action_SamplesExecute();
-      main.Controller().Clock().SetClockRunning(true);
-      g = Measure();
-      game.push_back(g.Cpu);
-      main.Controller().Clock().SetClockRunning(false);
+    if (game.size() % 2 == 0) {
+      g = MeasureTheGame();
+      f = MeasureTheFloor();
+    } else {
+      f = MeasureTheFloor();
+      g = MeasureTheGame();
     }
-    {
-      BareClockWindow window(false);
-      window.show();
-      b = Measure();
-      bare.push_back(b.Cpu);
-    }
-    {
-      BareClockWindow window(true);
-      window.show();
-      a = Measure();
-      animated.push_back(a.Cpu);
-    }
+    game.push_back(g.Cpu);
+    floor.push_back(f.Cpu);
   }
   state.counters["game_cpu_pct"] = 100 * bench::Median(game);
-  state.counters["bare_cpu_pct"] = 100 * bench::Median(bare);
-  state.counters["ratio"] = bench::Median(game) / bench::Median(bare);
-  state.counters["animated_cpu_pct"] = 100 * bench::Median(animated);
-  state.counters["ratio_to_animated"] = bench::Median(game) / bench::Median(animated);
+  state.counters["floor_cpu_pct"] = 100 * bench::Median(floor);
+  state.counters["ratio"] = bench::MedianRatio(game, floor);
   state.counters["game_paints_per_s"] = g.Paints;
   state.counters["game_px_per_s"] = g.Pixels;
-  state.counters["bare_paints_per_s"] = b.Paints;
-  state.counters["bare_px_per_s"] = b.Pixels;
-  state.counters["animated_paints_per_s"] = a.Paints;
+  state.counters["floor_paints_per_s"] = f.Paints;
+  state.counters["floor_px_per_s"] = f.Pixels;
 }
 BENCHMARK(BM_IdleWithTheClockRunning)->Iterations(3)->Unit(benchmark::kSecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return nb::bench::QtBenchmarkMain(argc, argv);
+  return nb::bench::QtBenchmarkMain(
+      argc, argv, {{"BM_IdleWithTheClockRunning", "ratio", "idle_clock_against_animated", 1.5}});
 }

@@ -1,5 +1,6 @@
 // The own-list import at the players' scale: a file of 10,000 new puzzles into an own list of
-// 10,000, every line tested for duplicates and solved (target: at most 2 s).
+// 10,000, every line tested for duplicates and solved, into a list in memory and into the
+// settings store; and the latter against its floor, the row with a target.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_rows.h"
 #include "bench/bench_support.h"
 #include "collection/own_list.h"
 #include "collection/own_puzzle_settings.h"
@@ -122,9 +124,9 @@ std::unique_ptr<SettingsStore> StoreWithOwnList(const std::string& storeFile,
 
 // The import into the settings store against its floor, measured in the same run, in turn
 // first and second: the same import into a list held in memory (every line solved and looked
-// up) plus one write of the settings file it ends with. The ratio should be at most 1.5. On a
-// loaded machine the processor time of the two (cpu_ratio; the waits for the disk left out of
-// both) is the steadier figure.
+// up) plus one write of the settings file it ends with. The median of the rounds' ratios of
+// processor time (cpu_ratio; the waits for the disk left out of both, the steadier figure on a
+// loaded machine) should be at most 1.5; ratio is the same in wall-clock time.
 void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
   const auto puzzles = test::DistinctPuzzles(kListSize + kFileLines, 20240601);
   const std::vector<std::string> stored(puzzles.begin(), puzzles.begin() + kListSize);
@@ -167,12 +169,16 @@ void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
   }
   state.counters["import_ms"] = bench::Median(imports);
   state.counters["floor_ms"] = bench::Median(floors);
-  state.counters["ratio"] = bench::Median(imports) / bench::Median(floors);
-  state.counters["cpu_ratio"] = bench::Median(importsCpu) / bench::Median(floorsCpu);
+  state.counters["ratio"] = bench::MedianRatio(imports, floors);
+  state.counters["cpu_ratio"] = bench::MedianRatio(importsCpu, floorsCpu);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ImportIntoSettingsAgainstTheFloor)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return nb::bench::RunWithRows(argc, argv,
+                                {{"BM_ImportIntoSettingsAgainstTheFloor", "cpu_ratio",
+                                  "own_list_import_into_settings", 1.5}});
+}

@@ -8,7 +8,9 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <vector>
 
+#include "bench/bench_rows.h"
 #include "bench/bench_support.h"
 
 namespace nb::bench {
@@ -25,18 +27,21 @@ inline QApplication& QtApp() {
   return *QtAppSlot();
 }
 
-inline int QtBenchmarkMain(int argc, char** argv) {
+// Runs the suite inside a Qt application, then prints its rows (bench_rows.h).
+inline int QtBenchmarkMain(int argc, char** argv, const std::vector<CounterRow>& rows = {}) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const RowOptions options(argc, argv);
   benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   static char name[] = "numbra-bench";
   int app_argc = 1;
   char* app_argv[] = {name, nullptr};
   QApplication app(app_argc, app_argv);
   QtAppSlot() = &app;
-  benchmark::RunSpecifiedBenchmarks();
+  const int status = RunSuiteWithRows(options, rows);
   benchmark::Shutdown();
   QtAppSlot() = nullptr;
-  return 0;
+  return status;
 }
 
 }  // namespace nb::bench

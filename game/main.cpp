@@ -2,14 +2,15 @@
 #include <QApplication>
 
 #include "foundation/nb_messages.h"
+#include "foundation/option_settings.h"
 #include "foundation/program_module.h"
 #include "game/app_startup.h"
 #include "game/window/numbra_application.h"
 #include "game/window/numbra_windows.h"
-#include "foundation/option_settings.h"
 #include "game/window/qt_engine_platform.h"
 #include "platform/shortcut_suppressor.h"
 #include "platform/single_instance.h"
+#include "platform/x11_platform.h"
 #include "resources/text_ids.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr int kHandOverTimeoutMs = 10000;
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!nb::SelectX11Platform("Numbra")) return 1;
   nb::NumbraApplication app(argc, argv);
   // The modules start up, in every copy.
   nb::NumbraApp numbra(app);

@@ -11,10 +11,14 @@ struct FontSubstitution {
   const char* Installed;
 };
 
-// Liberation Sans has the metrics of Arial; for "MS Sans Serif" the form font narrows it.
+// Liberation Sans has the metrics of Arial, Liberation Serif those of Times New Roman; for
+// "MS Sans Serif" the form font narrows Liberation Sans. Arial Black is a face of its own, of
+// which Lato Black comes closest.
 constexpr FontSubstitution kSubstitutions[] = {
     {kFormFontFamily, "Liberation Sans"},
     {"Arial", "Liberation Sans"},
+    {"Arial Black", "Lato Black"},
+    {"Times New Roman", "Liberation Serif"},
 };
 
 }  // namespace

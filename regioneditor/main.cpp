@@ -2,11 +2,13 @@
 #include <QApplication>
 
 #include "platform/settings_store.h"
+#include "platform/x11_platform.h"
 #include "regioneditor/mw_application.h"
 #include "regioneditor/mw_main.h"
 #include "regioneditor/mw_windows.h"
 
 int main(int argc, char** argv) {
+  if (!nb::SelectX11Platform("Maskwright")) return 1;
   QApplication app(argc, argv);
   mw::PrepareMaskwrightApplication(app);
   // The picture window may still be shown: closing the main window ends the program.

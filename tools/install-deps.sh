@@ -14,6 +14,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   xvfb xauth xdotool x11-utils x11-xkb-utils libxcb-xkb-dev libxcb-damage0-dev openbox
+  qt6-wayland weston desktop-file-utils
   fonts-liberation2 fonts-lato
   libuemf-dev emf2svg librsvg2-bin python3
   python3-pil netpbm

@@ -9,6 +9,7 @@
 
 #include "collection/bitmap/bitmap_size_dlg.h"
 #include "collection/bitmap/bmp_writer.h"
+#include "platform/busy_cursor.h"
 #include "platform/file_io.h"
 #include "platform/message_dialog.h"
 
@@ -88,6 +89,8 @@ void WriteBoardBitmap(const QString& fileName, int width, int height, int pixelF
           .arg(width)
           .arg(height);
 
+  // A picture of the widest size takes many seconds.
+  const BusyCursor busy;
   const BmpFrame frame{width, height, pixelsPerMetre};
   const size_t pixelBytes =
       static_cast<size_t>(QImage::toPixelFormat(DrawingFormat(pixelFormat)).bitsPerPixel() / 8);

@@ -22,6 +22,7 @@
 #include "foundation/nb_messages.h"
 #include "foundation/nb_registry.h"
 #include "foundation/texts.h"
+#include "platform/busy_cursor.h"
 #include "platform/error_box.h"
 #include "platform/key_translator.h"
 #include "resources/text_ids.h"
@@ -333,7 +334,12 @@ void TUserDefDlg::RunAutomatic() {
   Button_Swap->setText(Str(TextId::RepeatButtonCaption));
   Button_Swap->setEnabled(false);
   Button_Clear->setEnabled(false);
-  if (!editor_->GenerateGrid()) {
+  bool generated = false;
+  {
+    const BusyCursor busy;
+    generated = editor_->GenerateGrid();
+  }
+  if (!generated) {
     MessageDlgId(TextId::GeneratorTimedOut, MsgDlgType::Error, mbOK, this);
     noTimeLimit_ = false;
     Button_AutoCreate->setEnabled(true);
@@ -347,6 +353,8 @@ void TUserDefDlg::RunAutomatic() {
   int32_t best = kCellCount;
   {
     const ScopedValue running(running_, true);
+    // A run without a time limit waits for the player's "Stopp".
+    const BusyCursor busy(noTimeLimit_ ? Qt::BusyCursor : Qt::WaitCursor);
     best = editor_->ReduceGivens(noTimeLimit_, this);
   }
   Label_BesteMoeglichkeit->setVisible(false);

@@ -7,6 +7,7 @@
 
 #include "collection/print/dialog_template.h"
 #include "collection/print/print_dialog.h"
+#include "platform/busy_cursor.h"
 #include "platform/file_dialog_details.h"
 #include "platform/file_errors.h"
 #include "platform/file_io.h"
@@ -77,6 +78,8 @@ std::optional<PrintJobTarget> RunPrintDialog(const char* templateName, QWidget* 
 
 void PrintToTarget(const PrintJobTarget& target, const std::function<void(PrintDevice&)>& print,
                    const DocumentPrinter& printer) {
+  // A list of thousands of puzzles takes its time.
+  const BusyCursor busy;
   if (target.FileName.isEmpty()) {
     (void)printer(target, print);
     return;

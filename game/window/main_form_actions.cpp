@@ -13,6 +13,7 @@
 #include "game/commands/play_commands.h"
 #include "game/window/main_form_files.h"
 #include "platform/error_box.h"
+#include "platform/shortcut_suppressor.h"
 
 namespace nb {
 
@@ -39,6 +40,7 @@ struct ActionRow {
   Run run = nullptr;
   int tag = -1;  // the action's data, -1 for none
   bool unavailable = false;
+  bool actsDuringRun = false;  // its shortcuts act also while a run pumps messages
 };
 
 constexpr int K(QKeyCombination k) {
@@ -63,8 +65,14 @@ const ActionRow kActions[] = {
      [](const MainFormActionTargets& t, int) { Cmd(t).Action_ReturnExecute(); }},
     {"Action_Samples", "", K(Qt::ALT | Qt::Key_V), K(Qt::Key_F2), PlayAction::Action_Samples,
      [](const MainFormActionTargets& t, int) { Cmd(t).Action_SamplesExecute(); }},
-    {"Action_Start", "", K(Qt::ALT | Qt::Key_S), K(Qt::Key_F3), PlayAction::Action_Start,
-     [](const MainFormActionTargets& t, int) { Cmd(t).Action_StartExecute(); }},
+    // Start/Stop: its keys stop a run as its button does.
+    {.name = "Action_Start",
+     .caption = "",
+     .key = K(Qt::ALT | Qt::Key_S),
+     .key2 = K(Qt::Key_F3),
+     .play = PlayAction::Action_Start,
+     .run = [](const MainFormActionTargets& t, int) { Cmd(t).Action_StartExecute(); },
+     .actsDuringRun = true},
     {"Action_Options", "", K(Qt::ALT | Qt::Key_O), 0, PlayAction::Action_Options,
      [](const MainFormActionTargets& t, int) { Cmd(t).Action_OptionsExecute(); }},
     {"Action_Files", "", K(Qt::ALT | Qt::Key_D), 0, PlayAction::Action_Files,
@@ -274,6 +282,7 @@ void MainFormActions::CreateActions() {
         Guarded(&window_, [&] { run(targets_, tag); });
       });
     if (row.unavailable) MarkUnavailable(a);
+    if (row.actsDuringRun) ShortcutSuppressor::ActsDuringPump(a);
   }
   CreateFilesMenu();
   CreateClearMemMenu();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <optional>
 
 #include "collection/bitmap/bitmap_export.h"
 #include "collection/board_exports.h"
@@ -17,6 +18,7 @@
 #include "foundation/nb_messages.h"
 #include "foundation/nb_registry.h"
 #include "foundation/texts.h"
+#include "platform/busy_cursor.h"
 #include "platform/error_box.h"
 #include "platform/file_io.h"
 #include "resources/text_ids.h"
@@ -145,8 +147,13 @@ void GameFiles::SaveGameFile(const QString& fileName, GameFileKind kind) {
 
 void GameFiles::ImportOwnSudokus(const QString& fileName) {
   RunAfterAutoRun([this, path = LocalPath(fileName)] {
-    SettingsOwnPuzzleStore store(c_.Registry.Store());
-    const auto report = nb::ImportOwnSudokus(path, BuiltInPuzzles(), store, c_.GameEngine);
+    std::optional<OwnListReport> report;
+    {
+      // A list of many thousand lines takes seconds; its report comes with the normal pointer.
+      const BusyCursor busy;
+      SettingsOwnPuzzleStore store(c_.Registry.Store());
+      report = nb::ImportOwnSudokus(path, BuiltInPuzzles(), store, c_.GameEngine);
+    }
     if (!report) return;
     QWidget* parent = c_.Window.isVisible() ? &c_.Window : nullptr;
     if (report->Text == TextId::ImportAddedNone)

@@ -20,7 +20,7 @@ QtEnginePlatform::~QtEnginePlatform() {
 }
 
 bool QtEnginePlatform::DispatchOneMessage() {
-  // What the engine dispatches itself goes past the action shortcuts.
+  // What the engine dispatches itself goes past the action shortcuts, all but Start/Stop.
   ShortcutSuppressor::PumpScope pump;
   QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
   if (holdBackInput_) flags |= QEventLoop::ExcludeUserInputEvents;

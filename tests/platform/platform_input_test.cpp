@@ -254,6 +254,32 @@ TEST_F(ShortcutSuppressorTest, DuringThePumpTheKeyReachesTheWindowInstead) {
   EXPECT_EQ(triggered, 1);
 }
 
+// The command that stops a run acts by its keys also during the pump; the others stay held back.
+TEST_F(ShortcutSuppressorTest, AnActionMarkedToActDuringThePumpActs) {
+  auto* stop = new QAction(&window);
+  stop->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::ALT | Qt::Key_S)});
+  stop->setShortcutContext(Qt::WindowShortcut);
+  window.addAction(stop);
+  ShortcutSuppressor::ActsDuringPump(stop);
+  int stops = 0;
+  QObject::connect(stop, &QAction::triggered, [&] { ++stops; });
+  {
+    ShortcutSuppressor::PumpScope pump;
+    QTest::keyClick(&window, Qt::Key_F3);
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(triggered, 0);
+    EXPECT_EQ(keys.presses, 1);
+    // Disabled, it acts no more and its key reaches the window as any other.
+    stop->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_F3);
+    EXPECT_EQ(stops, 2);
+  }
+  QTest::keyClick(&window, Qt::Key_F5);
+  EXPECT_EQ(triggered, 1);
+}
+
 TEST_F(ShortcutSuppressorTest, ADialogOpenedDuringThePumpKeepsItsShortcuts) {
   ShortcutSuppressor::PumpScope pump;
   QDialog dialog(&window);

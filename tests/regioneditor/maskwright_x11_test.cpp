@@ -237,7 +237,10 @@ TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
       env));
   ASSERT_TRUE(editor.waitForFinished(30000)) << "the program did not end";
   EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(editor.exitCode(), 0) << editor.readAllStandardError().toStdString();
+  const std::string errors = editor.readAllStandardError().toStdString();
+  EXPECT_EQ(editor.exitCode(), 0) << errors;
+  // A normal end prints nothing of the leak checker's suppressions.
+  EXPECT_EQ(errors.find("Suppressions used"), std::string::npos) << errors;
   nb::SettingsStore store(storePath);
   EXPECT_EQ(store.ReadInteger(kKey, "WndLeftPos"), 100);
   EXPECT_EQ(store.ReadInteger(kKey, "CrossHair"), 9);

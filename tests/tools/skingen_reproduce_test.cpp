@@ -94,7 +94,8 @@ TEST_F(SkingenOutput, MatchesTheCommittedFiles) {
     const bool antiAliased =
         rel == "bitmaps/100.bmp" || rel == "bitmaps/101.bmp" || rel == "bitmaps/120.bmp" ||
         IsDialogPicture(rel) || rel == "skins/example/normal.bmp" ||
-        rel == "skins/example/extended.bmp" || entry.path().extension() == ".gif";
+        rel == "skins/example/extended.bmp" || entry.path().extension() == ".gif" ||
+        entry.path().extension() == ".png";
     ASSERT_TRUE(antiAliased) << rel << " differs from the committed file";
     if (entry.path().extension() == ".gif") {
       const auto a = Frames(entry.path().string()), b = Frames(committed);
@@ -108,8 +109,8 @@ TEST_F(SkingenOutput, MatchesTheCommittedFiles) {
     }
   }
   // Built-in: 4 bitmaps, 6 tables, 4 icons; the dialog pictures; example: 3 bitmaps, 5 tables,
-  // the region script.
-  EXPECT_EQ(files, 23 + kDialogPictureCount);
+  // the region script; the two programs' icons in two sizes.
+  EXPECT_EQ(files, 23 + kDialogPictureCount + 4);
 }
 
 }  // namespace

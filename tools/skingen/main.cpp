@@ -1,6 +1,6 @@
 // skingen: draws the built-in skin, the dialog texture, the status icons, the collection's
-// dialog pictures and the example skin library's artwork, and writes them with the skin tables
-// into a resources folder.
+// dialog pictures, the example skin library's artwork and the programs' icons, and writes them
+// with the skin tables into a resources folder.
 //
 //   skingen [--preview DIR] RESOURCES_DIR
 //
@@ -20,6 +20,7 @@
 #include "dialog_art.h"
 #include "draw_util.h"
 #include "image_codecs.h"
+#include "program_icons.h"
 #include "region_script.h"
 #include "skin_art.h"
 #include "skin_tables.h"
@@ -294,6 +295,14 @@ int main(int argc, char** argv) {
       }
       p.end();
       strip.save(preview + "/icon-" + QString(icon.fileName).replace(".gif", ".png"));
+    }
+  }
+  for (const ProgramIcon& icon : PaintProgramIcons()) {
+    const QString path = out + "/icons/" + QString::fromStdString(icon.fileName);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!icon.image.save(path, "PNG")) {
+      std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(path));
+      ok = false;
     }
   }
   if (!preview.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QFile>
 #include <QPainter>
 #include <QPushButton>
@@ -17,7 +18,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "collection/bitmap/bitmap_size_dlg.h"
 #include "collection/bitmap/bmp_writer.h"
@@ -231,6 +234,36 @@ TEST_F(BitmapExportTest, PictureWithoutMemoryIsAGermanErrorAndLeavesTheOldFile) 
     EXPECT_EQ(ReadText(PathOf("board.bmp")), "old");
     EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"board.bmp"});
   }
+}
+
+// The widest picture takes many seconds: the pointer is the busy one while it is drawn and
+// written, and comes back after it, also when the drawing throws.
+TEST_F(BitmapExportTest, ThePointerIsBusyWhileThePictureIsMade) {
+  const auto shape = [] {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c ? std::optional<Qt::CursorShape>(c->shape()) : std::nullopt;
+  };
+  std::vector<std::optional<Qt::CursorShape>> during;
+  WriteBoardBitmap(
+      QPathOf("board.bmp"), 40, 40, 6,
+      [&](QPainter& p, int w, int h, int style) {
+        during.push_back(shape());
+        StandInBoard(p, w, h, style);
+      },
+      {}, 0, 10);
+  EXPECT_EQ(during, std::vector<std::optional<Qt::CursorShape>>(4, Qt::WaitCursor));
+  EXPECT_EQ(shape(), std::nullopt);
+
+  during.clear();
+  EXPECT_THROW(WriteBoardBitmap(QPathOf("thrown.bmp"), 40, 40, 6,
+                                [&](QPainter&, int, int, int) {
+                                  during.push_back(shape());
+                                  throw std::runtime_error("drawing failed");
+                                }),
+               std::runtime_error);
+  EXPECT_EQ(during, std::vector<std::optional<Qt::CursorShape>>{Qt::WaitCursor});
+  EXPECT_EQ(shape(), std::nullopt);
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"board.bmp"});
 }
 
 TEST_F(BitmapExportTest, SidesBelowOnePixelAreRefused) {

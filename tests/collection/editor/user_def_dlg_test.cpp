@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,12 @@ const std::string kPuzzle =
 struct WithQtApp {
   WithQtApp() { test::QtApp(); }
 };
+
+// The shape of the pointer the program has put over all its windows, none for the normal one.
+std::optional<Qt::CursorShape> OverridePointer() {
+  const QCursor* c = QGuiApplication::overrideCursor();
+  return c ? std::optional<Qt::CursorShape>(c->shape()) : std::nullopt;
+}
 
 QImage Led(QColor c) {
   QImage img(25, 25, QImage::Format_RGB32);
@@ -239,20 +247,50 @@ TEST_F(UserDefDlgTest, RunWithoutLimitStopsOnStoppAndRefusesToClose) {
   EXPECT_LT(d->TrackBar->minimum(), 81);
 }
 
+// While a puzzle is made, the pointer is the busy one; in a run without a time limit, which only
+// the player's "Stopp" ends, it is the one that still takes clicks.
+TEST_F(UserDefDlgTest, ThePointerIsBusyWhileAPuzzleIsMade) {
+  auto d = Make(false);
+  Show(*d);
+  for (const bool noLimit : {false, true}) {
+    SCOPED_TRACE(noLimit ? "without a time limit" : "with the time limit");
+    shift_ = noLimit;
+    platform_.tickPerDispatch = noLimit ? 0 : 1;
+    std::optional<Qt::CursorShape> during;
+    // A message the reducer dispatches while it runs.
+    platform_.Post([&] {
+      during = OverridePointer();
+      if (noLimit) d->Button_AutoCreate->click();
+    });
+    if (d->Editor().AutoCreate())
+      d->Button_Swap->click();
+    else
+      d->Button_AutoCreate->click();
+    EXPECT_EQ(during, noLimit ? Qt::BusyCursor : Qt::WaitCursor);
+    EXPECT_EQ(OverridePointer(), std::nullopt);
+    EXPECT_EQ(d->Button_AutoCreate->text(), "M&anuell");
+  }
+}
+
 TEST_F(UserDefDlgTest, FailedGenerationReportsAndReturnsToManualMode) {
   auto d = Make(false);
   Show(*d);
   platform_.tickPerRead = 5000;
   QString error;
+  std::optional<Qt::CursorShape> pointerOverBox = Qt::BlankCursor;
   test::OnModal([&](QWidget* w) {
     auto* box = qobject_cast<MessageDialog*>(w);
     if (!box) return false;
     error = box->Text();
+    // The box comes with the normal pointer.
+    pointerOverBox = OverridePointer();
     box->ButtonFor(mrOk)->click();
     return true;
   });
   d->Button_AutoCreate->click();
   EXPECT_EQ(error, "Kein Sudoku in der vorgegebenen Zeit gefunden.");
+  EXPECT_EQ(pointerOverBox, std::nullopt);
+  EXPECT_EQ(OverridePointer(), std::nullopt);
   EXPECT_FALSE(d->Editor().AutoCreate());
   EXPECT_FALSE(d->Editor().SolutionKnown());
   EXPECT_TRUE(d->Button_AutoCreate->isEnabled());

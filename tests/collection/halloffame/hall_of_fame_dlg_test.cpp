@@ -2,6 +2,7 @@
 // dialog, the stored table and the hall-of-fame dialog.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,24 @@ TEST_F(PictureDialogs, NameDialogTakesTheNameAndCloseOnEnter) {
   EXPECT_EQ(dlg.exec(), QDialog::Accepted);
   EXPECT_EQ(dlg.Edit_Name->text(), "Anna");
   EXPECT_EQ(returns.count(), 0);  // the edit never saw the Enter
+}
+
+// The faces the two dialogs ask for are drawn in their installed stand-ins: the name in the
+// heavy Lato Black for "Arial Black", not a thin fallback, the table in Liberation Serif for
+// "Times New Roman".
+TEST_F(PictureDialogs, TheNameAndTheTableShowTheStandInsOfTheirFaces) {
+  TEndGameDlg end(Load);
+  end.Edit_Name->ensurePolished();
+  const QFontInfo name(end.Edit_Name->font());
+  EXPECT_EQ(name.family().toStdString(), "Lato Black");
+  EXPECT_EQ(name.styleName().toStdString(), "Black");
+  EXPECT_EQ(name.pixelSize(), 16);
+  THallOfFameDlg hall(Load);
+  auto* label = hall.findChild<QLabel*>("Label_Names_yellow");
+  label->ensurePolished();
+  const QFontInfo table(label->font());
+  EXPECT_EQ(table.family().toStdString(), "Liberation Serif");
+  EXPECT_EQ(table.styleName().toStdString(), "Bold Italic");
 }
 
 TEST_F(PictureDialogs, EscapeClosesWithoutOk) {

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,7 +13,9 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "collection/mul_div.h"
 #include "collection/print/printing.h"
@@ -360,6 +364,47 @@ TEST_F(PrintPdfTest, APrinterThatReportsAnErrorLeavesTheFileAsItWas) {
   EXPECT_EQ(error, FileCreateErrorText(target, EIO));
   EXPECT_EQ(test::ReadFileBytesForTest(target), "old document");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+}
+
+// The list print takes its time: the pointer is the busy one while the document is made and
+// comes back after it, also when the printer fails or the drawing throws.
+TEST_F(PrintPdfTest, ThePointerIsBusyWhileTheDocumentIsMade) {
+  const auto shape = [] {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c ? std::optional<Qt::CursorShape>(c->shape()) : std::nullopt;
+  };
+  std::optional<Qt::CursorShape> during;
+  const DocumentPrinter watching = [&](const PrintJobTarget& job,
+                                       const std::function<void(PrintDevice&)>& print) {
+    during = shape();
+    return PrintOnQPrinter(job, print);
+  };
+  const auto list = [&](PrintDevice& d) {
+    PrintListDocument(d, engine_, three_, TPrintOptions{}, "2.0.0.1");
+  };
+  PrintToTarget(FileTarget(Pdf("list.pdf"), false), list, watching);
+  EXPECT_EQ(during, Qt::WaitCursor);
+  EXPECT_EQ(shape(), std::nullopt);
+  EXPECT_TRUE(PdfDocumentComplete(test::ReadFileBytesForTest(Pdf("list.pdf"))));
+
+  const DocumentPrinter failing = [&](const PrintJobTarget&,
+                                      const std::function<void(PrintDevice&)>&) {
+    during = shape();
+    return false;
+  };
+  during.reset();
+  EXPECT_THROW(PrintToTarget(FileTarget(Pdf("failed.pdf"), false), list, failing), FileError);
+  EXPECT_EQ(during, Qt::WaitCursor);
+  EXPECT_EQ(shape(), std::nullopt);
+
+  const auto throwing = [&](PrintDevice&) {
+    during = shape();
+    throw std::runtime_error("drawing failed");
+  };
+  during.reset();
+  EXPECT_THROW(PrintToTarget(FileTarget(Pdf("thrown.pdf"), false), throwing), std::runtime_error);
+  EXPECT_EQ(during, Qt::WaitCursor);
+  EXPECT_EQ(shape(), std::nullopt);
 }
 
 TEST_F(PrintPdfTest, APrintedFileIsCompleteAndFollowsTheUmask) {

@@ -3,6 +3,7 @@
 // own-puzzle list exported and imported.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "base/le_bytes.h"
 #include "collection/bitmap/bitmap_size_dlg.h"
@@ -446,6 +448,50 @@ TEST_F(MainFormFiles, TheOwnListIsExportedAndImportedAgain) {
   ExpectAllStepsTaken();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1], LoadStr(TextId::ImportAddedNone));
+}
+
+std::optional<Qt::CursorShape> OverridePointer() {
+  const QCursor* c = QGuiApplication::overrideCursor();
+  return c ? std::optional<Qt::CursorShape>(c->shape()) : std::nullopt;
+}
+
+// A list of many thousand lines takes seconds: the pointer is the busy one while it is read
+// and checked, its report comes with the normal pointer, and so does the error box of a list
+// that cannot be read.
+TEST_F(MainFormFiles, ThePointerIsBusyWhileAListIsImported) {
+  // The pointer at each read of the settings file until the report shows.
+  static std::vector<std::optional<Qt::CursorShape>> reads;
+  static bool reported = false;
+  reads.clear();
+  reported = false;
+  std::ofstream(Path("liste.txt").toStdString(), std::ios::binary) << kNewPuzzle << "\r\n";
+  // Another program's change to the settings file makes the import read it anew.
+  SettingsStore((settings.Path() + "/registry.reg").toStdString())
+      .WriteInteger(kSettingsKey, "Probe", 1);
+  SettingsStore::SetFileReadHook([] {
+    if (!reported) reads.push_back(OverridePointer());
+  });
+  std::optional<Qt::CursorShape> overReport = Qt::BlankCursor;
+  const Step answer = AnswerMessage(mrOk);
+  steps.push_back([&](QWidget* w) {
+    reported = true;
+    overReport = OverridePointer();
+    return answer(w);
+  });
+  form->Files().ImportOwnSudokus(Path("liste.txt"));
+  SettingsStore::SetFileReadHook(nullptr);
+  ExpectAllStepsTaken();
+  EXPECT_EQ(messages, std::vector<std::string>{FormatId(TextId::ImportAddedOne, {int64_t{1}})});
+  ASSERT_FALSE(reads.empty()) << "the import did not read the settings";
+  for (const auto& shape : reads) EXPECT_EQ(shape, Qt::WaitCursor);
+  EXPECT_EQ(overReport, std::nullopt);
+  EXPECT_EQ(OverridePointer(), std::nullopt);
+
+  std::optional<Qt::CursorShape> overError = Qt::BlankCursor;
+  SetErrorBoxHook([&](const QString&) { overError = OverridePointer(); });
+  form->Files().ImportOwnSudokus(Path("fehlt.txt"));
+  EXPECT_EQ(overError, std::nullopt);
+  EXPECT_EQ(OverridePointer(), std::nullopt);
 }
 
 TEST_F(MainFormFiles, NothingAddedCreatesNoListKey) {
