@@ -4,9 +4,8 @@
 // round.
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_rows.h"
@@ -110,7 +109,7 @@ void AgainstTheFloor(benchmark::State& state, Build build) {
   }
   state.counters["build_ms"] = nb::bench::Median(builds);
   state.counters["floor_ms"] = nb::bench::Median(floors);
-  state.counters["ratio"] = nb::bench::Median(builds) / nb::bench::Median(floors);
+  state.counters["ratio"] = nb::bench::MedianRatio(builds, floors);
 }
 
 void BM_MaskAgainstTheFloor(benchmark::State& state) {
@@ -124,33 +123,16 @@ void BM_GameShapeAgainstTheFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_GameShapeAgainstTheFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Keeps the counters of the alternated runs for the summary lines.
-class FloorReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) counters[r.benchmark_name()] = r.counters;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, benchmark::UserCounters> counters;
-};
-
 }  // namespace
 
+// Both should take at most twice the floor's time.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FloorReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  // Both should take at most twice the floor's time.
-  for (const char* bench : {"BM_MaskAgainstTheFloor", "BM_GameShapeAgainstTheFloor"})
-    for (const char* n : {"1000", "10000"}) {
-      const auto run = reporter.counters.find(std::string(bench) + "/" + n);
-      if (run == reporter.counters.end()) continue;
-      const std::string what =
-          std::string(bench) == "BM_MaskAgainstTheFloor" ? "mask" : "game_shape";
-      nb::bench::ReportRow("maskwright_" + what + "_" + n + "_regions_vs_pairwise_union",
-                           run->second["ratio"].value, 2.0);
-    }
-  benchmark::Shutdown();
-  return 0;
+  std::vector<nb::bench::CounterRow> rows;
+  for (const auto& [bench, what] : {std::pair{"BM_MaskAgainstTheFloor", "mask"},
+                                    std::pair{"BM_GameShapeAgainstTheFloor", "game_shape"}})
+    for (const char* n : {"1000", "10000"})
+      rows.emplace_back(std::string(bench) + "/" + n, "ratio",
+                        std::string("maskwright_") + what + "_" + n + "_regions_vs_pairwise_union",
+                        2.0);
+  return nb::bench::RunWithRows(argc, argv, rows);
 }
