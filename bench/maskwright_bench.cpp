@@ -1,14 +1,14 @@
 // Region editor benchmarks at the user's scale: projects and scripts of 10,000 regions, and the
-// mask of many regions against its floor, Qt's polygon regions united pairwise, both timed in
-// turn in every round.
+// mask of many regions and the game's shape of them (which the preview shows and the script is
+// checked by) against their floor, Qt's polygon regions united pairwise, timed in turn in every
+// round.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/bench_rows.h"
 #include "bench/bench_support.h"
 #include "regioneditor/project_file.h"
 #include "regioneditor/region_mask.h"
@@ -88,55 +88,51 @@ void BM_PairwiseUnionFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_PairwiseUnionFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The mask against its floor, one after the other in every round, so that the machine's load
-// and its clock speed fall on both alike; processor time of this thread, page faults included.
-// The ratio should be at most 2.
-void BM_MaskAgainstTheFloor(benchmark::State& state) {
+// Build, one after the other with the floor in every round, so that the machine's load and its
+// clock speed fall on both alike; processor time of this thread, page faults included.
+template <typename Build>
+void AgainstTheFloor(benchmark::State& state, Build build) {
   using nb::bench::ThreadCpuMs;
   const TRegionList regions = MakeRegions(static_cast<int>(state.range(0)));
   // Warm: the first build of a run pays for the cold caches, whichever it is.
-  benchmark::DoNotOptimize(BuildMask(regions, 1000, 1000).rectCount());
+  benchmark::DoNotOptimize(build(regions));
   benchmark::DoNotOptimize(PairwiseUnionMask(regions));
-  std::vector<double> masks, floors;
+  std::vector<double> builds, floors;
   for (auto _ : state) {
     const double t0 = ThreadCpuMs();
-    benchmark::DoNotOptimize(BuildMask(regions, 1000, 1000).rectCount());
+    benchmark::DoNotOptimize(build(regions));
     const double t1 = ThreadCpuMs();
     benchmark::DoNotOptimize(PairwiseUnionMask(regions));
     const double t2 = ThreadCpuMs();
-    masks.push_back(t1 - t0);
+    builds.push_back(t1 - t0);
     floors.push_back(t2 - t1);
   }
-  state.counters["mask_ms"] = nb::bench::Median(masks);
+  state.counters["build_ms"] = nb::bench::Median(builds);
   state.counters["floor_ms"] = nb::bench::Median(floors);
-  state.counters["ratio"] = nb::bench::Median(masks) / nb::bench::Median(floors);
+  state.counters["ratio"] = nb::bench::MedianRatio(builds, floors);
+}
+
+void BM_MaskAgainstTheFloor(benchmark::State& state) {
+  AgainstTheFloor(state, [](const TRegionList& r) { return BuildMask(r, 1000, 1000).rectCount(); });
 }
 BENCHMARK(BM_MaskAgainstTheFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Keeps the counters of the alternated runs for the summary lines.
-class FloorReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) counters[r.benchmark_name()] = r.counters;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, benchmark::UserCounters> counters;
-};
+// Each list built alone and the one cut from the other, as the game does.
+void BM_GameShapeAgainstTheFloor(benchmark::State& state) {
+  AgainstTheFloor(state, [](const TRegionList& r) { return GameWindowShape(r, 1000, 1000).Rects; });
+}
+BENCHMARK(BM_GameShapeAgainstTheFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// Both should take at most twice the floor's time.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FloorReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* n : {"1000", "10000"}) {
-    const auto run = reporter.counters.find(std::string("BM_MaskAgainstTheFloor/") + n);
-    if (run == reporter.counters.end()) continue;
-    auto& c = run->second;
-    std::printf("mask of %s regions: %.3f ms, pairwise union %.3f ms, ratio %.2f (target <= 2)\n",
-                n, c["mask_ms"].value, c["floor_ms"].value, c["ratio"].value);
-  }
-  benchmark::Shutdown();
-  return 0;
+  std::vector<nb::bench::CounterRow> rows;
+  for (const auto& [bench, what] : {std::pair{"BM_MaskAgainstTheFloor", "mask"},
+                                    std::pair{"BM_GameShapeAgainstTheFloor", "game_shape"}})
+    for (const char* n : {"1000", "10000"})
+      rows.emplace_back(std::string(bench) + "/" + n, "ratio",
+                        std::string("maskwright_") + what + "_" + n + "_regions_vs_pairwise_union",
+                        2.0);
+  return nb::bench::RunWithRows(argc, argv, rows);
 }

@@ -48,7 +48,7 @@ struct Channel {
 
 class Decoder {
  public:
-  explicit Decoder(std::span<const uint8_t> d) : d_(d) {}
+  Decoder(std::span<const uint8_t> d, uint64_t pixelsAt) : d_(d), pixelsAt_(pixelsAt) {}
 
   bool Run(const DibTarget& target) {
     if (d_.size() < kInfoHeaderSize) return false;
@@ -116,6 +116,11 @@ class Decoder {
       }
     }
     pos += tableCount * 4;
+    if (pixelsAt_ != kPixelsFollowTable) {
+      if (pixelsAt_ >= d_.size()) return false;
+      gap_ = pixelsAt_ > pos;
+      pos = std::max(pos, pixelsAt_);
+    }
     pixels_ = d_.subspan(static_cast<size_t>(pos));
 
     width_ = width;
@@ -138,6 +143,9 @@ class Decoder {
     }
     return true;
   }
+
+  // The pixels were taken behind a gap after the colour table.
+  bool Gap() const { return gap_; }
 
  private:
   bool Has(uint64_t offset, uint64_t length) const {
@@ -238,6 +246,8 @@ class Decoder {
   }
 
   std::span<const uint8_t> d_;
+  uint64_t pixelsAt_;
+  bool gap_ = false;
   std::span<const uint8_t> pixels_;
   uint16_t bits_ = 0;
   Channel channels_[3];
@@ -249,20 +259,22 @@ class Decoder {
 
 }  // namespace
 
-std::optional<DibImage> DecodeDib(std::span<const uint8_t> packedDib) {
+std::optional<DibImage> DecodeDib(std::span<const uint8_t> packedDib, uint64_t pixelsAt) {
   DibImage img;
-  const bool ok = Decoder(packedDib).Run([&img](int32_t width, int32_t height) {
+  Decoder decoder(packedDib, pixelsAt);
+  const bool ok = decoder.Run([&img](int32_t width, int32_t height) {
     img.Width = width;
     img.Height = height;
     img.Pixels.resize(static_cast<size_t>(width) * height);
     return img.Pixels.data();
   });
   if (!ok) return std::nullopt;
+  img.PixelGap = decoder.Gap();
   return img;
 }
 
-bool DecodeDibInto(std::span<const uint8_t> packedDib, const DibTarget& target) {
-  return target && Decoder(packedDib).Run(target);
+bool DecodeDibInto(std::span<const uint8_t> packedDib, const DibTarget& target, uint64_t pixelsAt) {
+  return target && Decoder(packedDib, pixelsAt).Run(target);
 }
 
 }  // namespace nb

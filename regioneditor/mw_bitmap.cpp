@@ -65,6 +65,10 @@ void TBitmapForm::SetPictureMask(const QRegion& mask) {
   ui_->Panel_Image->update();
 }
 
+void TBitmapForm::SetNote(const QString& note) {
+  ui_->Label_Note->setText(note);
+}
+
 QWidget* TBitmapForm::Panel_Image() const {
   return ui_->Panel_Image;
 }
@@ -73,6 +77,9 @@ QLabel* TBitmapForm::Label_Coord() const {
 }
 QLabel* TBitmapForm::Image_Shadow() const {
   return ui_->Image_Shadow;
+}
+QLabel* TBitmapForm::Label_Note() const {
+  return ui_->Label_Note;
 }
 
 }  // namespace mw

@@ -39,10 +39,13 @@ class TBitmapForm : public QWidget {
   // The visible shape of Panel_Image.
   void SetPictureMask(const QRegion& mask);
   QRegion PictureMask() const { return mask_; }
+  // Label_Note: where a skin of the picture and the shape would not show as the editor does.
+  void SetNote(const QString& note);
 
   QWidget* Panel_Image() const;
   QLabel* Label_Coord() const;
   QLabel* Image_Shadow() const;
+  QLabel* Label_Note() const;
 
  private:
   void FormCreate();

@@ -1,23 +1,13 @@
-// The region editor's main window: loading a picture or a project, the region and point
-// commands, the display update and the settings.
+// The region editor's main window: its controls show the editing session (the region list, the
+// point list, X and Y) and hand the user's choices to it. Its parts: the picture display, the
+// file commands, the mouse modes and the settings.
 #pragma once
 
-#include <QAbstractListModel>
-#include <QColor>
-#include <QImage>
-#include <QPoint>
-#include <QPointer>
-#include <QString>
 #include <QWidget>
-#include <QWindow>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
-#include "regioneditor/file_dialogs.h"
-#include "regioneditor/reg_var_collection.h"
-#include "regioneditor/region_model.h"
+#include "regioneditor/edit_session.h"
 
 namespace Ui {
 class TMainForm;
@@ -26,33 +16,14 @@ namespace nb {
 class SettingsStore;
 }
 class QAbstractButton;
-class QMouseEvent;
-class QWindow;
 
 namespace mw {
 
-class TBitmapForm;
-class TCursorForm;
-
-// The point list box holds only a count and asks for each visible item's text.
-class PointListModel : public QAbstractListModel {
-  Q_OBJECT
-
- public:
-  explicit PointListModel(std::function<QString(int)> text, QObject* parent = nullptr)
-      : QAbstractListModel(parent), text_(std::move(text)) {}
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : count_;
-  }
-  QVariant data(const QModelIndex& index, int role) const override;
-  int Count() const { return count_; }
-  void SetCount(int count);
-  void Repaint();
-
- private:
-  std::function<QString(int)> text_;
-  int count_ = 0;
-};
+class MainFormSettings;
+class MaskwrightFiles;
+class MouseModes;
+class PictureDisplay;
+class PointListModel;
 
 class TMainForm : public QWidget, private CoordListObserver {
   Q_OBJECT
@@ -61,96 +32,45 @@ class TMainForm : public QWidget, private CoordListObserver {
   explicit TMainForm(nb::SettingsStore& store, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // The other two windows, created after this one.
-  void SetBitmapForm(TBitmapForm* form) { bitmapForm_ = form; }
-  void SetCursorForm(TCursorForm* form) { cursorForm_ = form; }
-
   Ui::TMainForm& Controls() const { return *ui_; }
-  // Chooses the file of a dialog; tests replace the dialog.
-  std::function<QString(const FileDialogSetup&)> FileChooser;
-  // Chooses the background colour; tests replace the colour dialog. None: cancelled.
-  std::function<std::optional<QColor>(QColor current)> ColorChooser;
-  // Sounds when an edit is refused; the system beep unless a test replaces it.
-  std::function<void()> Beep;
+  EditSession& Session() { return session_; }
+  PictureDisplay& Display() const { return *display_; }
+  MaskwrightFiles& Files() const { return *files_; }
+  MouseModes& Mouse() const { return *mouse_; }
 
-  // ---- Queries ----
-  int32_t SelectedRegionIndex() const;
-  int32_t SelectedPointIndex() const;
-  bool GetSelectedPoint(TRegionPoint& p) const;
-  bool HasPicture() const;
-  int PointListCount() const { return pointModel_->Count(); }
-  QString PointListText(int index) const { return ListBox_PolygonData(index); }
-  const TRegionList& Regions() const { return regions_; }
-  const TCoordList* CurrentRegion() const { return currentRegion_; }
-  // The first point of the current region; none without a region or a point.
-  std::optional<TRegionPoint> CurrentRegionStart() const;
-  const QImage* Picture() const { return pictureBitmap_; }
-  const QString& BitmapFileName() const { return bitmapFileName_; }
-  bool InAddMouseMode() const { return addByMouse_; }
-  bool InMoveMouseMode() const { return moveByMouse_; }
-  bool IsDragging() const { return dragging_; }
-  bool IsStepping() const { return stepping_; }
-
-  // ---- Operations ----
-  void SetCurrentRegion(TCoordList* r);
-  void RefreshPointList();
+  // ---- Showing the session ----
+  // The session's choice made and shown: region I (or none) with its first point, point I.
   void SelectRegion(int32_t i);
   void SelectPoint(int32_t i);
-  void SetSelectedPoint(TRegionPoint p);
+  // P inserted behind the selected point, selected and shown; a beep when refused.
   void InsertPointAfterSelection(TRegionPoint p);
-  // Shifts every point of the current region; coordinates wrap at 16 bits.
-  void MoveCurrentRegion(int16_t dx, int16_t dy);
-  // False, with a beep and nothing changed, when the project would outgrow a skin's limits.
-  bool InsertRegion(std::unique_ptr<TCoordList> r);
-  bool RefuseGrowth(bool allowed);
-  void RenumberRegions();
+  // X, Y and the crosshair show the selected point; loading X and Y never writes back.
+  void LoadSelectedPoint();
+  // The region list shows every region's caption and the current region.
+  void ShowRegions();
   void ClearAll();
   void UpdateDisplay(bool show);
+  // The enabling rule, then the crosshair rule.
   void UpdateControls();
-  void UpdateCursorVisibility();
-  void OpenBitmapFile(const QString& name);
-  QColor GetBkgndColor() const;
-  void SetBkgndColor(QColor c);
-  void ReadSettings();
-  void WriteSettings();
 
   // ---- Event handlers ----
   void FormActivate();
-  void Button_OpenBitmapClick();
-  void Button_StoreRCClick();
-  void Button_LoadProjectClick();
-  void Button_StoreProjectClick();
-  void ComboBox_RegionObjectsChange();
+  // The entry the user chose.
+  void ComboBox_RegionObjectsChange(int32_t index);
   void Button_AddSubRegionClick(QAbstractButton* sender);
   void Button_DelRegionClick();
-  void ListBox_PolygonClick();
-  QString ListBox_PolygonData(int index) const;
+  // The row the user made current with the mouse or a key.
+  void ListBox_PolygonClick(int32_t row);
   void SpinEdit_XYChange();
   void Button_AddPointClick();
   void Button_DelPointClick();
   void Button_UpClick();
   void Button_DownClick();
   void CheckBox_ShowCursorClick();
-  void SpinEdit_ShadowChange();
-  void SpinEdit_CrossHairChange();
   // True when the key was consumed.
   bool FormKeyPress(int key);
-  void Button_CloseClick();
-  void Button_HelpClick();
   void Button_CloneClick();
   void Button_MoveRgnClick();
-  void Button_BkgndColorClick();
-  void Shape_BkgndMouseDown() { Button_BkgndColorClick(); }
-
-  // ---- Mouse modes and the application-wide hook ----
-  void Button_AddMouseClick();
-  void Button_MoveMouseClick();
-  void EnterMouseMode();
-  void LeaveMouseMode();
-  void SetDragging(bool v);
-  // Every mouse event of the program, once, at the window it reaches: true when it is
-  // consumed.
-  bool AppMessage(QWindow* receiver, const QMouseEvent& e);
 
  signals:
   void Closed();
@@ -162,39 +82,24 @@ class TMainForm : public QWidget, private CoordListObserver {
 
  private:
   void Notify(const TCoordList& list) override;
-  void ApplyRegionSelection();
-  void LoadXY(int32_t x, int32_t y);
-  void PlaceCrosshair(TRegionPoint p);
-  void SelectPointItem(int32_t i);
-  QString ChooseFile(const FileDialogSetup& setup);
   void ConnectControls();
-  bool MouseAddMode(const QMouseEvent& e);
-  bool MouseMoveMode(const QMouseEvent& e, QPoint pos);
-  bool NormalMode(QWindow* receiver, const QMouseEvent& e);
-  TRegionPoint PanelPoint(QPoint global) const;
+  // The point list shows the current region's points and the selected one.
+  void ShowPointList();
+  // The selected point shown everywhere, the mask built again, the controls enabled.
+  void ShowSelectedPoint();
+  // A new region shown as current; false, with a beep when refused.
+  bool ShowNewRegion(EditResult result);
 
+  // Set while the editor itself changes its lists, selections and edits, so their change
+  // events do not run the user's handlers.
   bool busy_ = false;
-  bool addByMouse_ = false;
-  bool moveByMouse_ = false;
-  bool stepping_ = false;
-  bool activated_ = false;
-  bool dragging_ = false;
-  QImage* pictureBitmap_ = nullptr;
-  TRegionList regions_;
-  TCoordList* currentRegion_ = nullptr;
-  int32_t savedWidth_ = 0;
-  int32_t savedHeight_ = 0;
-  QPoint dragOrigin_;
-  QPoint dragPoint_;
-  QString bitmapFileName_;
-  TRegVarCollection regVars_;
-
+  EditSession session_;
   std::unique_ptr<Ui::TMainForm> ui_;
   PointListModel* pointModel_ = nullptr;
-  // The shown window that holds the server's keyboard grab in a mouse mode.
-  QPointer<QWindow> keyWindow_;
-  TBitmapForm* bitmapForm_ = nullptr;
-  TCursorForm* cursorForm_ = nullptr;
+  std::unique_ptr<PictureDisplay> display_;
+  std::unique_ptr<MaskwrightFiles> files_;
+  std::unique_ptr<MouseModes> mouse_;
+  std::unique_ptr<MainFormSettings> settings_;
 };
 
 }  // namespace mw

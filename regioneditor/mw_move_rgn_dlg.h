@@ -31,6 +31,9 @@ class TMoveRgnDlg : public QDialog {
   void done(int result) override;
 
  private:
+  // ShiftRegion: every point of the current region moved, the new mask shown at once.
+  void Shift(int16_t dx, int16_t dy);
+
   TMainForm& owner_;
   TRegionPoint startPoint_;
   TRegionPoint lastOffset_;

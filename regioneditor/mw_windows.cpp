@@ -2,6 +2,7 @@
 
 #include "regioneditor/mw_bitmap.h"
 #include "regioneditor/mw_cursor.h"
+#include "regioneditor/mw_display.h"
 #include "regioneditor/mw_main.h"
 
 namespace mw {
@@ -10,10 +11,9 @@ MaskwrightWindows::MaskwrightWindows(nb::SettingsStore& store)
     : main_(std::make_unique<TMainForm>(store)),
       bitmap_(std::make_unique<TBitmapForm>()),
       cursor_(std::make_unique<TCursorForm>()) {
-  main_->SetBitmapForm(bitmap_.get());
-  main_->SetCursorForm(cursor_.get());
+  main_->Display().SetWindows(*bitmap_, *cursor_);
   // The crosshair's shape comes from the main window's gap edit.
-  main_->SpinEdit_CrossHairChange();
+  main_->Display().SpinEdit_CrossHairChange();
 }
 
 // The main window goes first: it writes the settings while the others still exist.

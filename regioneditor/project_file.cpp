@@ -84,7 +84,9 @@ ProjectData DecodeProject(std::span<const uint8_t> data) {
   Reader in(data.subspan(sizeof kMagic));
   ProjectData result;
   int32_t length = 0;
-  if (!in.Int32(length) || length <= 0 || static_cast<size_t>(length) > in.Left()) StructureError();
+  if (!in.Int32(length) || length <= 0 || static_cast<size_t>(length) > kMaxPicturePathBytes ||
+      static_cast<size_t>(length) > in.Left())
+    StructureError();
   const auto path = in.Take(static_cast<size_t>(length));
   result.PicturePath.assign(path.begin(), path.end());
 

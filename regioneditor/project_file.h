@@ -20,6 +20,10 @@ inline constexpr const char* kTextNoProjectFile =
 inline constexpr const char* kTextProjectStructure =
     "Die angegebene Datei enthält Fehler in der Datenstruktur.";
 
+// The longest picture path a project may hold: longer than any file system allows (PATH_MAX),
+// so a longer one is a damaged file.
+inline constexpr size_t kMaxPicturePathBytes = 4096;
+
 // More regions or points than a skin's window shape may hold (ProjectMaskSize).
 std::string ProjectTooLargeText();
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "dib_test_writer.h"
 
@@ -128,6 +130,42 @@ TEST(DibDecode, ColourTableOfDeepImagesIsSkipped) {
   rows = Decode(bf);
   ASSERT_TRUE(rows);
   EXPECT_EQ((*rows)[0][0], 0xFF0000FF);
+}
+
+// A bitmap file says where its pixels start; a resource has them behind the colour table.
+TEST(DibDecode, PixelsWhereTheCallerSaysThemToStart) {
+  DibLayout s{.Width = 1, .Height = 1, .BitCount = 8, .ColorsUsed = 2};
+  s.Palette = {0x112233, 0x445566};
+  s.Pixels = {0x01, 0x00, 0x00, 0x00};
+  const std::vector<uint8_t> packed = PackDib(s);
+  const uint64_t tableEnd = 40 + 2 * 4;
+  std::vector<uint8_t> gap = packed;
+  // Three bytes of index 0 in front of the pixels.
+  gap.insert(gap.begin() + static_cast<std::ptrdiff_t>(tableEnd), 3, 0x00);
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& bytes;
+    uint64_t pixelsAt;
+    std::optional<uint32_t> pixel;
+    bool gap;
+  } cases[] = {
+      {"behind the table", packed, kPixelsFollowTable, 0xFF445566, false},
+      {"at the table's end", packed, tableEnd, 0xFF445566, false},
+      {"inside the header", packed, 20, 0xFF445566, false},
+      {"behind a gap", gap, tableEnd + 3, 0xFF445566, true},
+      {"the gap read as pixels", gap, kPixelsFollowTable, 0xFF112233, false},
+      {"at the end", packed, packed.size(), std::nullopt, false},
+      {"past the end", packed, uint64_t{1} << 40, std::nullopt, false},
+      {"rows running past the end", packed, packed.size() - 1, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto img = DecodeDib(c.bytes, c.pixelsAt);
+    ASSERT_EQ(img.has_value(), c.pixel.has_value());
+    if (!img) continue;
+    EXPECT_EQ(img->Pixel(0, 0), *c.pixel);
+    EXPECT_EQ(img->PixelGap, c.gap);
+  }
 }
 
 TEST(DibDecode, SideLimits) {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +21,12 @@
 #include "platform/settings_store.h"
 #include "regioneditor/mw_bitmap.h"
 #include "regioneditor/mw_cursor.h"
+#include "regioneditor/mw_display.h"
+#include "regioneditor/mw_files.h"
 #include "regioneditor/mw_main.h"
+#include "regioneditor/mw_mouse_modes.h"
 #include "regioneditor/mw_windows.h"
+#include "regioneditor/project_file.h"
 #include "tests/support/temp_dir.h"
 #include "ui_mw_main.h"
 
@@ -39,7 +47,7 @@ class EditorFixture : public ::testing::Test {
     windows.reset();
     store = std::make_unique<nb::SettingsStore>(dir.Path() + "/registry.reg");
     windows = std::make_unique<MaskwrightWindows>(*store);
-    Main().FileChooser = [this](const FileDialogSetup& setup) {
+    Main().Files().FileChooser = [this](const FileDialogSetup& setup) {
       asked.push_back(setup.Title);
       if (answers.empty()) return QString();
       const QString a = answers.front();
@@ -66,13 +74,40 @@ class EditorFixture : public ::testing::Test {
     return path;
   }
 
-  void OpenPicture(const QString& path) {
-    answers.push_back(path);
-    Main().Button_OpenBitmapClick();
+  // Image as a 24-bit BMP whose pixels stand Gap bytes behind the header, as a writer that
+  // aligns them or puts a colour profile there stores it.
+  QString WriteBmpWithGap(const std::string& name, const QImage& image, int gap) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"));
+    const auto le32 = [&bytes](int at) {
+      uint32_t v = 0;
+      for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
+      return v;
+    };
+    const auto put32 = [&bytes](int at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) bytes[at + i] = char(v >> (8 * i));
+    };
+    constexpr int kSizeAt = 2, kOffBitsAt = 10;
+    const uint32_t offBits = le32(kOffBitsAt);
+    bytes.insert(qsizetype(offBits), QByteArray(gap, '\x5A'));
+    put32(kOffBitsAt, offBits + uint32_t(gap));
+    put32(kSizeAt, uint32_t(bytes.size()));
+    const QString path = File(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(bytes), bytes.size());
+    return path;
   }
 
-  // A new region of Kind with the points typed into X and Y after [+].
-  void AddRegion(uint8_t kind, const std::vector<TRegionPoint>& points) {
+  void OpenPicture(const QString& path) {
+    answers.push_back(path);
+    Main().Files().Button_OpenBitmapClick();
+  }
+
+  // A new region of Kind with the points typed into X and Y after [+], as a user makes it.
+  void TypeRegion(uint8_t kind, const std::vector<TRegionPoint>& points) {
     Main().Button_AddSubRegionClick(kind == kKindSub
                                         ? static_cast<QAbstractButton*>(C().Button_SubRegion)
                                         : C().Button_AddRegion);
@@ -83,7 +118,24 @@ class EditorFixture : public ::testing::Test {
     }
   }
 
-  std::vector<TRegionPoint> PointsOf(int region) { return Main().Regions()[region].Points(); }
+  // The regions loaded as a project of the open picture, as a file another program wrote.
+  void LoadRegions(const TRegionList& regions, const std::string& name = "regions.rgnprj") {
+    const auto bytes = EncodeProject(Main().Files().BitmapFileName().toStdString(), regions);
+    std::ofstream(File(name).toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    answers.push_back(File(name));
+    Main().Files().Button_LoadProjectClick();
+  }
+
+  std::vector<TRegionPoint> PointsOf(int region) {
+    return Main().Session().Regions()[region].Points();
+  }
+
+  // What the point list box shows.
+  int PointListCount() { return C().ListBox_Polygon->model()->rowCount(); }
+  QString PointListText(int row) {
+    return C().ListBox_Polygon->model()->index(row, 0).data().toString();
+  }
 
   QStringList Captions() {
     QStringList out;

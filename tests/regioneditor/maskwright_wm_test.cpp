@@ -38,7 +38,7 @@ class MaskwrightUnderWindowManager : public EditorFixture {
 
 TEST_F(MaskwrightUnderWindowManager, EscapeEndsTheAddMode) {
   OpenPicture(WriteBmp("a.bmp", 200, 150));
-  AddRegion(kKindAdd, {{10, 10}});
+  TypeRegion(kKindAdd, {{10, 10}});
   Main().show();
   Main().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Main())) << "the window did not become active";
@@ -46,12 +46,12 @@ TEST_F(MaskwrightUnderWindowManager, EscapeEndsTheAddMode) {
   const QSize full = Main().size();
 
   QTest::mouseClick(C().Button_AddMouse, Qt::LeftButton);
-  ASSERT_TRUE(Main().InAddMouseMode());
+  ASSERT_TRUE(Main().Mouse().InAddMouseMode());
   ASSERT_TRUE(WaitFor([this] { return !Main().windowHandle()->isExposed(); }))
       << "the main window did not vanish";
   // The key goes through the X server, where the window manager decides who gets it.
   ASSERT_TRUE(RunTool("xdotool", {"key", "Escape"}));
-  EXPECT_TRUE(WaitFor([this] { return !Main().InAddMouseMode(); }))
+  EXPECT_TRUE(WaitFor([this] { return !Main().Mouse().InAddMouseMode(); }))
       << "Escape did not end the mode";
   EXPECT_EQ(Main().size(), full);
   EXPECT_TRUE(WaitFor([this] { return Main().windowHandle()->isExposed(); }))

@@ -5,17 +5,20 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListView>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
-
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "tests/regioneditor/editor_fixture.h"
+#include "tests/regioneditor/x_input.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/x11_test_main.h"
 
@@ -62,13 +65,76 @@ class MaskwrightX11 : public EditorFixture {
     edit->selectAll();
     QTest::keyClicks(edit, QString::number(value));
   }
+
+  // Waits for Done while the program handles its events; the bound only ends a test that would
+  // wait for ever.
+  static bool WaitUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > 60000) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QTest::qWait(5);
+    }
+    return true;
+  }
 };
+
+// Rows of the point list clicked with the pointer and X and Y typed on the keyboard, all through
+// the X server as a user works: the edits show the clicked point, and what is typed goes into
+// that point alone. A press moves the list's current row before its selection.
+TEST_F(MaskwrightX11, ClickedRowsOfThePointListLoadXAndYAndTakeWhatIsTyped) {
+  XInput input;
+  ASSERT_TRUE(input.Ready()) << "the display has no XTEST";
+  OpenPicture(WriteBmp("skin.bmp", 400, 300));
+  TypeRegion(kKindAdd, {{0, 40}, {7, 300}, {50, 60}});
+  // The picture window covers the screen; a window manager keeps the main window above it, this
+  // server has none.
+  Main().raise();
+  QListView* list = C().ListBox_Polygon;
+  const QPoint inList = list->viewport()->mapToGlobal(list->viewport()->rect().center());
+  ASSERT_TRUE(WaitUntil([&] { return input.TopLevelAt(inList) == Main().winId(); }))
+      << "the main window did not come above the picture";
+  const auto clickRow = [&](int row) {
+    const QRect item = list->visualRect(list->model()->index(row, 0));
+    input.Click(list->viewport()->mapToGlobal(item.center()));
+    return WaitUntil([&] { return list->selectionModel()->isRowSelected(row, {}); });
+  };
+  const auto typeInto = [&](QSpinBox* edit, int value) {
+    input.Click(edit->mapToGlobal(edit->rect().center()));
+    if (!WaitUntil([&] { return edit->hasFocus(); })) return false;
+    input.SelectAll();
+    input.Type(QString::number(value));
+    return WaitUntil([&] { return edit->text() == QString::number(value); });
+  };
+  struct Step {
+    int row;
+    TRegionPoint shown;
+    QSpinBox* edit;
+    int typed;
+    std::vector<TRegionPoint> after;
+  } steps[] = {
+      {0, {0, 40}, C().SpinEdit_Y, 45, {{0, 45}, {7, 300}, {50, 60}}},
+      {1, {7, 300}, C().SpinEdit_X, 9, {{0, 45}, {9, 300}, {50, 60}}},
+      {2, {50, 60}, C().SpinEdit_Y, -6, {{0, 45}, {9, 300}, {50, -6}}},
+      {0, {0, 45}, C().SpinEdit_X, 12, {{12, 45}, {9, 300}, {50, -6}}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE("row " + std::to_string(s.row));
+    ASSERT_TRUE(clickRow(s.row)) << "the click did not select the row";
+    EXPECT_EQ(C().SpinEdit_X->value(), s.shown.x);
+    EXPECT_EQ(C().SpinEdit_Y->value(), s.shown.y);
+    ASSERT_TRUE(typeInto(s.edit, s.typed)) << "the typed value did not arrive";
+    EXPECT_EQ(PointsOf(0), s.after);
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
 
 TEST_F(MaskwrightX11, MaskedPictureOverItsShadowAndAProjectRoundTrip) {
   const QRgb kPicture = qRgb(0, 0, 255);
   const QString picture = WriteBmp("skin.bmp", 400, 300, QColor(kPicture));
   OpenPicture(picture);
-  ASSERT_TRUE(Main().HasPicture());
+  ASSERT_TRUE(Main().Display().HasPicture());
   // An additive rectangle with a subtractive square in it, typed point by point.
   const std::vector<TRegionPoint> outer = {{20, 20}, {300, 20}, {300, 250}, {20, 250}};
   const std::vector<TRegionPoint> hole = {{100, 100}, {150, 100}, {150, 150}, {100, 150}};
@@ -100,15 +166,15 @@ TEST_F(MaskwrightX11, MaskedPictureOverItsShadowAndAProjectRoundTrip) {
         << p.at.x() << "," << p.at.y();
 
   answers.push_back(File("skin.rgnprj"));
-  Main().Button_StoreProjectClick();
+  Main().Files().Button_StoreProjectClick();
   OpenPicture(WriteBmp("other.bmp", 50, 50));
-  ASSERT_EQ(Main().Regions().Count(), 0);
+  ASSERT_EQ(Main().Session().Regions().Count(), 0);
   answers.push_back(File("skin.rgnprj"));
-  Main().Button_LoadProjectClick();
-  ASSERT_EQ(Main().Regions().Count(), 2);
+  Main().Files().Button_LoadProjectClick();
+  ASSERT_EQ(Main().Session().Regions().Count(), 2);
   EXPECT_EQ(PointsOf(0), outer);
   EXPECT_EQ(PointsOf(1), hole);
-  EXPECT_EQ(Main().BitmapFileName(), picture);
+  EXPECT_EQ(Main().Files().BitmapFileName(), picture);
   const QPoint again = Bitmap().Panel_Image()->mapToGlobal(QPoint(0, 0));
   const QImage shot2 = ScreenWhen(again + QPoint(125, 125), kShadow);
   for (const Probe& p : probes)

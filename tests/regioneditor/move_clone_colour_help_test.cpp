@@ -55,7 +55,7 @@ void Type(QSpinBox* edit, const QString& text) {
 
 TEST_F(Commands, MoveTenThenFourAndCancel) {
   // Two points (no polygon, so the mask stays small) at the ends of the 16-bit range.
-  AddRegion(kKindAdd, {{32767, 5}, {-3, -32768}});
+  TypeRegion(kKindAdd, {{32767, 5}, {-3, -32768}});
   const Points before = PointsOf(0);
   std::vector<Points> seen;
   WithMoveDialog(
@@ -76,7 +76,7 @@ TEST_F(Commands, MoveTenThenFourAndCancel) {
 }
 
 TEST_F(Commands, MoveWithOkShowsTheNewPlaceEverywhere) {
-  AddRegion(kKindAdd, {{1, 2}, {30, 5}, {10, 40}});
+  TypeRegion(kKindAdd, {{1, 2}, {30, 5}, {10, 40}});
   Main().SelectPoint(1);
   WithMoveDialog(
       [&](TMoveRgnDlg& d) {
@@ -88,7 +88,7 @@ TEST_F(Commands, MoveWithOkShowsTheNewPlaceEverywhere) {
   EXPECT_EQ(PointsOf(0), (Points{{8, 5}, {37, 8}, {17, 43}}));
   EXPECT_EQ(C().SpinEdit_X->value(), 37);
   EXPECT_EQ(C().SpinEdit_Y->value(), 8);
-  EXPECT_EQ(Main().PointListText(1), "X:37    Y:8");
+  EXPECT_EQ(PointListText(1), "X:37    Y:8");
   EXPECT_EQ(Bitmap().Label_Coord()->text(), "X: 37  Y: 8");
   const QPoint crossing = windows->CursorForm().pos() + QPoint(59, 59);
   EXPECT_EQ(crossing, Bitmap().Panel_Image()->mapToGlobal(QPoint(37, 8)));
@@ -96,24 +96,22 @@ TEST_F(Commands, MoveWithOkShowsTheNewPlaceEverywhere) {
 }
 
 TEST_F(Commands, CloneAnAdditiveRegionBeforeTheSubtractiveOnes) {
-  AddRegion(kKindAdd, {{1, 1}, {20, 1}, {1, 20}});
-  AddRegion(kKindSub, {{5, 5}, {6, 5}, {5, 6}});
-  C().ComboBox_RegionObjects->setCurrentIndex(0);
-  Main().ComboBox_RegionObjectsChange();
+  TypeRegion(kKindAdd, {{1, 1}, {20, 1}, {1, 20}});
+  TypeRegion(kKindSub, {{5, 5}, {6, 5}, {5, 6}});
+  Main().ComboBox_RegionObjectsChange(0);
   WithMoveDialog([](TMoveRgnDlg&) {}, false);
   Main().Button_CloneClick();
-  ASSERT_EQ(Main().Regions().Count(), 3);
+  ASSERT_EQ(Main().Session().Regions().Count(), 3);
   EXPECT_EQ(Captions(), (QStringList{"Add Region 1", "Add Region 2", "Sub Region 3"}));
   EXPECT_EQ(PointsOf(1), PointsOf(0));
-  EXPECT_EQ(Main().CurrentRegion(), &Main().Regions()[1]);
-  EXPECT_EQ(Main().SelectedPointIndex(), 0);
+  EXPECT_EQ(Main().Session().CurrentRegion(), &Main().Session().Regions()[1]);
+  EXPECT_EQ(Main().Session().SelectedPointIndex(), 0);
 }
 
 TEST_F(Commands, CloneASubtractiveRegionAppends) {
-  AddRegion(kKindSub, {{5, 5}, {6, 5}, {5, 6}});
-  AddRegion(kKindAdd, {{1, 1}, {20, 1}, {1, 20}});
-  C().ComboBox_RegionObjects->setCurrentIndex(1);
-  Main().ComboBox_RegionObjectsChange();
+  TypeRegion(kKindSub, {{5, 5}, {6, 5}, {5, 6}});
+  TypeRegion(kKindAdd, {{1, 1}, {20, 1}, {1, 20}});
+  Main().ComboBox_RegionObjectsChange(1);
   WithMoveDialog([](TMoveRgnDlg& d) { Type(d.Controls().SpinEdit_VertMove, "2"); }, true);
   Main().Button_CloneClick();
   EXPECT_EQ(Captions(), (QStringList{"Add Region 1", "Sub Region 2", "Sub Region 3"}));
@@ -128,7 +126,7 @@ class GrowthLimits : public Commands {
  protected:
   void SetUp() override {
     Commands::SetUp();
-    Main().Beep = [this] { ++beeps; };
+    Main().Display().Beep = [this] { ++beeps; };
   }
   void LoadProject(size_t regions, size_t first, size_t rest) {
     TRegionList list;
@@ -138,16 +136,12 @@ class GrowthLimits : public Commands {
       for (int k = 0; k < 3; ++k) list[i].AddPoint(TRegionPoint::FromInts(k, 30));
     for (size_t k = 0; k < rest; ++k)
       list[list.Count() - 1].AddPoint(TRegionPoint::FromInts(k % 90, 60));
-    const auto bytes = EncodeProject(File("a.bmp").toStdString(), list);
-    std::ofstream(File("start.rgnprj").toStdString(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    answers.push_back(File("start.rgnprj"));
-    Main().Button_LoadProjectClick();
+    LoadRegions(list, "start.rgnprj");
   }
   // Stores the project and reads the file back as a load would.
   ProjectData StoredAndReadBack() {
     answers.push_back(File("stored.rgnprj"));
-    Main().Button_StoreProjectClick();
+    Main().Files().Button_StoreProjectClick();
     const std::string bytes = Slurp(File("stored.rgnprj"));
     return DecodeProject(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   }
@@ -187,10 +181,10 @@ TEST_F(GrowthLimits, EditsUpToTheLimitsAreMadeAndThoseBeyondRefused) {
     SCOPED_TRACE(c.what);
     beeps = 0;
     LoadProject(c.regions, c.first, c.rest);
-    ASSERT_EQ(Main().Regions().Count(), int32_t(c.regions));
-    const size_t points = Main().Regions().PointCount();
+    ASSERT_EQ(Main().Session().Regions().Count(), int32_t(c.regions));
+    const size_t points = Main().Session().Regions().PointCount();
     const Points current = PointsOf(0);
-    const int selected = Main().SelectedPointIndex();
+    const int selected = Main().Session().SelectedPointIndex();
     switch (c.edit) {
       case Edit::AddRegion:
         Main().Button_AddSubRegionClick(C().Button_AddRegion);
@@ -205,15 +199,15 @@ TEST_F(GrowthLimits, EditsUpToTheLimitsAreMadeAndThoseBeyondRefused) {
         EXPECT_TRUE(Main().FormKeyPress(Qt::Key_Return));
         break;
       case Edit::MouseClick: {
-        Main().Button_AddMouseClick();
+        Main().Mouse().Button_AddMouseClick();
         Bitmap().winId();
         QWindow* w = Bitmap().windowHandle();
         const QPointF global = Bitmap().Panel_Image()->mapToGlobal(QPointF(10, 10));
         const QPointF local = global - w->position();
         QMouseEvent e(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-        EXPECT_TRUE(Main().AppMessage(w, e));
-        Main().LeaveMouseMode();
+        EXPECT_TRUE(Main().Mouse().AppMessage(w, e));
+        Main().Mouse().LeaveMouseMode();
         break;
       }
       case Edit::Clone: {
@@ -230,18 +224,18 @@ TEST_F(GrowthLimits, EditsUpToTheLimitsAreMadeAndThoseBeyondRefused) {
     const bool newRegion =
         c.edit == Edit::AddRegion || c.edit == Edit::SubRegion || c.edit == Edit::Clone;
     if (c.made) {
-      EXPECT_EQ(Main().Regions().Count(), int32_t(c.regions + (newRegion ? 1 : 0)));
+      EXPECT_EQ(Main().Session().Regions().Count(), int32_t(c.regions + (newRegion ? 1 : 0)));
     } else {
-      EXPECT_EQ(Main().Regions().Count(), int32_t(c.regions));
-      EXPECT_EQ(Main().Regions().PointCount(), points);
+      EXPECT_EQ(Main().Session().Regions().Count(), int32_t(c.regions));
+      EXPECT_EQ(Main().Session().Regions().PointCount(), points);
       EXPECT_EQ(PointsOf(0), current);
       EXPECT_EQ(C().ComboBox_RegionObjects->count(), int(c.regions));
-      EXPECT_EQ(Main().CurrentRegion(), &Main().Regions()[0]);
-      EXPECT_EQ(Main().SelectedPointIndex(), selected);
+      EXPECT_EQ(Main().Session().CurrentRegion(), &Main().Session().Regions()[0]);
+      EXPECT_EQ(Main().Session().SelectedPointIndex(), selected);
     }
     // What the editor holds, at the limits or below them, is a project it opens again.
     const ProjectData back = StoredAndReadBack();
-    EXPECT_EQ(back.Regions.size(), size_t(Main().Regions().Count()));
+    EXPECT_EQ(back.Regions.size(), size_t(Main().Session().Regions().Count()));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
   }
 }
@@ -250,15 +244,15 @@ TEST_F(Commands, BackgroundColour) {
   C().SpinEdit_Shadow->setValue(100);
   OpenPicture(WriteBmp("w.bmp", 4, 4));
   QColor offered;
-  Main().ColorChooser = [&](QColor current) -> std::optional<QColor> {
+  Main().Display().ColorChooser = [&](QColor current) -> std::optional<QColor> {
     offered = current;
     return std::nullopt;
   };
-  Main().Button_BkgndColorClick();
+  Main().Display().Button_BkgndColorClick();
   EXPECT_EQ(offered, QColor(0x80, 0x80, 0x80));
   EXPECT_EQ(Bitmap().BackgroundColor(), QColor(0x80, 0x80, 0x80));
   EXPECT_EQ(Bitmap().ShadowImage().pixel(0, 0), qRgb(177, 177, 177));
-  Main().ColorChooser = [](QColor) -> std::optional<QColor> { return QColor(255, 0, 0); };
+  Main().Display().ColorChooser = [](QColor) -> std::optional<QColor> { return QColor(255, 0, 0); };
   // A press on the swatch does the same as the button.
   QTest::mousePress(C().Shape_Bkgnd, Qt::LeftButton);
   EXPECT_EQ(Bitmap().BackgroundColor(), QColor(255, 0, 0));

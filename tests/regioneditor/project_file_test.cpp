@@ -12,18 +12,15 @@
 
 #include "platform/polygon_mask.h"
 #include "regioneditor/project_file.h"
+#include "tests/regioneditor/region_lists.h"
 
 namespace mw {
 namespace {
 
+using test::AddRegion;
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-void AddRegion(TRegionList& regions, uint8_t kind, std::vector<TRegionPoint> points) {
-  auto r = std::make_unique<TCoordList>(kind);
-  for (auto p : points) r->AddPoint(p);
-  regions.Add(std::move(r));
-}
 
 void Put32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -149,6 +146,18 @@ TEST(ProjectFile, StructureErrors) {
                                                  {"point cut", pointCut},
                                                  {"record missing", secondRecordMissing}};
   for (const auto& [name, bytes] : cases) EXPECT_EQ(ErrorOf(bytes), kTextProjectStructure) << name;
+}
+
+// A path longer than any file system allows is a damaged file, however many bytes follow it.
+TEST(ProjectFile, APathLongerThanAFileSystemAllowsIsDamaged) {
+  Bytes longest = Head(std::string(kMaxPicturePathBytes, 'a'));
+  Put32(longest, 0);
+  EXPECT_EQ(DecodeProject(longest).PicturePath.size(), kMaxPicturePathBytes);
+  for (size_t length : {kMaxPicturePathBytes + 1, size_t{1} << 24}) {
+    Bytes b = Head(std::string(length, 'a'));
+    Put32(b, 0);
+    EXPECT_EQ(ErrorOf(b), kTextProjectStructure) << length;
+  }
 }
 
 // A project of Add and Sub triangles, Tiny additive regions of two points, and one additive

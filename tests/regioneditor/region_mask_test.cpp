@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "regioneditor/region_mask.h"
+#include "tests/regioneditor/region_lists.h"
 
 namespace mw {
 namespace {
 
-void AddRegion(TRegionList& regions, uint8_t kind, std::vector<TRegionPoint> points) {
-  auto r = std::make_unique<TCoordList>(kind);
-  for (auto p : points) r->AddPoint(p);
-  regions.Add(std::move(r));
-}
+using test::AddRegion;
 
 std::vector<TRegionPoint> Rect(int16_t l, int16_t t, int16_t r, int16_t b) {
   return {{l, t}, {r, t}, {r, b}, {l, b}};

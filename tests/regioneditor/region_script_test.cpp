@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "regioneditor/region_script.h"
+#include "tests/regioneditor/region_lists.h"
 
 namespace mw {
 namespace {
 
-void AddRegion(TRegionList& regions, uint8_t kind, std::vector<TRegionPoint> points) {
-  auto r = std::make_unique<TCoordList>(kind);
-  for (auto p : points) r->AddPoint(p);
-  regions.Add(std::move(r));
-}
+using test::AddRegion;
 
 const std::vector<TRegionPoint> kTriangle = {{0, 0}, {10, 0}, {0, 10}};
 

@@ -6,29 +6,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "base/le_bytes.h"
 #include "foundation/play/text_id_error.h"
 #include "game/window/main_skin.h"
+#include "game/window/skin_loader.h"
 #include "game/window/skin_resources.h"
 #include "platform/pe_module.h"
 #include "platform/polygon_mask.h"
 #include "regioneditor/project_file.h"
 #include "regioneditor/region_mask.h"
 #include "regioneditor/region_script.h"
+#include "tests/regioneditor/region_lists.h"
+#include "tests/regioneditor/shape_limit.h"
 
 namespace mw {
 namespace {
 
-namespace fs = std::filesystem;
+using test::AddRegion;
 
-void AddRegion(TRegionList& regions, uint8_t kind, std::vector<TRegionPoint> points) {
-  auto r = std::make_unique<TCoordList>(kind);
-  for (auto p : points) r->AddPoint(p);
-  regions.Add(std::move(r));
-}
+namespace fs = std::filesystem;
 
 std::vector<uint16_t> Words(const std::vector<uint8_t>& bytes) {
   std::vector<uint16_t> w;
@@ -55,6 +55,24 @@ class SkinContract : public ::testing::Test {
                                 " -i " + d + "/skin.rc -O coff -o " + d + "/skin.res.o";
     const std::string ld = std::string(NB_LD) + " --dll -e 0 -s --no-insert-timestamp -o " + d +
                            "/NbSkinTest.dll " + d + "/skin.res.o";
+    EXPECT_EQ(std::system(windres.c_str()), 0) << windres;
+    EXPECT_EQ(std::system(ld.c_str()), 0) << ld;
+    return nb::OpenPeResourceModuleFile(d + "/NbSkinTest.dll");
+  }
+  // A whole skin: the example skin's resources with the script of Regions.
+  std::unique_ptr<nb::ResourceModule> CompileSkin(const TRegionList& regions) {
+    const fs::path skin = dir_ / "skin";
+    fs::create_directories(skin);
+    for (const auto& f : fs::directory_iterator(NB_SKIN_IDS_DIR))
+      if (f.is_regular_file() && f.path().filename() != "regions.rc")
+        fs::copy_file(f.path(), skin / f.path().filename(), fs::copy_options::overwrite_existing);
+    std::ofstream(skin / "regions.rc", std::ios::binary) << RegionScript(regions);
+    const std::string d = skin.string();
+    const std::string windres = std::string(NB_WINDRES) + " --preprocessor=" + NB_CPP +
+                                " --include-dir=" + d + " -i " + d + "/NbSkinNacht.rc -O coff -o " +
+                                d + "/skin.o";
+    const std::string ld = std::string(NB_LD) + " --dll -e 0 -s --no-insert-timestamp -o " + d +
+                           "/NbSkinTest.dll " + d + "/skin.o";
     EXPECT_EQ(std::system(windres.c_str()), 0) << windres;
     EXPECT_EQ(std::system(ld.c_str()), 0) << ld;
     return nb::OpenPeResourceModuleFile(d + "/NbSkinTest.dll");
@@ -100,6 +118,48 @@ TEST_F(SkinContract, OnlySubtractiveRegionsLeaveOut105) {
   const auto sub = module->LoadRCData(nb::skinres::kWndMaskSub);
   ASSERT_TRUE(sub);
   EXPECT_EQ(sub->size(), 14u);  // 3 pairs and the end marker
+}
+
+// What the editor shows of a skin's shape and says of it is what the game's skin loader makes of
+// the script: the shape, the whole window when nothing is left, and a refusal past the most
+// rectangles a window's shape can have.
+TEST_F(SkinContract, TheGameLoadsTheShapeTheEditorShowsAndRefusesTheOneItWarnsOf) {
+  const struct Case {
+    const char* what;
+    std::function<TRegionList()> regions;
+  } cases[] = {
+      {"an outline with a hole",
+       [] {
+         TRegionList r;
+         AddRegion(r, kKindAdd, {{10, 10}, {1000, 30}, {990, 680}, {20, 600}});
+         AddRegion(r, kKindSub, {{100, 100}, {300, 120}, {200, 300}});
+         return r;
+       }},
+      {"everything cut away",
+       [] {
+         TRegionList r;
+         AddRegion(r, kKindSub, {{-5, -5}, {2000, -5}, {2000, 2000}, {-5, 2000}});
+         return r;
+       }},
+      {"at the most rectangles", [] { return test::RegionsAtTheRectLimit(0); }},
+      {"one rectangle more", [] { return test::RegionsAtTheRectLimit(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRegionList regions = c.regions();
+    const GameShape shown = GameWindowShape(regions, test::kLimitPictureW, test::kLimitPictureH);
+    auto module = CompileSkin(regions);
+    ASSERT_TRUE(module);
+    try {
+      const nb::LoadedSkin skin = nb::LoadSkin(module.get());
+      EXPECT_FALSE(shown.Refused) << "the game took a shape the editor warns of";
+      EXPECT_EQ(skin.Shape, shown.Shape);
+      EXPECT_EQ(skin.Shape.rectCount(), shown.Whole ? 1 : shown.Rects);
+    } catch (const nb::TextIdError& e) {
+      EXPECT_TRUE(shown.Refused) << "the game refused a shape the editor shows";
+      EXPECT_EQ(e.Id(), nb::TextId::SkinDataError);
+    }
+  }
 }
 
 // A project as the limits see it: Add and Sub triangles, Tiny additive regions of two points,

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "regioneditor/mw_application.h"
+#include "regioneditor/mw_display.h"
 #include "regioneditor/mw_hilfe.h"
 #include "regioneditor/mw_move_rgn_dlg.h"
 #include "tests/regioneditor/editor_fixture.h"
@@ -54,7 +55,7 @@ class MaskwrightTexts : public EditorFixture {
 
 TEST_F(MaskwrightTexts, EveryWindowAndDialog) {
   OpenPicture(WriteBmp("a.bmp", 100, 80));
-  AddRegion(kKindAdd, {{10, 10}, {60, 10}, {60, 50}});
+  TypeRegion(kKindAdd, {{10, 10}, {60, 10}, {60, 50}});
   Main().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main())) << "the window was not shown";
   ExpectTextsFit(Main(), "main window");
@@ -62,8 +63,16 @@ TEST_F(MaskwrightTexts, EveryWindowAndDialog) {
   const QString widestPoint = QString::asprintf("X: %d  Y: %d", INT32_MIN, INT32_MIN);
   Bitmap().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bitmap()));
-  ExpectTextsFit(Bitmap(), "picture window", {{"Label_Coord", {widestPoint}}});
-  EXPECT_TRUE(CheckModal<THelpDlg>([this] { Main().Button_HelpClick(); },
+  // The notes on a shape the game does not show as drawn, with the most rectangles a picture of
+  // 4096 x 4096 pixels can have, each after the note on a gap before the picture's pixels.
+  const QString refused =
+      ShapeNote({.Shape = {}, .Rects = 4096 * 2048, .Refused = true, .Whole = false});
+  const QString whole = ShapeNote({.Shape = {}, .Rects = 0, .Refused = false, .Whole = true});
+  const QStringList notes = {refused, whole, PixelGapNote() + "\n" + refused,
+                             PixelGapNote() + "\n" + whole};
+  ExpectTextsFit(Bitmap(), "picture window",
+                 {{"Label_Coord", {widestPoint}}, {"Label_Note", notes}});
+  EXPECT_TRUE(CheckModal<THelpDlg>([this] { C().Button_Help->click(); },
                                    [](THelpDlg& d) { ExpectTextsFit(d, "help window"); }));
   EXPECT_TRUE(CheckModal<TMoveRgnDlg>([this] { Main().Button_MoveRgnClick(); },
                                       [](TMoveRgnDlg& d) { ExpectTextsFit(d, "move dialog"); }));
@@ -71,16 +80,16 @@ TEST_F(MaskwrightTexts, EveryWindowAndDialog) {
 }
 
 TEST_F(MaskwrightTexts, FileAndColourDialogsSpeakGerman) {
-  Main().FileChooser = nullptr;
+  Main().Files().FileChooser = nullptr;
   Main().show();
-  EXPECT_TRUE(CheckModal<QFileDialog>([this] { Main().Button_OpenBitmapClick(); },
+  EXPECT_TRUE(CheckModal<QFileDialog>([this] { Main().Files().Button_OpenBitmapClick(); },
                                       [](QFileDialog& d) {
                                         EXPECT_EQ(ButtonText(d, QDialogButtonBox::Cancel),
                                                   "Abbrechen");
                                         EXPECT_EQ(ButtonText(d, QDialogButtonBox::Open), "&Öffnen");
                                       }));
   EXPECT_TRUE(CheckModal<QColorDialog>(
-      [this] { Main().Button_BkgndColorClick(); },
+      [this] { Main().Display().Button_BkgndColorClick(); },
       [](QColorDialog& d) { EXPECT_EQ(ButtonText(d, QDialogButtonBox::Cancel), "Abbrechen"); }));
 }
 
