@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include "platform/single_instance.h"
+#include "tests/support/other_users_copy.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -156,73 +157,6 @@ TEST_F(SingleInstanceTrustTest, TheRuntimeFolderIsTakenOnlyWhenItIsTheUsersAlone
   }
 }
 
-// What another user leaves in a folder all may write: a lock held by its process and a socket
-// that answers every request as a running copy would. Neither stops the copy nor is spoken to.
-class AnotherUsersCopy {
- public:
-  // In Folder, under the names a copy uses there; Chown, when set, hands the socket file to
-  // the test's user afterwards, as if it were the user's own.
-  AnotherUsersCopy(const QString& lockPath, const QString& socketPath, bool chownSocket) {
-    int ready[2];
-    if (::pipe(ready) != 0 || ::pipe(report_) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
-      const int lock =
-          ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-      if (lock < 0 || ::flock(lock, LOCK_EX) != 0) ::_exit(3);
-      const QByteArray name = QFile::encodeName(socketPath);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
-      const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      ::umask(0);
-      if (::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-          ::listen(server, 16) != 0)
-        ::_exit(4);
-      (void)!::write(ready[1], "r", 1);
-      // Every connection is answered "OK" and its bytes reported.
-      for (;;) {
-        const int fd = ::accept(server, nullptr, nullptr);
-        if (fd < 0) continue;
-        char buffer[256];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        (void)!::send(fd, kActivateReply, sizeof kActivateReply - 1, MSG_NOSIGNAL);
-        const int got = n > 0 ? static_cast<int>(n) : 0;
-        (void)!::write(report_[1], &got, sizeof got);
-        ::close(fd);
-      }
-    }
-    ::close(ready[1]);
-    char c;
-    started_ = ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-    if (started_ && chownSocket)
-      started_ = ::chown(QFile::encodeName(socketPath).constData(), ::geteuid(), ::getegid()) == 0;
-  }
-  ~AnotherUsersCopy() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Started() const { return started_; }
-  // The bytes of each connection it has taken so far.
-  std::vector<int> Connections() {
-    std::vector<int> got;
-    pollfd p{report_[0], POLLIN, 0};
-    int n = 0;
-    while (::poll(&p, 1, 0) > 0 && ::read(report_[0], &n, sizeof n) == sizeof n) got.push_back(n);
-    return got;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int report_[2] = {-1, -1};
-  bool started_ = false;
-};
-
 TEST_F(SingleInstanceTrustTest, AnotherUserCannotStopOrSteerTheCopyThroughASharedFolder) {
   if (!CanBeAnotherUser()) GTEST_SKIP() << "no other user without root's rights";
   const QString shared = Make("shared", 01777);
@@ -230,7 +164,7 @@ TEST_F(SingleInstanceTrustTest, AnotherUserCannotStopOrSteerTheCopyThroughAShare
   const ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(Sub("config")));
   const ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(shared));
   SingleInstance names(kMutex, kWindowClass, shared);
-  AnotherUsersCopy other(names.LockPath(), names.SocketPath(), false);
+  test::AnotherUsersCopy other(names.LockPath(), names.SocketPath(), false);
   ASSERT_TRUE(other.Started());
 
   // The folder others may write is not the runtime folder, and given all the same, another
@@ -254,7 +188,7 @@ TEST_F(SingleInstanceTrustTest, AListenerOfAnotherUserIsNotSpokenToEvenThroughTh
   const QString shared = Make("shared", 01777);
   SingleInstance names(kMutex, kWindowClass, shared);
   // The socket file is the user's now; the process behind it is still another user's.
-  AnotherUsersCopy other(names.LockPath(), names.SocketPath(), true);
+  test::AnotherUsersCopy other(names.LockPath(), names.SocketPath(), true);
   ASSERT_TRUE(other.Started());
   SingleInstance second(kMutex, kWindowClass, shared);
   EXPECT_EQ(second.SendActivate(2000), SingleInstance::HandOverResult::NoWindow);
