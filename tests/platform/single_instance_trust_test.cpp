@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -37,6 +38,25 @@
 #include "tests/support/other_users_copy.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/temp_dir.h"
+
+// The mode each socket file has the moment bind() made it, before its maker can change it:
+// this test program's bind() is the C library's, followed by a look at the file.
+namespace {
+std::atomic<bool> gWatchBinds{false};
+std::atomic<int> gModeAtBind{-1};
+}  // namespace
+
+extern "C" int bind(int fd, const sockaddr* address, socklen_t size) {
+  using Bind = int (*)(int, const sockaddr*, socklen_t);
+  static const auto real = reinterpret_cast<Bind>(::dlsym(RTLD_NEXT, "bind"));
+  const int result = real(fd, address, size);
+  if (result == 0 && gWatchBinds && address->sa_family == AF_UNIX) {
+    struct stat st {};
+    const auto* unixAddress = reinterpret_cast<const sockaddr_un*>(address);
+    if (::lstat(unixAddress->sun_path, &st) == 0) gModeAtBind = static_cast<int>(st.st_mode & 0777);
+  }
+  return result;
+}
 
 namespace nb {
 namespace {
@@ -242,16 +262,20 @@ TEST_F(SingleInstanceTrustTest, ARequestFromAnotherUserIsNotAnswered) {
   EXPECT_EQ(activations, 1);
 }
 
-// Bound under a permissive umask, the socket is the user's alone: its mode never changes
-// after the bind, so the mode it has is the one it was made with.
+// Bound under a permissive umask, the socket is the user's alone, already at the moment the
+// bind made it: a mode set afterwards leaves a moment in which another user may connect.
 TEST_F(SingleInstanceTrustTest, TheSocketIsTheUsersAloneFromItsFirstMoment) {
   const QString folder = Make("run", 0755);
   const mode_t before = ::umask(0);
   SingleInstance first(kMutex, kWindowClass, folder);
   const bool locked = first.CreateMutex() == SingleInstance::MutexResult::Created;
+  gModeAtBind = -1;
+  gWatchBinds = true;
   const bool listening = first.Listen([] {});
+  gWatchBinds = false;
   ::umask(before);
   ASSERT_TRUE(locked && listening);
+  EXPECT_EQ(gModeAtBind, 0600) << std::oct << gModeAtBind << " when it was bound";
   struct stat st {};
   ASSERT_EQ(::lstat(QFile::encodeName(first.SocketPath()).constData(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));

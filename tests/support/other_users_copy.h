@@ -30,7 +30,8 @@ class AnotherUsersCopy {
  public:
   // At the lock's and the socket's paths a copy uses; ChownSocket, when set, hands the socket
   // file to the test's user afterwards, as if it were the user's own.
-  AnotherUsersCopy(const QString& lockPath, const QString& socketPath, bool chownSocket) {
+  AnotherUsersCopy(const QString& lockPath, const QString& socketPath, bool chownSocket)
+      : socketPath_(socketPath) {
     int ready[2];
     if (::pipe(ready) != 0 || ::pipe(report_) != 0) return;
     pid_ = ::fork();
@@ -58,7 +59,7 @@ class AnotherUsersCopy {
         char buffer[256];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         (void)!::send(fd, kActivateReply, sizeof kActivateReply - 1, MSG_NOSIGNAL);
-        const int got = n > 0 ? static_cast<int>(n) : 0;
+        const int got = n == 1 && buffer[0] == kProbe ? -1 : n > 0 ? static_cast<int>(n) : 0;
         (void)!::write(report_[1], &got, sizeof got);
         ::close(fd);
       }
@@ -77,16 +78,34 @@ class AnotherUsersCopy {
     }
   }
   bool Started() const { return started_; }
-  // The bytes of each connection it has taken so far.
+  // The bytes of each connection made to it so far. A connection of its own comes last, one
+  // byte it knows, and it takes connections one by one: when that one is reported, every
+  // earlier one is.
   std::vector<int> Connections() {
     std::vector<int> got;
+    const QByteArray name = QFile::encodeName(socketPath_);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0 ||
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(probe, &kProbe, 1, MSG_NOSIGNAL) != 1) {
+      if (probe >= 0) ::close(probe);
+      got.push_back(-2);  // it cannot be asked: nothing can be said of what it took
+      return got;
+    }
     pollfd p{report_[0], POLLIN, 0};
     int n = 0;
-    while (::poll(&p, 1, 0) > 0 && ::read(report_[0], &n, sizeof n) == sizeof n) got.push_back(n);
+    while (::poll(&p, 1, 10000) > 0 && ::read(report_[0], &n, sizeof n) == sizeof n && n != -1)
+      got.push_back(n);
+    ::close(probe);
     return got;
   }
 
  private:
+  static constexpr char kProbe = '\x01';
+  QString socketPath_;
   pid_t pid_ = -1;
   int report_[2] = {-1, -1};
   bool started_ = false;
