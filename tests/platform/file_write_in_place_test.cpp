@@ -1,6 +1,7 @@
 // The file writer where the folder refuses the temporary file: the file written in place with
 // its old bytes kept in the records folder, a kill after every step of the write put right by
-// the next start, and a file whose old bytes cannot be kept left as it is.
+// the next start, every step on the disk before the next one counts on it, and a file whose
+// old bytes cannot be kept left as it is.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,145 @@ TEST_F(InPlaceTest, AKilledStartIsPutRightByTheNextOne) {
     for (const WriteRecovery& r : reports) EXPECT_EQ(r.Message, RestoredText(target));
     EXPECT_EQ(Records(), std::vector<std::string>{});
   }
+}
+
+// What a power cut would take, as the writer's calls tell it: the bytes written to a file
+// since its last sync, and the names made in a folder since that folder's last sync.
+struct Event {
+  char Kind;
+  std::string Path;
+  std::string To;  // a rename's new name
+  bool Created = false;
+};
+std::vector<Event> gJournal;
+
+// The file an open descriptor stands for, however it was opened; a name, as the descriptor's.
+std::string PathOf(int fd) {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+}
+std::string Canonical(const std::string& path) {
+  std::error_code ec;
+  return fs::weakly_canonical(path, ec).string();
+}
+
+FileWriteCalls JournalCalls() {
+  return {
+      [](const char* path, int flags, mode_t mode) {
+        const bool existed = ::access(path, F_OK) == 0;
+        const int r = gInner.Open(path, flags, mode);
+        if (r >= 0) gJournal.push_back({'O', PathOf(r), {}, (flags & O_CREAT) != 0 && !existed});
+        return r;
+      },
+      [](int fd, const void* data, size_t size) {
+        gJournal.push_back({'W', PathOf(fd), {}});
+        return gInner.Write(fd, data, size);
+      },
+      [](int fd, struct stat* st) { return gInner.Stat(fd, st); },
+      [](int fd, off_t size) {
+        gJournal.push_back({'T', PathOf(fd), {}});
+        return gInner.Truncate(fd, size);
+      },
+      [](int fd) {
+        gJournal.push_back({'S', PathOf(fd), {}});
+        return gInner.Sync(fd);
+      },
+      [](int fd) { return gInner.Close(fd); },
+      [](const char* from, const char* to) {
+        gJournal.push_back({'R', Canonical(from), Canonical(to)});
+        return gInner.Rename(from, to);
+      },
+      [](const char* path) {
+        gJournal.push_back({'U', Canonical(path), {}});
+        return gInner.Unlink(path);
+      },
+  };
+}
+
+template <typename F>
+std::vector<Event> JournalOf(const FileWriteCalls& inner, F work) {
+  gInner = inner;
+  gJournal.clear();
+  CurrentFileWriteCalls() = JournalCalls();
+  work();
+  CurrentFileWriteCalls() = SystemFileWriteCalls();
+  return gJournal;
+}
+
+// Goes through the journal as a disk would keep it. Before Target's bytes change, a note and
+// a copy of the old bytes (when KeptFirst) are on the disk whole, under their names; before
+// the note goes, the bytes Target holds now are on the disk. The first step that breaks this, or
+// "".
+std::string FirstUnsafeStep(const std::vector<Event>& journal, const std::string& file,
+                            bool keptFirst) {
+  const std::string target = Canonical(file);
+  std::set<std::string> unsynced, unnamed;
+  std::string note, copy;
+  const auto onDisk = [&](const std::string& path) {
+    return !path.empty() && unsynced.count(path) == 0 && unnamed.count(path) == 0;
+  };
+  const auto endsWith = [](const std::string& s, const char* end) {
+    return s.size() >= std::strlen(end) &&
+           s.compare(s.size() - std::strlen(end), std::string::npos, end) == 0;
+  };
+  for (size_t i = 0; i < journal.size(); ++i) {
+    const Event& e = journal[i];
+    const std::string where = "step " + std::to_string(i + 1) + " (" + e.Kind + " " + e.Path + ")";
+    if ((e.Kind == 'W' || e.Kind == 'T') && e.Path == target && keptFirst) {
+      if (!onDisk(note)) return where + ": the note is not on the disk yet";
+      if (!onDisk(copy)) return where + ": the old bytes are not on the disk yet";
+    }
+    if (e.Kind == 'U' && endsWith(e.Path, ".note") && unsynced.count(target) != 0)
+      return where + ": the file's bytes are not on the disk yet";
+    switch (e.Kind) {
+      case 'O':
+        if (e.Created) unnamed.insert(e.Path);
+        if (endsWith(e.Path, ".old")) copy = e.Path;
+        break;
+      case 'W':
+      case 'T':
+        unsynced.insert(e.Path);
+        break;
+      case 'S':
+        unsynced.erase(e.Path);
+        for (auto it = unnamed.begin(); it != unnamed.end();)
+          it = fs::path(*it).parent_path() == fs::path(e.Path) ? unnamed.erase(it) : std::next(it);
+        break;
+      case 'R':
+        if (unsynced.erase(e.Path) != 0) unsynced.insert(e.To);
+        unnamed.erase(e.Path);
+        unnamed.insert(e.To);
+        if (endsWith(e.To, ".note")) note = e.To;
+        break;
+      default:
+        break;
+    }
+  }
+  return {};
+}
+
+// Each step of a write in place, and of the start's put-back, is on the disk before the next
+// one counts on it: a power cut at any moment leaves what a kill would.
+TEST_F(InPlaceTest, EveryStepIsOnTheDiskBeforeTheNextOneCountsOnIt) {
+  const std::string old = "old\n" + std::string(300000, 'o');
+  const std::string bytes = "new\n" + std::string(300000, 'n');
+  const std::string target = Path("list.txt");
+  const auto write = [&] { (void)ReplaceFile(target, Chunks(bytes, 150000)); };
+  Prepare(target, old);
+  const std::vector<Event> writing = JournalOf(RefusingCalls(), write);
+  ASSERT_TRUE(Same(ReadFileBytesForTest(target), bytes));
+  EXPECT_EQ(FirstUnsafeStep(writing, target, true), "");
+
+  // Killed in the middle of the new bytes; the start puts the old ones back.
+  Prepare(target, old);
+  const std::string kinds = CallsOf(RefusingCalls(), write);
+  Prepare(target, old);
+  ASSERT_FALSE(
+      RunKilledAfter(static_cast<int>(kinds.rfind(kWriteCall)) + 1, true, RefusingCalls(), write));
+  const std::vector<Event> start =
+      JournalOf(SystemFileWriteCalls(), [] { EXPECT_EQ(RecoverInterruptedWrites().size(), 1u); });
+  ASSERT_TRUE(Same(ReadFileBytesForTest(target), old));
+  EXPECT_EQ(FirstUnsafeStep(start, target, false), "");
 }
 
 // Every call of every step of a write in place fails once: the error is the call's, the file
