@@ -158,6 +158,7 @@ const FileWriteCalls& SystemFileWriteCalls() {
       [](int fd) { return ::close(fd); },
       [](const char* from, const char* to) { return ::rename(from, to); },
       [](const char* path) { return ::unlink(path); },
+      [](const char* path, mode_t mode) { return ::mkdir(path, mode); },
   };
   return calls;
 }

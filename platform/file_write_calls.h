@@ -20,6 +20,7 @@ struct FileWriteCalls {
   int (*Close)(int fd);
   int (*Rename)(const char* from, const char* to);
   int (*Unlink)(const char* path);
+  int (*MakeFolder)(const char* path, mode_t mode);
 };
 
 // The operating system's own calls.

@@ -62,13 +62,23 @@ struct Fd {
 };
 
 // The folder and its missing parents; the folder itself for this user alone, as it holds
-// copies of the user's files.
+// copies of the user's files. A folder made here is on the disk, in its parent, before a note
+// goes into it.
 int MakeRecordFolder(const std::string& folder) {
+  const FileWriteCalls& calls = CurrentFileWriteCalls();
+  std::vector<std::string> made;
   size_t at = 0;
-  while ((at = folder.find('/', at + 1)) != std::string::npos) {
-    if (::mkdir(folder.substr(0, at).c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  for (;;) {
+    at = folder.find('/', at + 1);
+    const std::string level = folder.substr(0, at);
+    if (calls.MakeFolder(level.c_str(), at == std::string::npos ? 0700 : 0777) == 0)
+      made.push_back(level);
+    else if (errno != EEXIST)
+      return errno;
+    if (at == std::string::npos) break;
   }
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  for (auto level = made.rbegin(); level != made.rend(); ++level)
+    if (const int err = SyncFolder(DirOf(*level)); err != 0) return err;
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return errno;
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;

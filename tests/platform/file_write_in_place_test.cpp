@@ -142,6 +142,11 @@ FileWriteCalls CountingCalls() {
         CountCall('U');
         return r;
       },
+      [](const char* path, mode_t mode) {
+        const int r = gInner.MakeFolder(path, mode);
+        CountCall('M');
+        return r;
+      },
   };
 }
 
@@ -191,6 +196,9 @@ class InPlaceTest : public ::testing::Test {
     fs::create_directory(Folder());
     gRefusingFolder = Folder();
     KeepWriteRecordsBeside(Base() + "/config/Kelvora/registry.reg");
+    // Made once here, the records folder adds no calls to the writes the tests count.
+    fs::create_directories(WriteRecordFolder());
+    fs::permissions(WriteRecordFolder(), fs::perms::owner_all);
   }
   void TearDown() override {
     SetWriteRecordFolder({});
@@ -364,6 +372,11 @@ FileWriteCalls JournalCalls() {
         gJournal.push_back({'U', Canonical(path), {}});
         return gInner.Unlink(path);
       },
+      [](const char* path, mode_t mode) {
+        const int r = gInner.MakeFolder(path, mode);
+        if (r == 0) gJournal.push_back({'M', Canonical(path), {}, true});
+        return r;
+      },
   };
 }
 
@@ -386,8 +399,12 @@ std::string FirstUnsafeStep(const std::vector<Event>& journal, const std::string
   const std::string target = Canonical(file);
   std::set<std::string> unsynced, unnamed;
   std::string note, copy;
+  // Its bytes, its name and the names of the folders it lies in.
   const auto onDisk = [&](const std::string& path) {
-    return !path.empty() && unsynced.count(path) == 0 && unnamed.count(path) == 0;
+    if (path.empty() || unsynced.count(path) != 0) return false;
+    for (fs::path p = path; p != p.parent_path(); p = p.parent_path())
+      if (unnamed.count(p.string()) != 0) return false;
+    return true;
   };
   const auto endsWith = [](const std::string& s, const char* end) {
     return s.size() >= std::strlen(end) &&
@@ -403,6 +420,9 @@ std::string FirstUnsafeStep(const std::vector<Event>& journal, const std::string
     if (e.Kind == 'U' && endsWith(e.Path, ".note") && unsynced.count(target) != 0)
       return where + ": the file's bytes are not on the disk yet";
     switch (e.Kind) {
+      case 'M':
+        unnamed.insert(e.Path);
+        break;
       case 'O':
         if (e.Created) unnamed.insert(e.Path);
         if (endsWith(e.Path, ".old")) copy = e.Path;
@@ -437,6 +457,8 @@ TEST_F(InPlaceTest, EveryStepIsOnTheDiskBeforeTheNextOneCountsOnIt) {
   const std::string target = Path("list.txt");
   const auto write = [&] { (void)ReplaceFile(target, Chunks(bytes, 150000)); };
   Prepare(target, old);
+  // The first write makes the records folder, and the folders above it.
+  fs::remove_all(Base() + "/config");
   const std::vector<Event> writing = JournalOf(RefusingCalls(), write);
   ASSERT_TRUE(Same(ReadFileBytesForTest(target), bytes));
   EXPECT_EQ(FirstUnsafeStep(writing, target, true), "");
@@ -689,8 +711,10 @@ class UnwritableFolderTest : public InPlaceTest {
  protected:
   void SetUp() override {
     InPlaceTest::SetUp();
-    // The user's own settings folder, and a folder of root's it may pass through and read.
+    // The user's own settings folder, the records folder still to be made in it, and a folder
+    // of root's it may pass through and read.
     const std::string config = Base() + "/config";
+    fs::remove_all(config);
     fs::create_directories(config);
     ASSERT_EQ(::chmod(Base().c_str(), 0755), 0);
     if (::geteuid() == 0) {
