@@ -6,6 +6,7 @@
 #include "foundation/file_version.h"
 #include "foundation/nb_messages.h"
 #include "foundation/program_module.h"
+#include "platform/file_io.h"
 #include "platform/form_font.h"
 #include "platform/translations.h"
 
@@ -20,6 +21,7 @@ NumbraApp::NumbraApp(QApplication& app, const std::string& storePath)
   QApplication::setApplicationName(QStringLiteral("Numbra"));
   QApplication::setOrganizationName(QStringLiteral("Kelvora"));
   InstallFormFonts();
+  KeepWriteRecordsBeside(store_.FilePath());
 }
 
 NumbraApp::~NumbraApp() {
@@ -33,6 +35,11 @@ void NumbraApp::InitModules() {
   sound_.Locate(ProgramModule());
   numPadKeys_ = ReadNumPadKeyTable(keyboard_);
   version_ = GetVersionInfoString(2);
+}
+
+void NumbraApp::RecoverInterruptedWrites() {
+  for (const WriteRecovery& r : nb::RecoverInterruptedWrites())
+    MessageDlgShort(r.Message, r.Restored ? MsgDlgType::Information : MsgDlgType::Error, mbOK);
 }
 
 }  // namespace nb

@@ -26,6 +26,9 @@ class NumbraApp {
   // Qt's German texts, settings problems shown in a message box, the solved sound located,
   // the keypad table and the version text.
   void InitModules();
+  // Once this is the only copy: files that a kill cut off while they were written in place get
+  // their old bytes back, and the player is told which.
+  void RecoverInterruptedWrites();
 
   GameState& State() { return state_; }
   const std::string& Version() const { return version_; }

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
       nb::MessageDlgId(nb::TextId::RunningCopyNotAnswering, nb::MsgDlgType::Error, nb::mbOK);
     return 0;
   }
+  numbra.RecoverInterruptedWrites();
 
   nb::ShortcutSuppressor suppressor;
   nb::QtEnginePlatform platform;

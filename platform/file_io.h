@@ -1,7 +1,9 @@
 // Reading and writing whole files with the German errors of file_errors.h. Every file either
 // program writes goes through ReplaceFile: a temporary file in the target's folder, each write,
 // the size and the sync checked, then renamed over the target, so a failure or a crash leaves
-// the old file byte for byte. Its system calls are those of file_write_calls.h.
+// the old file byte for byte. Where the folder refuses the temporary file, the old bytes are
+// kept in the folder of write records until the new ones are synced, and the next start puts
+// back what a kill cut off. Its system calls are those of file_write_calls.h.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nb {
 
@@ -50,15 +53,39 @@ struct ReplaceOptions {
 };
 
 // Replaces the file at path (through its links) with what source hands over. A new file gets
-// the permissions the umask leaves, a replaced one keeps its own. Returns 0, or the errno of
-// the step that failed; the old file is then untouched and no temporary file is left. An
-// exception of source is passed on, likewise leaving the old file.
+// the permissions the umask leaves, a replaced one keeps its own. A file with more than one
+// hard link is replaced like any other, so its name gets the new bytes and its other names
+// keep the old ones. Returns 0, or the errno of the step that failed; the old file is then
+// untouched and no temporary file is left. An exception of source is passed on, likewise
+// leaving the old file.
 //
-// Two files are written in place instead, every step checked and the old bytes put back when
-// one fails: a file with more than one hard link, which a rename would split, and a file the
-// user may write in a folder that refuses the temporary file. BeforeReplace is not called then.
+// A file the user may read and write in a folder that refuses the temporary file is written
+// in place: the new bytes, a copy of the old ones and a note naming the file go to the folder
+// of write records first, synced, and the note goes once the new bytes are synced. A failed
+// step puts the old bytes back. Where the old bytes cannot be kept (the file cannot be read,
+// no write records folder) the file is not touched and the folder's refusal is returned.
+// BeforeReplace is not called then.
 int ReplaceFile(const std::string& path, const ChunkSource& source,
                 const ReplaceOptions& options = {});
+
+// The folder of write records: the program's own folder beside the settings file it uses,
+// which holds them for every program that shares the file. Set at start, before any write.
+void KeepWriteRecordsBeside(const std::string& settingsFile);
+// Sets the folder itself; empty: no folder, so no file is written in place.
+void SetWriteRecordFolder(std::string folder);
+const std::string& WriteRecordFolder();
+
+// What a start did about a write in place that a kill or a crash cut off.
+struct WriteRecovery {
+  bool Restored;        // the old bytes are back; false: they could not be put back
+  std::string Message;  // in German, for the player
+};
+
+// Puts the old bytes back into every file a cut-off write left neither old nor new, and
+// clears the records of the writes that ended whole. A record stays only where the old bytes
+// could not be put back (it is named in the message, and tried again at the next start).
+// While another program writes in place nothing is done: its records are in use.
+std::vector<WriteRecovery> RecoverInterruptedWrites();
 
 // ReplaceFile, throwing FileError with the German text of the failure.
 void WriteWholeFile(const std::string& path, std::string_view data, FileErrorTexts texts);

@@ -13,15 +13,13 @@
 #include "platform/file_errors.h"
 #include "platform/file_io.h"
 #include "platform/file_write_calls.h"
+#include "platform/file_write_steps.h"
 
 namespace nb {
 namespace {
 
 constexpr int kNameAttempts = 100;
-
-int ErrnoOr(int fallback) {
-  return errno != 0 ? errno : fallback;
-}
+constexpr size_t kCopyChunk = size_t{1} << 18;
 
 // A folder that refuses a new name may still hold a file its user may write.
 bool FolderRefused(int err) {
@@ -50,53 +48,6 @@ void RemoveStaleTempFiles(const std::string& dir, const std::string& prefix) {
   ::closedir(d);
 }
 
-// A name of our own and mode 0666, unlike mkstemp's 0600: the umask decides, as for any
-// file a program creates.
-int CreateTempFile(const std::string& dir, const std::string& prefix, std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  const auto clock =
-      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, "%ld%llx%u", static_cast<long>(::getpid()),
-                  clock & 0xFFFFFF, counter.fetch_add(1));
-    name = dir + "/" + prefix + suffix;
-    const int fd =
-        CurrentFileWriteCalls().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// Writes through to fd and keeps the first failure; later chunks are refused.
-class FdSink {
- public:
-  explicit FdSink(int fd) : fd_(fd) {}
-  bool Write(const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (error_ == 0 && size > 0) {
-      const ssize_t n = CurrentFileWriteCalls().Write(fd_, p, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error_ = n < 0 && errno != 0 ? errno : EIO;
-        break;
-      }
-      p += n;
-      size -= static_cast<size_t>(n);
-      written_ += static_cast<size_t>(n);
-    }
-    return error_ == 0;
-  }
-  int Error() const { return error_; }
-  size_t Written() const { return written_; }
-
- private:
-  int fd_;
-  int error_ = 0;
-  size_t written_ = 0;
-};
-
 // Removes the temporary file unless it was renamed into place, also when the source throws.
 struct TempFileGuard {
   int fd = -1;
@@ -113,93 +64,11 @@ struct TempFileGuard {
   }
 };
 
-// The size the disk holds is the size handed over: a short write that claimed success shows
-// here.
-int CheckSize(int fd, size_t expected) {
-  struct stat st {};
-  if (CurrentFileWriteCalls().Stat(fd, &st) != 0) return ErrnoOr(EIO);
-  return static_cast<unsigned long long>(st.st_size) == expected ? 0 : EIO;
-}
-
 // The written file as the disk holds it: every byte handed over, and synced.
 int FinishTempFile(TempFileGuard& temp, const FdSink& sink) {
-  if (sink.Error() != 0) return sink.Error();
-  if (const int err = CheckSize(temp.fd, sink.Written()); err != 0) return err;
-  if (CurrentFileWriteCalls().Sync(temp.fd) != 0) return ErrnoOr(EIO);
+  if (const int err = FinishFd(temp.fd, sink); err != 0) return err;
   if (temp.Close() != 0) return ErrnoOr(EIO);
   return 0;
-}
-
-// Empties the open file and writes bytes into it, every step checked as for a new file.
-int OverwriteFd(int fd, std::string_view bytes) {
-  if (CurrentFileWriteCalls().Truncate(fd, 0) != 0) return ErrnoOr(EIO);
-  FdSink sink(fd);
-  sink.Write(bytes.data(), bytes.size());
-  if (sink.Error() != 0) return sink.Error();
-  if (const int err = CheckSize(fd, bytes.size()); err != 0) return err;
-  if (CurrentFileWriteCalls().Sync(fd) != 0) return ErrnoOr(EIO);
-  return 0;
-}
-
-// The whole file from its start; false when it cannot be read.
-bool ReadBack(int fd, size_t size, std::string& out) {
-  out.assign(size, '\0');
-  size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::pread(fd, out.data() + got, size - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// After a failed overwrite the old bytes go back, as far as the disk lets them.
-void PutBack(const std::string& target, std::string_view old) {
-  const int fd = CurrentFileWriteCalls().Open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0);
-  if (fd < 0) return;
-  (void)OverwriteFd(fd, old);
-  (void)CurrentFileWriteCalls().Close(fd);
-}
-
-// The file's own inode gets the new bytes: its other names see them, and a folder that takes
-// no new name is not asked for one. Not atomic, so the old bytes are kept in memory and put
-// back when a step fails. Refusal, when not 0, is what a failed open reports instead of its
-// own error: the folder's refusal is the first reason.
-int WriteInPlace(const std::string& target, const struct stat& old, const ChunkSource& source,
-                 int refusal) {
-  // All of it first: a source that throws leaves the file untouched.
-  std::string bytes;
-  source([&bytes](const void* data, size_t size) {
-    bytes.append(static_cast<const char*>(data), size);
-    return true;
-  });
-  const FileWriteCalls& calls = CurrentFileWriteCalls();
-  bool readable = true;
-  int fd = calls.Open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK, 0);
-  if (fd < 0 && FolderRefused(errno)) {
-    readable = false;
-    fd = calls.Open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0);
-  }
-  if (fd < 0) return refusal != 0 ? refusal : ErrnoOr(EIO);
-  struct stat st {};
-  // Another file put in its place since it was examined is not written.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != old.st_dev ||
-      st.st_ino != old.st_ino) {
-    ::close(fd);
-    return EBUSY;
-  }
-  std::string before;
-  const bool canPutBack = readable && ReadBack(fd, static_cast<size_t>(st.st_size), before);
-  int err = OverwriteFd(fd, bytes);
-  if (err == 0) {
-    if (calls.Close(fd) == 0) return 0;
-    err = ErrnoOr(EIO);
-  } else {
-    ::close(fd);
-  }
-  if (canPutBack) PutBack(target, before);
-  return err;
 }
 
 [[noreturn]] void ThrowWriteError(const std::string& path, int err, FileErrorTexts texts) {
@@ -208,6 +77,76 @@ int WriteInPlace(const std::string& target, const struct stat& old, const ChunkS
 }
 
 }  // namespace
+
+bool FdSink::Write(const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (error_ == 0 && size > 0) {
+    const ssize_t n = CurrentFileWriteCalls().Write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 && errno != 0 ? errno : EIO;
+      break;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+    written_ += static_cast<size_t>(n);
+  }
+  return error_ == 0;
+}
+
+int CheckSize(int fd, size_t expected) {
+  struct stat st {};
+  if (CurrentFileWriteCalls().Stat(fd, &st) != 0) return ErrnoOr(EIO);
+  return static_cast<unsigned long long>(st.st_size) == expected ? 0 : EIO;
+}
+
+int FinishFd(int fd, const FdSink& sink) {
+  if (sink.Error() != 0) return sink.Error();
+  if (const int err = CheckSize(fd, sink.Written()); err != 0) return err;
+  if (CurrentFileWriteCalls().Sync(fd) != 0) return ErrnoOr(EIO);
+  return 0;
+}
+
+int CopyFd(int from, size_t size, FdSink& sink) {
+  std::vector<char> buffer(std::min(size, kCopyChunk));
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(from, buffer.data(), std::min(buffer.size(), size - done),
+                              static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ErrnoOr(EIO);
+    if (n == 0) return EIO;  // shorter than it was
+    if (!sink.Write(buffer.data(), static_cast<size_t>(n))) return sink.Error();
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int SyncFolder(const std::string& dir) {
+  const FileWriteCalls& calls = CurrentFileWriteCalls();
+  const int fd = calls.Open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return ErrnoOr(EIO);
+  const int err = calls.Sync(fd) == 0 ? 0 : ErrnoOr(EIO);
+  ::close(fd);
+  return err;
+}
+
+int CreateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ending,
+                     int flags, mode_t mode, std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  const auto clock =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, "%ld%llx%u", static_cast<long>(::getpid()),
+                  clock & 0xFFFFFF, counter.fetch_add(1));
+    name = dir + "/" + prefix + suffix + ending;
+    const int fd = CurrentFileWriteCalls().Open(name.c_str(), flags | O_CREAT | O_EXCL, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
 
 const FileWriteCalls& SystemFileWriteCalls() {
   static const FileWriteCalls calls = {
@@ -218,6 +157,8 @@ const FileWriteCalls& SystemFileWriteCalls() {
       [](int fd) { return ::fsync(fd); },
       [](int fd) { return ::close(fd); },
       [](const char* from, const char* to) { return ::rename(from, to); },
+      [](const char* path) { return ::unlink(path); },
+      [](const char* path, mode_t mode) { return ::mkdir(path, mode); },
   };
   return calls;
 }
@@ -257,13 +198,14 @@ int ReplaceFile(const std::string& path, const ChunkSource& source, const Replac
   // A folder, FIFO or device of that name is never replaced by a file.
   if (hasOld && S_ISDIR(old.st_mode)) return EISDIR;
   if (hasOld && !S_ISREG(old.st_mode)) return EINVAL;
-  // A rename would split a hard link: the other names would keep the old bytes.
-  if (hasOld && old.st_nlink > 1) return WriteInPlace(target, old, source, 0);
+  // A file with several hard links is replaced like any other, which splits the link: an
+  // overwrite in place would empty every name of it at once, a backup's snapshot with them.
   const std::string prefix = TempPrefix(target);
   if (options.RemoveStaleTemporaries) RemoveStaleTempFiles(dir, prefix);
 
   TempFileGuard temp;
-  temp.fd = CreateTempFile(dir, prefix, temp.name);
+  // Mode 0666, unlike mkstemp's 0600: the umask decides, as for any file a program creates.
+  temp.fd = CreateUniqueFile(dir, prefix, {}, O_WRONLY | O_CLOEXEC, 0666, temp.name);
   if (temp.fd < 0) {
     const int err = ErrnoOr(EIO);
     temp.name.clear();

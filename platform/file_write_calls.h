@@ -1,6 +1,7 @@
 // The system calls through which the file writer changes the disk, in one table. A real disk
 // under test never fails at fsync or close; a test swaps one entry for a stand-in that fails
-// the way a full disk, a network share or a failing driver does. The programs never change it.
+// the way a full disk, a network share or a failing driver does, or ends the process after a
+// given call as a kill would. The programs never change it.
 #pragma once
 
 #include <sys/stat.h>
@@ -18,6 +19,8 @@ struct FileWriteCalls {
   int (*Sync)(int fd);
   int (*Close)(int fd);
   int (*Rename)(const char* from, const char* to);
+  int (*Unlink)(const char* path);
+  int (*MakeFolder)(const char* path, mode_t mode);
 };
 
 // The operating system's own calls.

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +28,39 @@ namespace {
 
 constexpr qsizetype kMaxRequest = 64;
 constexpr int kBacklog = 16;
+// Second copies served at once; one more pushes out the one that has waited longest, so that
+// silent connections cannot keep a real second copy out or use up the descriptors.
+constexpr size_t kMaxClients = 8;
+// A second copy sends its request right after it has connected.
+constexpr int kRequestTimeoutMs = 3000;
+// After accept has failed for want of descriptors or memory, the waiting connection is tried
+// again this much later instead of at once and for ever.
+constexpr int kAcceptRetryMs = 500;
+constexpr int kLockFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
+// A folder of this user that nobody else may write into; with PrivateToUser, that nobody else
+// may enter at all (the base directory rules' 0700 for the runtime folder).
+bool OwnFolder(const QString& folder, bool privateToUser) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != ::geteuid())
+    return false;
+  return privateToUser ? (st.st_mode & 0777) == S_IRWXU : (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The process at the other end of a local socket runs as this user.
+bool PeerIsThisUser(int fd) {
+  ucred cred{};
+  socklen_t size = sizeof cred;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && size == sizeof cred &&
+         cred.uid == ::geteuid();
+}
+
+// A socket file of this user's at Path.
+bool OwnSocket(const QByteArray& path) {
+  struct stat st {};
+  return ::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid();
+}
 
 // The socket address of Path; false when the path does not fit.
 bool SocketAddress(const QString& path, sockaddr_un& address) {
@@ -58,10 +92,13 @@ struct FdCloser {
 
 }  // namespace
 
-// A second copy's connection: what it has sent so far, and the event loop's watch on it.
+// A second copy's connection: what it has sent so far, the event loop's watch on it, and the
+// time it is given to send its request.
 struct SingleInstance::Client {
   int Fd = -1;
+  unsigned long long Serial = 0;
   QSocketNotifier* Notifier = nullptr;
+  QTimer* Timeout = nullptr;
   QByteArray Buffer;
 };
 
@@ -80,7 +117,9 @@ SingleInstance::~SingleInstance() {
 
 QString SingleInstance::DefaultFolder() {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+  // In a runtime folder that others may enter, another user could take the lock or answer on
+  // the socket first, and so stop or steer this copy.
+  if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && OwnFolder(runtime, true))
     return runtime;
   return FallbackFolder();
 }
@@ -121,12 +160,20 @@ SingleInstance::MutexResult SingleInstance::LockIn(const QString& folder) {
   const QByteArray path = QFile::encodeName(folder + QStringLiteral("/Kelvora.") + mutexName_ +
                                             suffix_ + QStringLiteral(".lock"));
   // An existing lock file is only opened, so a second copy changes nothing on disk.
-  int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.constData(), kLockFlags);
   if (fd < 0 && errno == ENOENT) {
-    if (!QDir().mkpath(folder)) return MutexResult::Failed;
-    fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (!QDir().mkpath(folder) || !OwnFolder(folder, false)) return MutexResult::Failed;
+    fd = ::open(path.constData(), kLockFlags | O_CREAT, 0600);
   }
   if (fd < 0) return MutexResult::Failed;
+  // Only a lock of this user's counts: another user's, or one in a folder others may write,
+  // stops nothing.
+  struct stat st {};
+  if (!OwnFolder(folder, false) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return MutexResult::Failed;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);
@@ -144,6 +191,8 @@ SingleInstance::HandOverResult SingleInstance::SendActivate(int timeoutMs) {
   };
   sockaddr_un address;
   if (!SocketAddress(SocketPath(), address)) return HandOverResult::NoWindow;
+  // Only this user's copy is spoken to: a socket of another user's is no window of ours.
+  if (!OwnSocket(QFile::encodeName(SocketPath()))) return HandOverResult::NoWindow;
   const FdCloser socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
   if (socket.fd < 0) return HandOverResult::NoWindow;
   if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -155,6 +204,9 @@ SingleInstance::HandOverResult SingleInstance::SendActivate(int timeoutMs) {
     if (::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
       return HandOverResult::NoWindow;
   }
+  // The file may have changed hands since it was looked at; the listener's own credentials
+  // cannot.
+  if (!PeerIsThisUser(socket.fd)) return HandOverResult::NoWindow;
   // From here on a copy listens: whatever goes wrong now, it did not answer.
   const std::string_view request = kActivateRequest;
   for (size_t sent = 0; sent < request.size();) {
@@ -188,8 +240,12 @@ bool SingleInstance::Listen(std::function<void()> onActivate) {
   if (server_) return true;
   if (!Bind()) {
     // A socket left behind by a copy that did not end cleanly; the lock says none runs now.
+    // Another user's file is not removed.
     if (errno != EADDRINUSE || !HoldsMutex()) return false;
-    ::unlink(QFile::encodeName(SocketPath()).constData());
+    const QByteArray path = QFile::encodeName(SocketPath());
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || st.st_uid != ::geteuid()) return false;
+    ::unlink(path.constData());
     if (!Bind()) return false;
   }
   server_ = new QSocketNotifier(static_cast<qintptr>(serverFd_), QSocketNotifier::Read, this);
@@ -205,9 +261,12 @@ bool SingleInstance::Bind() {
   }
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
-  // Only this user may ask for the window.
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::chmod(address.sun_path, S_IRWXU) != 0 || ::listen(fd, kBacklog) != 0) {
+  // Only this user may ask for the window, from the socket's first moment: bound under a
+  // private umask, it is never open to another user's connect.
+  const mode_t umaskBefore = ::umask(S_IXUSR | S_IRWXG | S_IRWXO);
+  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  ::umask(umaskBefore);
+  if (bound != 0 || ::listen(fd, kBacklog) != 0) {
     const int err = errno;
     ::close(fd);
     errno = err;
@@ -222,14 +281,39 @@ void SingleInstance::Accept() {
     const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno == EINTR) continue;
-      return;  // none left waiting
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;  // none left waiting
+      // Out of descriptors or memory: the connection stays queued and the notifier would fire
+      // again at once, without end. It is looked at again a little later.
+      server_->setEnabled(false);
+      QTimer::singleShot(kAcceptRetryMs, this, [this] {
+        if (server_) server_->setEnabled(true);
+      });
+      return;
     }
+    // Another user's process gets no answer (the socket's mode keeps it out already).
+    if (!PeerIsThisUser(fd)) {
+      ::close(fd);
+      continue;
+    }
+    if (clients_.size() >= kMaxClients) DropOldest();
     auto client = std::make_unique<Client>();
     client->Fd = fd;
+    client->Serial = ++serial_;
     client->Notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, this);
     connect(client->Notifier, &QSocketNotifier::activated, this, [this, fd] { Serve(fd); });
+    client->Timeout = new QTimer(this);
+    client->Timeout->setSingleShot(true);
+    connect(client->Timeout, &QTimer::timeout, this, [this, fd] { Drop(fd); });
+    client->Timeout->start(kRequestTimeoutMs);
     clients_[fd] = std::move(client);
   }
+}
+
+void SingleInstance::DropOldest() {
+  const auto oldest = std::min_element(
+      clients_.begin(), clients_.end(),
+      [](const auto& a, const auto& b) { return a.second->Serial < b.second->Serial; });
+  if (oldest != clients_.end()) Drop(oldest->first);
 }
 
 void SingleInstance::Serve(int fd) {
@@ -264,9 +348,12 @@ void SingleInstance::Serve(int fd) {
 void SingleInstance::Drop(int fd) {
   const auto found = clients_.find(fd);
   if (found == clients_.end()) return;
-  // The notifier may be the one whose signal runs now: it goes once that has returned.
+  // The notifier or the timer may be the one whose signal runs now: they go once that has
+  // returned.
   found->second->Notifier->setEnabled(false);
   found->second->Notifier->deleteLater();
+  found->second->Timeout->stop();
+  found->second->Timeout->deleteLater();
   ::close(fd);
   clients_.erase(found);
 }

@@ -5,6 +5,11 @@
 // Unix stream socket that the event loop watches, so starting up loads no network library.
 // Where the lock cannot be made in the folder asked for, the settings folder holds it, so that
 // the rule holds also without a writable runtime folder.
+//
+// Only the user's own things are trusted: a runtime folder only the user may enter, a lock file
+// and a socket of the user's in a folder nobody else may write, and a peer on the socket that
+// runs as the user. The socket is the user's alone from the moment it is bound, and holds a few
+// connections at a time, each for a short time.
 #pragma once
 
 #include <QObject>
@@ -40,7 +45,8 @@ class SingleInstance : public QObject {
                  QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // $XDG_RUNTIME_DIR, or the settings folder when there is none.
+  // $XDG_RUNTIME_DIR when it is the user's and nobody else may enter it (0700), otherwise the
+  // settings folder.
   static QString DefaultFolder();
   // The settings folder.
   static QString FallbackFolder();
@@ -71,6 +77,7 @@ class SingleInstance : public QObject {
   void Accept();
   void Serve(int fd);
   void Drop(int fd);
+  void DropOldest();
 
   QString mutexName_;
   QString windowClass_;
@@ -81,6 +88,7 @@ class SingleInstance : public QObject {
   int serverFd_ = -1;
   QSocketNotifier* server_ = nullptr;
   std::map<int, std::unique_ptr<Client>> clients_;
+  unsigned long long serial_ = 0;
   std::function<void()> onActivate_;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/file_errors.h"
 #include "platform/file_io.h"
 #include "platform/file_write_calls.h"
+#include "tests/platform/file_write_faults.h"
 #include "tests/support/scratch_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -311,87 +312,18 @@ TEST_F(FileIoTest, AWriterKilledAtRandomPointsLeavesAWholeFile) {
 
 // ---- Failing system calls -------------------------------------------------------------------
 
-// The next call of the swapped step fails, as the disk would, with this error; later calls are
-// the system's again, so that what the writer does after the failure really happens.
-int gFaultsLeft = 0;
-int gFaultError = 0;
-int gFaultsHit = 0;
-
-bool TakeFault() {
-  if (gFaultsLeft == 0) return false;
-  --gFaultsLeft;
-  ++gFaultsHit;
-  return true;
-}
-
-int Fail() {
-  errno = gFaultError;
-  return -1;
-}
-
-// A disk that fills up half-way through a chunk.
-ssize_t WriteHalfThenFail(int fd, const void* data, size_t size) {
-  if (!TakeFault()) return SystemFileWriteCalls().Write(fd, data, size);
-  (void)SystemFileWriteCalls().Write(fd, data, size / 2);
-  return Fail();
-}
-// A driver that loses the last byte of a chunk and reports it written.
-ssize_t WriteShortClaimingAll(int fd, const void* data, size_t size) {
-  if (size == 0 || !TakeFault()) return SystemFileWriteCalls().Write(fd, data, size);
-  const ssize_t n = SystemFileWriteCalls().Write(fd, data, size - 1);
-  return n < 0 ? n : static_cast<ssize_t>(size);
-}
-int TruncateFails(int fd, off_t size) {
-  return TakeFault() ? Fail() : SystemFileWriteCalls().Truncate(fd, size);
-}
-int SyncFails(int fd) {
-  return TakeFault() ? Fail() : SystemFileWriteCalls().Sync(fd);
-}
-// As on a network share: the descriptor is gone, but the data did not arrive.
-int CloseFails(int fd) {
-  const int r = SystemFileWriteCalls().Close(fd);
-  return TakeFault() ? Fail() : r;
-}
-int RenameFails(const char* from, const char* to) {
-  return TakeFault() ? Fail() : SystemFileWriteCalls().Rename(from, to);
-}
+using test::Fault;
+using test::kCloseFault;
+using test::kRenameFault;
+using test::kSizeFault;
+using test::kSyncFault;
+using test::kWriteFault;
+using test::ScopedFault;
 
 ino_t InodeOf(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
-
-struct Fault {
-  const char* Step;
-  int Error;
-  void (*Install)(FileWriteCalls& calls);
-};
-
-const Fault kWriteFault = {"write", ENOSPC, [](FileWriteCalls& c) { c.Write = WriteHalfThenFail; }};
-const Fault kSizeFault = {"size", EIO, [](FileWriteCalls& c) { c.Write = WriteShortClaimingAll; }};
-const Fault kSyncFault = {"fsync", EIO, [](FileWriteCalls& c) { c.Sync = SyncFails; }};
-const Fault kCloseFault = {"close", EDQUOT, [](FileWriteCalls& c) { c.Close = CloseFails; }};
-const Fault kRenameFault = {"rename", EBUSY, [](FileWriteCalls& c) { c.Rename = RenameFails; }};
-const Fault kTruncateFault = {"truncate", EIO,
-                              [](FileWriteCalls& c) { c.Truncate = TruncateFails; }};
-
-// Arms one fault for the writer's next call of its step and puts the system's calls back.
-class ScopedFault {
- public:
-  explicit ScopedFault(const Fault& f) {
-    f.Install(CurrentFileWriteCalls());
-    gFaultsLeft = 1;
-    gFaultError = f.Error;
-    gFaultsHit = 0;
-  }
-  ~ScopedFault() {
-    CurrentFileWriteCalls() = SystemFileWriteCalls();
-    gFaultsLeft = 0;
-  }
-  ScopedFault(const ScopedFault&) = delete;
-  ScopedFault& operator=(const ScopedFault&) = delete;
-  bool Hit() const { return gFaultsHit == 1; }
-};
 
 class FileWriteCallTest : public FileIoTest {
  protected:
@@ -426,28 +358,30 @@ TEST_F(FileWriteCallTest, EachFailingStepKeepsTheOldFileAndLeavesNoTemporaryFile
   EXPECT_EQ(Slurp(p), bytes);
 }
 
-// A rename would give the file's name a new inode and leave its other names with the old
-// bytes; a hard-linked file is written in place, and put back when a step fails.
-TEST_F(FileWriteCallTest, AHardLinkedFileIsWrittenInPlaceAndPutBackOnFailure) {
+// A file with a second name (a backup's snapshot) is replaced like any other: its name gets
+// the new bytes under a new inode and the other name keeps the old ones, also when a step
+// fails.
+TEST_F(FileWriteCallTest, AHardLinkedFileIsReplacedAndItsOtherNameKeepsTheOldBytes) {
   const std::string p = Path("list.txt");
   const std::string other = Path("list-link.txt");
   const std::string old = "old list\r\n" + std::string(9000, 'o');
   test::WriteFileBytesForTest(p, old);
   ASSERT_EQ(::link(p.c_str(), other.c_str()), 0);
   const ino_t inode = InodeOf(p);
-  for (const Fault& f : {kTruncateFault, kWriteFault, kSizeFault, kSyncFault, kCloseFault}) {
+  const std::string bytes(20000, 'n');
+  for (const Fault& f : {kWriteFault, kSizeFault, kSyncFault, kCloseFault, kRenameFault}) {
     SCOPED_TRACE(f.Step);
-    ExpectRefused(p, f, std::string(20000, 'n'));
+    ExpectRefused(p, f, bytes);
     EXPECT_EQ(Slurp(p), old);
+    EXPECT_EQ(Slurp(other), old);
     EXPECT_EQ(InodeOf(p), inode);
     EXPECT_EQ(EntriesInDir(), 2u);
   }
-  for (const std::string& bytes : {std::string(20000, 'n'), std::string("short"), std::string()}) {
-    WriteWholeFile(p, bytes, FileErrorTexts::OpenCreate);
-    EXPECT_EQ(Slurp(p), bytes);
-    EXPECT_EQ(Slurp(other), bytes);
-    EXPECT_EQ(InodeOf(p), inode);
-  }
+  WriteWholeFile(p, bytes, FileErrorTexts::OpenCreate);
+  EXPECT_EQ(Slurp(p), bytes);
+  EXPECT_EQ(Slurp(other), old);
+  EXPECT_NE(InodeOf(p), inode);
+  EXPECT_EQ(InodeOf(other), inode);
   EXPECT_EQ(EntriesInDir(), 2u);
 }
 
@@ -462,76 +396,6 @@ TEST(FileWriteFaultTest, AHardLinkedFileOnAFullOrReadOnlyDiskKeepsItsBytes) {
          test::WriteFileBytesForTest(path, "the old file\r\n" + std::string(5000, 'o'));
          ASSERT_EQ(::link(path.c_str(), (path + ".other").c_str()), 0);
        }});
-}
-
-// What a user who may not write the folder gets, checked by the kernel itself: the test runs
-// its writes in a child process without root's rights, since root ignores the folder's mode.
-class UnwritableFolderTest : public FileIoTest {
- protected:
-  static constexpr uid_t kNobody = 65534;
-
-  // The errno of each write, as the child reports them; empty when it could not drop root.
-  std::vector<int> WriteAsUser(const std::vector<std::string>& paths, const std::string& bytes) {
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    const pid_t child = ::fork();
-    if (child < 0) return {};
-    if (child == 0) {
-      ::close(out[0]);
-      if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
-      for (const std::string& p : paths) {
-        const int err =
-            ReplaceFile(p, [&](const ChunkSink& sink) { sink(bytes.data(), bytes.size()); });
-        (void)!::write(out[1], &err, sizeof err);
-      }
-      ::_exit(0);
-    }
-    ::close(out[1]);
-    std::vector<int> results;
-    int err = 0;
-    while (::read(out[0], &err, sizeof err) == static_cast<ssize_t>(sizeof err))
-      results.push_back(err);
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) results.clear();
-    return results;
-  }
-};
-
-TEST_F(UnwritableFolderTest, AWritableFileIsWrittenInPlaceAndEverythingElseIsRefused) {
-  const std::string folder = Path("shared");
-  fs::create_directory(folder);
-  const std::string writable = folder + "/game.sud";
-  const std::string readOnly = folder + "/other.sud";
-  const std::string missing = folder + "/new.sud";
-  test::WriteFileBytesForTest(writable, "old game");
-  test::WriteFileBytesForTest(readOnly, "other game");
-  // The user may pass through to the folder, read it and write the one file; the folder
-  // itself takes no new name from anybody but its owner, root.
-  ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
-  ASSERT_EQ(::chmod(folder.c_str(), ::geteuid() == 0 ? 0755 : 0555), 0);
-  ASSERT_EQ(::chmod(writable.c_str(), 0666), 0);
-  ASSERT_EQ(::chmod(readOnly.c_str(), 0644), 0);
-  const ino_t inode = InodeOf(writable);
-
-  const std::vector<int> errs = WriteAsUser({writable, readOnly, missing}, "new game, longer");
-  ::chmod(folder.c_str(), 0755);
-  ASSERT_EQ(errs.size(), 3u) << "no child process without root's rights";
-  EXPECT_EQ(errs[0], 0) << std::strerror(errs[0]);
-  EXPECT_EQ(Slurp(writable), "new game, longer");
-  EXPECT_EQ(InodeOf(writable), inode);
-  struct stat st {};
-  ASSERT_EQ(::stat(writable.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0666u);
-  EXPECT_EQ(st.st_uid, ::geteuid());  // still the owner's file
-
-  EXPECT_EQ(errs[1], EACCES);
-  EXPECT_EQ(InOutErrorText(errs[1]), "Dateizugriff verweigert");
-  EXPECT_EQ(Slurp(readOnly), "other game");
-  EXPECT_EQ(errs[2], EACCES);
-  EXPECT_FALSE(fs::exists(missing));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The editor on a real X server: a picture opened, points typed into X and Y, the picture cut
-// to the mask over its shadow on the screen, and a project stored and loaded again. The test
-// starts its own Xvfb unless NUMBRA_TEST_DISPLAY names a display; without one it is skipped.
+// to the mask over its shadow on the screen, and a project stored and loaded again; the
+// program's start puts back a file a kill cut off. The test starts its own Xvfb unless
+// NUMBRA_TEST_DISPLAY names a display; without one it is skipped.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,11 +17,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/file_io.h"
+#include "platform/file_write_calls.h"
 #include "tests/regioneditor/editor_fixture.h"
 #include "tests/regioneditor/x_input.h"
 #include "tests/support/run_tool.h"
@@ -241,6 +249,96 @@ TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
   EXPECT_EQ(store.ReadInteger(kKey, "ShadowRatio"), 100);
   EXPECT_EQ(store.ReadInteger(kKey, "BkgndColor"), 0x808080);
   EXPECT_EQ(store.ValueNames(kKey).size(), 10u);
+}
+
+// A copy of the editor killed while it wrote a project over in place: its folder takes no new
+// file, and the kill comes in the middle of the project's new bytes.
+std::string gProjectFolder;
+std::string gProject;
+
+int OpenWithoutNewNames(const char* path, int flags, mode_t mode) {
+  if ((flags & O_CREAT) != 0 && std::filesystem::path(path).parent_path() == gProjectFolder) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::open(path, flags, mode);
+}
+
+int WriteAll(const std::string& path, const std::string& bytes) {
+  return nb::ReplaceFile(path,
+                         [&bytes](const nb::ChunkSink& sink) { sink(bytes.data(), bytes.size()); });
+}
+
+ssize_t WriteUntilTheKill(int fd, const void* data, size_t size) {
+  std::error_code ec;
+  const auto file = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  if (file == gProject) {
+    (void)!::write(fd, data, size / 2);
+    ::_exit(9);
+  }
+  return ::write(fd, data, size);
+}
+
+TEST(MaskwrightProgram, PutsBackAProjectAKillCutOffAndSaysSo) {
+  if (!nb::test::HaveX11Display()) GTEST_SKIP() << "no X server could be started";
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
+  QTemporaryDir config;
+  const std::string storePath = (config.path() + "/Kelvora/registry.reg").toStdString();
+  gProjectFolder = std::filesystem::canonical(config.path().toStdString()).string() + "/skins";
+  gProject = gProjectFolder + "/nacht.rgnprj";
+  std::filesystem::create_directories(gProjectFolder);
+  const std::string old = "[Project]\n" + std::string(200000, 'o');
+  const std::string fresh = "[Project]\n" + std::string(300000, 'n');
+  ASSERT_EQ(WriteAll(gProject, old), 0);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    nb::KeepWriteRecordsBeside(storePath);
+    nb::CurrentFileWriteCalls().Open = OpenWithoutNewNames;
+    nb::CurrentFileWriteCalls().Write = WriteUntilTheKill;
+    (void)WriteAll(gProject, fresh);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the write was not killed";
+  std::string left;
+  ASSERT_EQ(nb::ReadFileBytes(gProject, 1 << 20, nb::OverLimit::Refuse, left), 0);
+  ASSERT_TRUE(left != old && left != fresh) << "the kill cut nothing off";
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("XDG_CONFIG_HOME", config.path());
+  env.remove("LSAN_OPTIONS");
+  QProcess editor;
+  editor.setProcessEnvironment(env);
+  editor.start("bash",
+               {NUMBRA_RUN_SCRIPT, QCoreApplication::applicationDirPath() + "/..", "maskwright"});
+  ASSERT_TRUE(editor.waitForStarted()) << "the editor did not start";
+  // The start says what it did, before the main window comes.
+  const auto box =
+      RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Informationen$"}, env);
+  ASSERT_TRUE(box && !box->isEmpty()) << "the start did not say that it put the project back";
+  std::string now;
+  EXPECT_EQ(nb::ReadFileBytes(gProject, 1 << 20, nb::OverLimit::Refuse, now), 0);
+  EXPECT_TRUE(now == old) << now.size() << " bytes";
+  const QString boxWindow = box->split('\n').first();
+  ASSERT_TRUE(RunTool("xdotool", {"windowfocus", "--sync", boxWindow}, env));
+  ASSERT_TRUE(RunTool("xdotool", {"key", "Return"}, env));
+  const auto main =
+      RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Maskwright$"}, env);
+  EXPECT_TRUE(main && !main->isEmpty()) << "no main window after the message";
+  EXPECT_EQ(editor.state(), QProcess::Running);
+  std::error_code ec;
+  size_t records = 0;
+  for (const auto& e : std::filesystem::directory_iterator(
+           std::filesystem::path(storePath).parent_path() / "pending-writes", ec))
+    records += e.path().extension() != ".lock";
+  EXPECT_EQ(records, 0u) << "the records of the write stayed";
+  editor.kill();
+  editor.waitForFinished(30000);
 }
 
 }  // namespace
