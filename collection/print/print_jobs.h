@@ -39,6 +39,8 @@ class PrintError : public std::runtime_error {
 
 inline const char* const kDocumentRefusedText = "Der Drucker kann den Druckauftrag nicht beginnen.";
 inline const char* const kPageRefusedText = "Der Drucker kann keine neue Seite beginnen.";
+// A printer that ends its job in its error state, as a failing driver does.
+inline const char* const kJobFailedText = "Der Drucker hat den Druckauftrag nicht beendet.";
 
 // "Sudoku v" and the program's version.
 std::string PrintJobTitle(const std::string& version);

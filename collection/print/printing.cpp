@@ -81,7 +81,7 @@ void PrintToTarget(const PrintJobTarget& target, const std::function<void(PrintD
   // A list of thousands of puzzles takes its time.
   const BusyCursor busy;
   if (target.FileName.isEmpty()) {
-    (void)printer(target, print);
+    if (!printer(target, print)) throw PrintError(kJobFailedText);
     return;
   }
   // The document is made in a folder of its own and replaces the file of that name only when

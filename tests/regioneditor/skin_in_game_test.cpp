@@ -29,6 +29,7 @@
 #include "tests/regioneditor/editor_fixture.h"
 #include "tests/regioneditor/shape_limit.h"
 #include "tests/support/modal_dialogs.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/x11_test_main.h"
 
 // Last: Xlib's macros clash with names in Qt's headers.
@@ -42,17 +43,7 @@ constexpr const char* kEditorKey = "\\Software\\Kelvora\\Maskwright\\1.0";
 constexpr const char* kGameKey = "\\Software\\Kelvora\\Sudoku\\2.0";
 constexpr int kW = kLimitPictureW, kH = kLimitPictureH;
 
-// The bound only ends a test that would wait for ever.
-bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QTest::qWait(20);
-  }
-  return true;
-}
+using nb::test::WaitFor;
 
 // The bounding shape of an X window, as the server holds it.
 QRegion WindowShape(unsigned long window) {

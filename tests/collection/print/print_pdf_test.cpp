@@ -334,6 +334,32 @@ TEST_F(PrintPdfTest, ADocumentCutShortDoesNotReplaceTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
 }
 
+// A printer (not a file) that ends its job in its error state has not printed, and the player
+// is told so.
+TEST_F(PrintPdfTest, APrinterThatEndsInItsErrorStateIsReported) {
+  PrintJobTarget queue;
+  queue.PrinterName = QStringLiteral("Kaputt");
+  int jobs = 0;
+  const auto result = [&](bool ok) {
+    return [&jobs, ok](const PrintJobTarget&, const std::function<void(PrintDevice&)>&) {
+      ++jobs;
+      return ok;
+    };
+  };
+  const auto list = [&](PrintDevice& d) {
+    PrintListDocument(d, engine_, three_, TPrintOptions{}, "2.0.0.1");
+  };
+  std::string error = "(no error)";
+  try {
+    PrintToTarget(queue, list, result(false));
+  } catch (const PrintError& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, kJobFailedText);
+  EXPECT_NO_THROW(PrintToTarget(queue, list, result(true)));
+  EXPECT_EQ(jobs, 2);
+}
+
 // A printer that writes its whole document and then reports an error, as a driver failing at
 // the end of the job does, has not printed: the file of that name stays as it was.
 TEST_F(PrintPdfTest, APrinterThatReportsAnErrorLeavesTheFileAsItWas) {

@@ -33,6 +33,7 @@
 #include "game/window/main_skin.h"
 #include "game/window/skin_resources.h"
 #include "platform/settings_store.h"
+#include "tests/game/built_in_skin.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/wait_for.h"
 #include "tests/support/x11_screen.h"
@@ -42,18 +43,6 @@ namespace nb {
 namespace {
 
 using test::WaitFor;
-
-class NullSkinHost : public SkinHost {
- public:
-  QSize ScreenSize() const override { return {1280, 1024}; }
-  QString ProgramDir() const override { return {}; }
-  void SetWindowGeometry(const QRect&) override {}
-  void SetWindowShape(const QRegion&) override {}
-  void ShowErrorBox(const std::exception&) override {}
-  void TerminateApplication() override {}
-  void AboutSkinCaptionChanged(const QString&) override {}
-  void SavePointMenuItemChanged(int, const QString&, bool) override {}
-};
 
 using Bytes = std::vector<uint8_t>;
 
@@ -146,16 +135,11 @@ class NumbraOnX : public ::testing::Test {
     // What `make run` sets comes from its script alone, so its normal end is tested here too.
     env.remove("LSAN_OPTIONS");
     // Where the built-in skin puts the elements.
-    SettingsStore store((config.path() + "/unused.reg").toStdString());
-    GameState g;
-    OptionSettings options;
-    NbRegistry registry(store);
-    NullSkinHost host;
-    MainSkin main(g, options, host, registry, ProgramModule());
-    main.LoadSkinFromModule(&ProgramModule());
-    skin = main.Layout;
-    normalLook = main.ImageNormState;
-    extendedLook = main.ImageExtState;
+    const test::BuiltInSkin builtIn =
+        test::LoadBuiltInSkin((config.path() + "/unused.reg").toStdString());
+    skin = builtIn.Layout;
+    normalLook = builtIn.Normal;
+    extendedLook = builtIn.Extended;
     screen = std::make_unique<test::XScreenReader>(display.toStdString());
     ASSERT_TRUE(screen->Connected());
   }

@@ -46,11 +46,16 @@
 #include "game/window/skin_resources.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "tests/game/built_in_skin.h"
 #include "tests/support/other_users_copy.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/x11_test_main.h"
 
 namespace nb {
 namespace {
+
+using test::WaitFor;
 
 constexpr uid_t kNobody = 65534;
 constexpr int kFiles = 36;
@@ -60,18 +65,6 @@ constexpr int kField = 45;
 // Two sizes of the picture, so that the old one and the new one differ.
 constexpr int kPictureSizes[] = {2600, 3000};
 constexpr int kOwnPuzzles = 3000;
-
-class NullSkinHost : public SkinHost {
- public:
-  QSize ScreenSize() const override { return {1280, 1024}; }
-  QString ProgramDir() const override { return {}; }
-  void SetWindowGeometry(const QRect&) override {}
-  void SetWindowShape(const QRegion&) override {}
-  void ShowErrorBox(const std::string&) override {}
-  void TerminateApplication() override {}
-  void AboutSkinCaptionChanged(const QString&) override {}
-  void SavePointMenuItemChanged(int, const QString&, bool) override {}
-};
 
 QByteArray Slurp(const QString& path) {
   QFile f(path);
@@ -124,36 +117,13 @@ class KilledGame : public ::testing::Test {
   }
 
   void MainSkinLayout() {
-    SettingsStore store((base_.path() + "/unused.reg").toStdString());
-    GameState g;
-    OptionSettings options;
-    NbRegistry registry(store);
-    NullSkinHost host;
-    MainSkin main(g, options, host, registry, ProgramModule());
-    main.LoadSkinFromModule(&ProgramModule());
-    skin_ = main.Layout;
+    skin_ = test::LoadBuiltInSkin((base_.path() + "/unused.reg").toStdString()).Layout;
   }
 
-  std::optional<QString> Tool(const QStringList& args) {
-    QProcess p;
-    p.setProcessEnvironment(env_);
-    p.start("xdotool", args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  }
+  test::ToolRun Tool(const QStringList& args) { return test::RunTool("xdotool", args, env_); }
   QStringList Windows(const QString& name) {
     const auto ids = Tool({"search", "--onlyvisible", "--name", name});
     return ids && !ids->isEmpty() ? ids->split('\n') : QStringList();
-  }
-  // Waits until Condition holds; the bound only ends a test that would wait for ever.
-  static bool WaitFor(const std::function<bool()>& condition, int boundMs = 120000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-      if (t.elapsed() > boundMs) return false;
-      QThread::msleep(20);
-    }
-    return true;
   }
   // Polls Condition every fifth of a millisecond; the microseconds since Since when it holds,
   // -1 at the bound.
