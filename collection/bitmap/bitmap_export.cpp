@@ -33,8 +33,7 @@ QImage::Format DrawingFormat(int pixelFormat) {
 // Enough rows for about 32 MiB of pixels: a big digit crosses few bands, and each band it
 // crosses draws it again, yet the picture takes a fraction of its size.
 int DefaultBandRows(size_t rowBytes) {
-  constexpr size_t kBandBytes = 32 * 1024 * 1024;
-  return static_cast<int>(std::max<size_t>(1, kBandBytes / rowBytes));
+  return static_cast<int>(std::max<size_t>(1, kDefaultBandBytes / rowBytes));
 }
 
 std::unique_ptr<RowWindow> Allocate(const BitmapAllocator& allocate, size_t rowBytes, int rows,

@@ -38,6 +38,9 @@ class BitmapExportError : public std::runtime_error {
   explicit BitmapExportError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
+// The memory of one band when the caller names no band size.
+inline constexpr size_t kDefaultBandBytes = 32 * 1024 * 1024;
+
 // Draws and writes the file through a temporary file renamed into place; a failure leaves an
 // existing file as it was and throws BitmapExportError, or FileError when the file cannot be
 // written. The picture is drawn and written in bands of bandRows rows (0: about 32 MiB of
