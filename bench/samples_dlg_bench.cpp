@@ -228,10 +228,9 @@ struct ByteCounter {
 // every later one and its table move up).
 //  - Without tables the floor is the erase of that entry from a duplicate index of the same list
 //    (as BM_IndexEdit); the dialog adds the view's new layout.
-//  - The last with tables: the erase and one value written to a store of 10 tables; the dialog
-//    adds its layout and the deletion of the puzzle's table. The ratio should be at most 1.5.
-//  - The first with tables: the erase and one write of the settings file the renumbering ends
-//    with, as every table moves to a new number.
+//  - With tables the floor is the same delete in a dialog of the same list without tables, and
+//    for the last one value written to a store of 10 tables (the ratio should be at most 1.5),
+//    for the first one write of the settings file the renumbering ends with.
 void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
   const bool hall = state.range(0) != 0;
   const bool last = state.range(1) != 0;
@@ -243,12 +242,17 @@ void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
   nb::SettingsStore small((w.dir / "small.reg").string());
   const std::vector<uint8_t> table(240, 0x5A);
   for (int n = 1; n <= 10; ++n) small.WriteBinary(kHall, std::to_string(n), table);
-  std::unique_ptr<nb::TGetSampleDlg> dlg;
+  std::unique_ptr<nb::TGetSampleDlg> dlg, plain;
+  const auto open = [chosen](World& in) {
+    auto d = OpenDialog(in);
+    d->ListBox_Sudoku->setCurrentIndex(d->ListBox_Sudoku->model()->index(chosen, 0));
+    QCoreApplication::processEvents();
+    return d;
+  };
   const auto prepare = [&] {
     w.Restore();
-    dlg = OpenDialog(w);
-    dlg->ListBox_Sudoku->setCurrentIndex(dlg->ListBox_Sudoku->model()->index(chosen, 0));
-    QCoreApplication::processEvents();
+    dlg = open(w);
+    if (hall) plain = open(TheWorld());
   };
   // One delete untimed: the settings file it ends with is what the floor of the first writes.
   prepare();
@@ -270,9 +274,13 @@ void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
   uint8_t round = 0;
   std::vector<uint8_t> changed = table;
   const auto floor = [&] {
-    index.Erase(static_cast<size_t>(chosen));
-    benchmark::DoNotOptimize(index.Size());
-    if (!hall) return;
+    if (!hall) {
+      index.Erase(static_cast<size_t>(chosen));
+      benchmark::DoNotOptimize(index.Size());
+      return;
+    }
+    plain->Button_DeleteClick();
+    benchmark::DoNotOptimize(plain->List().Count());
     if (last) {
       changed[0] = ++round;
       small.WriteBinary(kHall, std::to_string(round % 10 + 1), changed);
@@ -288,10 +296,15 @@ void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
     index.Assign(dlg->List().Entries().Entries());
     nb::bench::TimedInTurn(del, dels, delsCpu, floor, floors, floorsCpu);
     if (dlg->List().Count() != builtin + kOwn - 1 ||
-        index.Size() != static_cast<size_t>(dlg->List().Count()))
+        (!hall && index.Size() != static_cast<size_t>(dlg->List().Count())) ||
+        (hall && plain->List().Count() != dlg->List().Count()))
       std::abort();
     dlg->hide();
     dlg.reset();
+    if (plain) {
+      plain->hide();
+      plain.reset();
+    }
   }
   w.Restore();
   const std::string what = std::string(last ? "the last" : "the first") +

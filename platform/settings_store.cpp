@@ -668,6 +668,14 @@ bool EndsInsideLine(std::string_view tail, RegTextForm form) {
   return tail.back() != '\n';
 }
 
+// Fewer bytes than the changes' text takes in any form: the names and the value data.
+size_t LeastTextOf(const std::vector<RegChange>& changes) {
+  size_t n = 0;
+  for (const RegChange& c : changes)
+    n += c.KeyPath.size() + c.Name.size() + c.Value.Str.size() + 3 * c.Value.Bin.size();
+  return n;
+}
+
 int ErrnoOr(int fallback) {
   return errno != 0 ? errno : fallback;
 }
@@ -676,17 +684,26 @@ int ErrnoOr(int fallback) {
 
 bool SettingsStore::Store(const std::vector<RegChange>& changes, std::string& why) {
   Snapshot& s = *snap_;
+  const size_t share = std::max(kFoldMinimum, s.FirstBlock / 2);
+  const size_t before = s.ValidEnd - s.FirstBlock;
   std::string block;
-  // A change a file of regedit's forms cannot hold turns the file into the store's own form.
-  const bool encodable = EncodeChangeBlock(RegistryChangeText(changes), s.Form, block);
-  if (encodable && s.ValidEnd > 0 && EndsInsideLine(s.Tail, s.Form))
-    block.insert(0, LineEndOf(s.Form));
-  const size_t blocks = s.ValidEnd - s.FirstBlock + block.size();
-  const bool canAppend =
-      encodable && s.Identity && s.Header && s.ValidEnd + block.size() <= gSizeLimit;
-  const bool foldDue = blocks > std::max(kFoldMinimum, s.FirstBlock / 2);
+  bool encodable = false;
+  const auto encode = [&] {
+    // A change a file of regedit's forms cannot hold turns the file into the store's own form.
+    encodable = EncodeChangeBlock(RegistryChangeText(changes), s.Form, block);
+    if (encodable && s.ValidEnd > 0 && EndsInsideLine(s.Tail, s.Form))
+      block.insert(0, LineEndOf(s.Form));
+  };
+  // A change that is sure to pass the share (a list renumbered) is not spelled out as a block
+  // only to be folded in.
+  const bool spelled = before + LeastTextOf(changes) <= share;
+  if (spelled) encode();
+  const auto canAppend = [&] {
+    return encodable && s.Identity && s.Header && s.ValidEnd + block.size() <= gSizeLimit;
+  };
+  const bool foldDue = !spelled || before + block.size() > share;
   bool refused = false;
-  if (canAppend && !foldDue) {
+  if (!foldDue && canAppend()) {
     switch (Append(block, why)) {
       case Appended::Done:
         return true;
@@ -706,7 +723,8 @@ bool SettingsStore::Store(const std::vector<RegChange>& changes, std::string& wh
   }
   // A file whose export would outgrow the limit (keys nested deep) still takes blocks while
   // it stays within it.
-  if (canAppend && !refused) {
+  if (!spelled) encode();
+  if (!refused && canAppend()) {
     why.clear();
     return Append(block, why) == Appended::Done;
   }
@@ -939,9 +957,17 @@ std::string SettingsStore::Transaction::PendingKey(const std::string& key,
   return k;
 }
 
+const RegTree& SettingsStore::Transaction::Seen() const {
+  if (!looked_ || !store_.snap_) {
+    store_.Current();
+    looked_ = true;
+  }
+  return store_.snap_->Tree;
+}
+
 const RegTree& SettingsStore::Transaction::View() const {
   if (!view_) {
-    view_ = std::make_unique<RegTree>(store_.Current());
+    view_ = std::make_unique<RegTree>(Seen());
     KeyCache keys;
     for (const Op& op : ops_) SettingsStore::Apply(*view_, op, keys, nullptr);
     keys_.Clear();
@@ -962,11 +988,12 @@ const RegValue* SettingsStore::Transaction::Find(const std::string& key,
       return op.Kind == OpKind::Set ? &op.Value : nullptr;
     }
   }
-  return store_.Lookup(key, name);
+  Seen();
+  return store_.snap_->Lookup(key, name);
 }
 
 bool SettingsStore::Transaction::KeyExists(const std::string& key) const {
-  if (!view_ && ops_.empty()) return store_.Current().Find(key) != RegTree::kNoKey;
+  if (!view_ && ops_.empty()) return Seen().Find(key) != RegTree::kNoKey;
   return keys_.Find(View(), key) != RegTree::kNoKey;
 }
 
@@ -1006,11 +1033,11 @@ std::optional<RegValue> SettingsStore::Transaction::ReadValue(const std::string&
 }
 
 std::vector<std::string> SettingsStore::Transaction::SubKeyNames(const std::string& key) const {
-  return SubKeyNamesOf(!view_ && ops_.empty() ? store_.Current() : View(), key);
+  return SubKeyNamesOf(!view_ && ops_.empty() ? Seen() : View(), key);
 }
 
 std::vector<std::string> SettingsStore::Transaction::ValueNames(const std::string& key) const {
-  return ValueNamesOf(!view_ && ops_.empty() ? store_.Current() : View(), key);
+  return ValueNamesOf(!view_ && ops_.empty() ? Seen() : View(), key);
 }
 
 void SettingsStore::Transaction::Record(Op op) {
@@ -1085,6 +1112,7 @@ void SettingsStore::Transaction::ThrowCommitFailed(const std::vector<Op>& ops,
 }
 
 void SettingsStore::Transaction::Commit() {
+  looked_ = false;
   if (ops_.empty()) return;
   std::vector<Op> ops = std::move(ops_);
   ops_.clear();

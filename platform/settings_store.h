@@ -174,8 +174,9 @@ class SettingsStore {
   bool staleCleared_ = false;
 };
 
-// Many edits under one lock with one write and one sync. Reads inside see the transaction's
-// own edits; the store's file changes only at Commit, and a transaction destroyed without
+// Many edits under one lock with one write and one sync. Reads inside see the file as it was at
+// the transaction's first read, with the transaction's own edits; the store's file changes only
+// at Commit, and a transaction destroyed without
 // Commit changes nothing. Commit applies the edits to the file's content as it is then (another
 // program's values written meanwhile stay), as the single writes do. After Commit the reads
 // show what the store holds. Writing values costs no copy of the store's tree; a read of a
@@ -220,6 +221,9 @@ class SettingsStore::Transaction {
  private:
   using Op = SettingsStore::Op;
   using OpKind = SettingsStore::OpKind;
+  // The store's tree as the transaction first saw it: the file is looked at once, at the
+  // first read, not at every value.
+  const RegTree& Seen() const;
   // The value as the transaction sees it: its own last edit of it, or the store's.
   const RegValue* Find(const std::string& key, const std::string& name) const;
   // The transaction's own tree: the store's with the edits applied, made when first needed.
@@ -235,6 +239,7 @@ class SettingsStore::Transaction {
   std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual> pending_;
   mutable std::unique_ptr<RegTree> view_;
   mutable KeyCache keys_;
+  mutable bool looked_ = false;  // the store's tree is up to the file's state
 };
 
 }  // namespace nb

@@ -579,6 +579,23 @@ TEST_F(SettingsStoreTest, ATransactionKeepsWhatAnotherProgramWroteMeanwhile) {
   EXPECT_TRUE(fresh.KeyExists("\\Software\\Empty"));
 }
 
+// A list read value by value in a transaction is read from one state of the file (the file is
+// looked at once, not at every value): another program's change shows after the commit.
+TEST_F(SettingsStoreTest, ATransactionReadsTheFileAsItWasAtItsFirstRead) {
+  SettingsStore mine(path_), other(path_);
+  mine.WriteInteger(kKey, "A", 1);
+  SettingsStore::Transaction t(mine);
+  EXPECT_EQ(t.ReadInteger(kKey, "A"), 1);
+  other.WriteInteger(kKey, "A", 2);
+  other.WriteInteger(kKey, "B", 3);
+  EXPECT_EQ(t.ReadInteger(kKey, "A"), 1);
+  EXPECT_FALSE(t.ValueExists(kKey, "B"));
+  EXPECT_EQ(t.ValueNames(kKey), std::vector<std::string>{"A"});
+  t.Commit();
+  EXPECT_EQ(t.ReadInteger(kKey, "A"), 2);
+  EXPECT_EQ(t.ReadInteger(kKey, "B"), 3);
+}
+
 // Whatever happened to the file between a transaction's start and its commit, the file ends as
 // if the transaction's edits had been made one by one after it, and the transaction then reads
 // what the store holds, also for a second batch.
