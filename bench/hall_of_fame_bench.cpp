@@ -1,17 +1,16 @@
 // Hall-of-fame benchmarks with 10,000 stored tables (a player's own puzzles each played): the
-// end of a rated game (read, insert, one store write) against its floor, one rewrite of the
-// settings file with its sync, and the display's read of one table.
+// end of a rated game (read, insert, one store write) against its floor, one table written to a
+// store of 10 tables, and the display's read of one table.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench/bench_rows.h"
 #include "bench/bench_support.h"
 #include "collection/halloffame/hall_of_fame.h"
 #include "foundation/nb_registry.h"
 #include "foundation/play/state_word.h"
-#include "platform/file_io.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -34,16 +33,20 @@ class QuietHost : public HallOfFameHost {
   void ShowError(const std::exception&) override {}
 };
 
+THallOfFameTable SomeTable(int round) {
+  THallOfFameTable t;
+  for (int i = 0; i < 5; ++i)
+    t.Entries[static_cast<size_t>(i)] = {"Player", static_cast<uint32_t>(60000 + i + round), 80};
+  return t;
+}
+
+// A store holding tables hall-of-fame tables.
 struct Fixture {
-  Fixture() {
+  explicit Fixture(int tables = kTables) {
     SettingsStore::SetProblemReporter([](const std::string&) {});
-    THallOfFameTable t;
-    for (int i = 0; i < 5; ++i)
-      t.Entries[static_cast<size_t>(i)] = {"Player", static_cast<uint32_t>(60000 + i), 80};
-    const std::vector<uint8_t> block = EncodeHallOfFame(t);
+    const std::vector<uint8_t> block = EncodeHallOfFame(SomeTable(0));
     SettingsStore::Transaction tx(store);
-    for (int n = 1; n <= kTables; ++n)
-      tx.WriteBinary(reg::kHallOfFameKey, std::to_string(n), block);
+    for (int n = 1; n <= tables; ++n) tx.WriteBinary(reg::kHallOfFameKey, std::to_string(n), block);
     tx.Commit();
   }
   test::TempDir dir;
@@ -52,35 +55,31 @@ struct Fixture {
   HallOfFame hof{store, host};
 };
 
-// The end of a rated game and one rewrite of a file of the same bytes in the same folder (written,
-// synced and renamed as the store does), measured alternately. The ratio should be at most 1.5.
+// The end of a rated game among 10,000 tables against its floor, one table of 240 bytes written
+// to a store of 10 tables, measured in turn in the same run. The ratio should be at most 1.5.
 void BM_EndOfGameAmong10000Tables(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   Fixture f;
+  Fixture small(10);
   constexpr uint16_t kRated = StateMask(StateBit::PuzzleLoaded) | StateMask(StateBit::Solved);
-  const std::string floorPath = f.dir.Path() + "/floor.reg";
-  std::vector<double> ends, floors;
-  size_t bytes = 0;
+  std::vector<double> ends, floors, endsCpu, floorsCpu;
   int n = 0;
   for (auto _ : state) {
     n = n % kTables + 1;
-    const auto t0 = Clock::now();
-    f.hof.EndOfGame(FinishedGame{kRated, std::to_string(n), 50000, 70});
-    const auto t1 = Clock::now();
-    const std::string text =
-        ReadWholeFile(f.store.FilePath(), size_t(1) << 30, FileErrorTexts::InOut);
-    bytes = text.size();
-    const auto t2 = Clock::now();
-    if (ReplaceFile(floorPath, [&](const ChunkSink& sink) { sink(text.data(), text.size()); }) != 0)
-      state.SkipWithError("the floor's rewrite failed");
-    const auto t3 = Clock::now();
-    ends.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    floors.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+    const std::vector<uint8_t> table = EncodeHallOfFame(SomeTable(n));
+    bench::TimedInTurn(
+        [&] {
+          f.hof.EndOfGame(FinishedGame{kRated, std::to_string(n), 50000, 70});
+        },
+        ends, endsCpu,
+        [&] { small.store.WriteBinary(reg::kHallOfFameKey, std::to_string(n % 10 + 1), table); },
+        floors, floorsCpu);
   }
+  const double ratio = bench::Median(ends) / bench::Median(floors);
   state.counters["end_ms"] = bench::Median(ends);
-  state.counters["rewrite_ms"] = bench::Median(floors);
-  state.counters["ratio"] = bench::Median(ends) / bench::Median(floors);
-  state.counters["file_bytes"] = static_cast<double>(bytes);
+  state.counters["floor_ms"] = bench::Median(floors);
+  state.counters["ratio"] = ratio;
+  state.counters["cpu_ratio"] = bench::Median(endsCpu) / bench::Median(floorsCpu);
+  bench::ReportRow("hall_of_fame_end_of_game_10000_vs_one_write_at_10", ratio, 1.5);
 }
 BENCHMARK(BM_EndOfGameAmong10000Tables)->Iterations(21)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,7 @@
 // thumbnails) against reading the list and building its index, a sideways scroll through the
 // list, deleting one own puzzle from the list against the index's erase and with the dialog's
 // command (with and without a hall-of-fame table per own puzzle), and closing it (storing the
-// list).
+// list unchanged writes nothing).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_rows.h"
 #include "bench/qt_bench_support.h"
 #include "collection/own_puzzle_settings.h"
 #include "collection/samples/samples_dlg.h"
@@ -30,6 +32,7 @@
 #include "foundation/texts.h"
 #include "platform/atomic_file.h"
 #include "platform/file_io.h"
+#include "platform/file_write_calls.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -152,6 +155,8 @@ void BM_OpenAgainstTheFloor(benchmark::State& state) {
   state.counters["floor_ms"] = nb::bench::Median(floors);
   state.counters["ratio"] = nb::bench::Median(opens) / nb::bench::Median(floors);
   state.counters["cpu_ratio"] = nb::bench::Median(opensCpu) / nb::bench::Median(floorsCpu);
+  nb::bench::ReportRow("samples_open_vs_floor",
+                       nb::bench::Median(opens) / nb::bench::Median(floors), 1.5);
 }
 BENCHMARK(BM_OpenAgainstTheFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -200,28 +205,56 @@ void BM_ListDeleteAgainstTheIndexErase(benchmark::State& state) {
   state.counters["floor_us"] = 1000 * nb::bench::Median(floors);
   state.counters["ratio"] = nb::bench::Median(dels) / nb::bench::Median(floors);
   state.counters["cpu_ratio"] = nb::bench::Median(delsCpu) / nb::bench::Median(floorsCpu);
+  nb::bench::ReportRow("samples_list_delete_vs_index_erase",
+                       nb::bench::Median(dels) / nb::bench::Median(floors), 1.5);
 }
 BENCHMARK(BM_ListDeleteAgainstTheIndexErase)->Unit(benchmark::kMicrosecond)->Iterations(30);
 
-// Deleting the first own puzzle (every later one moves up) with the dialog's delete command,
-// against its floor in the same run: the erase of that entry from a duplicate index of the same
-// list (as BM_IndexEdit) and, with a hall-of-fame table per own puzzle (range 1), one write of the
-// settings file the renumbering ends with. What the dialog adds is the view's new layout and, with
-// the tables, the settings store's commit of the renumbered file.
+// The bytes the settings store hands to the disk, counted while a ByteCounter lives.
+std::atomic<size_t> gWritten{0};
+ssize_t CountingWrite(int fd, const void* data, size_t size) {
+  const ssize_t n = nb::SystemFileWriteCalls().Write(fd, data, size);
+  if (n > 0) gWritten += static_cast<size_t>(n);
+  return n;
+}
+struct ByteCounter {
+  ByteCounter() { nb::CurrentFileWriteCalls().Write = CountingWrite; }
+  ~ByteCounter() { nb::CurrentFileWriteCalls() = nb::SystemFileWriteCalls(); }
+  size_t Take() { return gWritten.exchange(0); }
+};
+
+// Deleting one own puzzle with the dialog's delete command, against its floor in the same run.
+// Range 0: with a hall-of-fame table per own puzzle; range 1: the last own puzzle (0: the first,
+// every later one and its table move up).
+//  - Without tables the floor is the erase of that entry from a duplicate index of the same list
+//    (as BM_IndexEdit); the dialog adds the view's new layout.
+//  - With tables the floor is the same delete in a dialog of the same list without tables, and
+//    for the last one value written to a store of 10 tables (the ratio should be at most 1.5),
+//    for the first one write of the settings file the renumbering ends with.
 void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
   const bool hall = state.range(0) != 0;
+  const bool last = state.range(1) != 0;
   World& w = hall ? HallWorld() : TheWorld();
-  const auto firstOwn = static_cast<int>(nb::BuiltInPuzzles().size());
+  const auto builtin = static_cast<int>(nb::BuiltInPuzzles().size());
+  const int chosen = last ? builtin + kOwn - 1 : builtin;
   const auto file = (w.dir / "registry.reg").string();
   const auto floorFile = (w.dir / "floor.reg").string();
-  std::unique_ptr<nb::TGetSampleDlg> dlg;
+  nb::SettingsStore small((w.dir / "small.reg").string());
+  const std::vector<uint8_t> table(240, 0x5A);
+  for (int n = 1; n <= 10; ++n) small.WriteBinary(kHall, std::to_string(n), table);
+  std::unique_ptr<nb::TGetSampleDlg> dlg, plain;
+  const auto open = [chosen](World& in) {
+    auto d = OpenDialog(in);
+    d->ListBox_Sudoku->setCurrentIndex(d->ListBox_Sudoku->model()->index(chosen, 0));
+    QCoreApplication::processEvents();
+    return d;
+  };
   const auto prepare = [&] {
     w.Restore();
-    dlg = OpenDialog(w);
-    dlg->ListBox_Sudoku->setCurrentIndex(dlg->ListBox_Sudoku->model()->index(firstOwn, 0));
-    QCoreApplication::processEvents();
+    dlg = open(w);
+    if (hall) plain = open(TheWorld());
   };
-  // One delete untimed: the settings file it ends with is what the floor writes.
+  // One delete untimed: the settings file it ends with is what the floor of the first writes.
   prepare();
   dlg->Button_DeleteClick();
   std::string endText;
@@ -230,40 +263,74 @@ void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
     endText.assign(std::istreambuf_iterator<char>(in), {});
   }
   nb::PuzzleIndex index;
+  ByteCounter counter;
+  std::vector<double> bytes;
   const auto del = [&] {
+    (void)counter.Take();
     dlg->Button_DeleteClick();
+    bytes.push_back(static_cast<double>(counter.Take()));
     benchmark::DoNotOptimize(dlg->List().Count());
   };
+  uint8_t round = 0;
+  std::vector<uint8_t> changed = table;
   const auto floor = [&] {
-    index.Erase(static_cast<size_t>(firstOwn));
-    benchmark::DoNotOptimize(index.Size());
-    if (hall && nb::ReplaceFile(floorFile, [&](const nb::ChunkSink& sink) {
-                  sink(endText.data(), endText.size());
-                }) != 0)
+    if (!hall) {
+      index.Erase(static_cast<size_t>(chosen));
+      benchmark::DoNotOptimize(index.Size());
+      return;
+    }
+    plain->Button_DeleteClick();
+    benchmark::DoNotOptimize(plain->List().Count());
+    if (last) {
+      changed[0] = ++round;
+      small.WriteBinary(kHall, std::to_string(round % 10 + 1), changed);
+    } else if (nb::ReplaceFile(floorFile, [&](const nb::ChunkSink& sink) {
+                 sink(endText.data(), endText.size());
+               }) != 0) {
       std::abort();
+    }
   };
   std::vector<double> dels, floors, delsCpu, floorsCpu;
   for (auto _ : state) {
     prepare();
     index.Assign(dlg->List().Entries().Entries());
     nb::bench::TimedInTurn(del, dels, delsCpu, floor, floors, floorsCpu);
-    if (dlg->List().Count() != firstOwn + kOwn - 1 ||
-        index.Size() != static_cast<size_t>(dlg->List().Count()))
+    if (dlg->List().Count() != builtin + kOwn - 1 ||
+        (!hall && index.Size() != static_cast<size_t>(dlg->List().Count())) ||
+        (hall && plain->List().Count() != dlg->List().Count()))
       std::abort();
     dlg->hide();
     dlg.reset();
+    if (plain) {
+      plain->hide();
+      plain.reset();
+    }
   }
   w.Restore();
-  state.SetLabel(hall ? "a hall-of-fame table per own puzzle" : "no hall of fame");
+  const std::string what = std::string(last ? "the last" : "the first") +
+                           (hall ? ", a hall-of-fame table per own puzzle" : ", no hall of fame");
+  state.SetLabel(what);
+  const double ratio = nb::bench::Median(dels) / nb::bench::Median(floors);
   state.counters["delete_ms"] = nb::bench::Median(dels);
   state.counters["floor_ms"] = nb::bench::Median(floors);
-  state.counters["ratio"] = nb::bench::Median(dels) / nb::bench::Median(floors);
+  state.counters["ratio"] = ratio;
   state.counters["cpu_ratio"] = nb::bench::Median(delsCpu) / nb::bench::Median(floorsCpu);
+  state.counters["bytes_written"] = nb::bench::Median(bytes);
+  if (hall && last) {
+    nb::bench::ReportRow("samples_delete_last_own_with_tables_vs_one_write_at_10", ratio, 1.5);
+    nb::bench::ReportRow("samples_delete_last_own_with_tables_bytes",
+                         nb::bench::Median(bytes) / 1024, 64, nb::bench::Bound::AtMost, " KiB");
+  }
 }
-BENCHMARK(BM_DeleteOneOwnPuzzle)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_DeleteOneOwnPuzzle)
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
-// Closing with nothing changed: the list is stored again, which should leave the file as it is
-// (file_rewrites 0).
+// Closing with nothing changed: the list is stored again, which should leave the file as it is:
+// no new file (file_rewrites 0) and no byte written.
 void BM_CloseStoresTheList(benchmark::State& state) {
   World& w = TheWorld();
   const auto file = w.dir / "registry.reg";
@@ -273,21 +340,29 @@ void BM_CloseStoresTheList(benchmark::State& state) {
     return st.st_ino;
   };
   int rewrites = 0;
+  ByteCounter counter;
+  size_t written = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto dlg = w.Make();
     dlg->show();
     const auto before = inode();
+    (void)counter.Take();
     state.ResumeTiming();
     dlg->accept();
     state.PauseTiming();
+    written += counter.Take();
     rewrites += inode() != before;
     dlg.reset();
     state.ResumeTiming();
   }
   state.counters["file_rewrites"] = rewrites;
+  state.counters["bytes_written"] = static_cast<double>(written);
+  nb::bench::ReportRow("samples_close_unchanged_file_rewrites", rewrites, 0);
+  nb::bench::ReportRow("samples_close_unchanged_bytes_written", static_cast<double>(written), 0,
+                       nb::bench::Bound::AtMost, " bytes");
 }
-BENCHMARK(BM_CloseStoresTheList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseStoresTheList)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

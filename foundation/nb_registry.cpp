@@ -56,7 +56,11 @@ bool NbRegistry::ReadRegBinary(const std::string& name, std::span<uint8_t> buf,
 
 void NbRegistry::WriteRegInteger(const std::string& name, int32_t value) {
   if (writeProtected_) return;
-  store_.WriteInteger(kSettingsKey, name, value);
+  if (batch_) {
+    batch_->WriteInteger(kSettingsKey, name, value);
+  } else {
+    store_.WriteInteger(kSettingsKey, name, value);
+  }
 }
 
 void NbRegistry::WriteRegBool(const std::string& name, bool value) {
@@ -65,12 +69,31 @@ void NbRegistry::WriteRegBool(const std::string& name, bool value) {
 
 void NbRegistry::WriteRegString(const std::string& name, const std::string& value) {
   if (writeProtected_) return;
-  store_.WriteString(kSettingsKey, name, value);
+  if (batch_) {
+    batch_->WriteString(kSettingsKey, name, value);
+  } else {
+    store_.WriteString(kSettingsKey, name, value);
+  }
 }
 
 void NbRegistry::WriteRegBinary(const std::string& name, std::span<const uint8_t> data) {
   if (writeProtected_) return;
-  store_.WriteBinary(kSettingsKey, name, std::vector<uint8_t>(data.begin(), data.end()));
+  std::vector<uint8_t> bytes(data.begin(), data.end());
+  if (batch_) {
+    batch_->WriteBinary(kSettingsKey, name, bytes);
+  } else {
+    store_.WriteBinary(kSettingsKey, name, bytes);
+  }
+}
+
+void NbRegistry::BeginBatch() {
+  if (!batch_) batch_ = std::make_unique<SettingsStore::Transaction>(store_);
+}
+
+void NbRegistry::CommitBatch() {
+  std::unique_ptr<SettingsStore::Transaction> batch = std::move(batch_);
+  // Nothing is stored after all settings were deleted, also of what waited before.
+  if (batch && !writeProtected_) batch->Commit();
 }
 
 bool TRegistryEx::OpenKey(const std::string& key, bool canCreate) {

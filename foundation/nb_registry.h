@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -88,10 +89,19 @@ class NbRegistry {
   void WriteRegString(const std::string& name, const std::string& value);
   void WriteRegBinary(const std::string& name, std::span<const uint8_t> data);
 
+  // From BeginBatch to CommitBatch the writes above wait in one transaction and reach the
+  // store together, with one write (the end of a run: the last game and the window
+  // positions). CommitBatch throws RegistryError when that write fails; a batch never
+  // committed stores nothing.
+  void BeginBatch();
+  void CommitBatch();
+  bool Batching() const { return batch_ != nullptr; }
+
  private:
   friend class StartupReads;
 
   SettingsStore& store_;
+  std::unique_ptr<SettingsStore::Transaction> batch_;
   // Set by StartupReads.
   bool defaultOnReadError_ = false;
   bool writeProtected_ = false;

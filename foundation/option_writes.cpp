@@ -25,7 +25,18 @@ void OptionWrites::Store(const char* name, int32_t value) {
 void OptionWrites::WriteVelocity(int32_t position) {
   options_.VelocityPos = position;
   if (targets_.StepDelay) targets_.StepDelay(position, StepDelayOfVelocity(position));
+  if (dragging_) {
+    velocityPending_ = velocityPending_ || storing_;
+    return;
+  }
   Store(reg::kVelocity.Name, position);
+}
+
+void OptionWrites::EndVelocityDrag() {
+  dragging_ = false;
+  if (!velocityPending_) return;
+  velocityPending_ = false;
+  Store(reg::kVelocity.Name, options_.VelocityPos);
 }
 
 void OptionWrites::WriteWarningLevel(int32_t level) {

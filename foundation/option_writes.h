@@ -43,6 +43,11 @@ class OptionWrites {
   bool Storing() const { return storing_; }
 
   void WriteVelocity(int32_t position);
+  // While the player drags the speed slider, every position applies at once and only the
+  // last is stored, when the drag ends: a drag over the whole range is one write, and the
+  // game answers each step without waiting for the disk.
+  void BeginVelocityDrag() { dragging_ = true; }
+  void EndVelocityDrag();
   void WriteWarningLevel(int32_t level);
   // ShowStateWnd itself keeps its value from the start; what is stored is whether the status
   // window is visible now. Returns that.
@@ -61,6 +66,8 @@ class OptionWrites {
   OptionTargets targets_;
   Reporter report_;
   bool storing_ = false;
+  bool dragging_ = false;
+  bool velocityPending_ = false;  // a position of the drag waits to be stored
 };
 
 }  // namespace nb

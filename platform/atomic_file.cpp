@@ -64,6 +64,24 @@ bool FilePin::Unchanged(const std::string& path) const {
   return now && *now == id_;
 }
 
+std::optional<FileIdentity> FilePin::Now() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return IdentityOfStat(st);
+}
+
+bool FilePin::ReadAt(off_t at, size_t size, std::string& out) const {
+  out.assign(size, '\0');
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd_, out.data() + got, size - got, at + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 FileReadStatus ReadRegularFile(const std::string& path, size_t limit, std::string& out,
                                FileIdentity& identity, std::string& error) {
   struct stat st {};

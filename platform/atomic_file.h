@@ -44,6 +44,13 @@ class FilePin {
   // True when a file is held and path still names it, with the size and times it had at Hold.
   bool Unchanged(const std::string& path) const;
   void Release();
+  bool Held() const { return fd_ >= 0; }
+  // The held file's identity now; nullopt when none is held.
+  std::optional<FileIdentity> Now() const;
+  // Takes id as the held file's version (the caller changed the file and examined it).
+  void Track(const FileIdentity& id) { id_ = id; }
+  // Reads size bytes of the held file from offset at; false when they are not all there.
+  bool ReadAt(off_t at, size_t size, std::string& out) const;
 
  private:
   int fd_ = -1;
@@ -74,7 +81,7 @@ class FileLock {
   // that gave up on it after a fixed time would lose its change.
   //
   // A shared lock never creates the lock file: without one there is nothing to wait for,
-  // because every writer replaces the file in one rename.
+  // because every writer creates it when it takes the exclusive lock.
   Result Shared(const std::string& lockPath, std::chrono::milliseconds timeout,
                 const std::string& guarded = {});
   // Creates the lock file when needed. On Failed, Error() holds the German reason.

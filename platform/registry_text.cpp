@@ -4,14 +4,23 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
+
+#include "platform/windows1252.h"
 
 namespace nb {
 
 namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kAnsiHeader = "REGEDIT4";
 constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
+// The other hives an export may hold; their sections are kept as they stand.
+constexpr std::string_view kOtherHives[] = {
+    "HKEY_LOCAL_MACHINE",  "HKEY_CLASSES_ROOT",     "HKEY_USERS",
+    "HKEY_CURRENT_CONFIG", "HKEY_PERFORMANCE_DATA", "HKEY_DYN_DATA"};
+constexpr std::string_view kMarkPrefix = ";change ";
 // regedit wraps hex data so that no line grows past this many characters before the "\".
 constexpr size_t kHexLineLimit = 77;
 
@@ -116,6 +125,31 @@ bool RegTree::ValidKeyName(std::string_view name) {
   return !name.empty() && name.find_first_of("\n\\") == std::string_view::npos;
 }
 
+bool RegTree::ValidKeyPath(std::string_view path) {
+  return ForEachComponent(path, [](std::string_view part) { return ValidKeyName(part); });
+}
+
+std::string RegTree::NormalPath(std::string_view path) {
+  std::string out;
+  ForEachComponent(path, [&out](std::string_view part) {
+    if (!out.empty()) out += '\\';
+    out.append(part);
+    return true;
+  });
+  return out;
+}
+
+std::string RegTree::PathOf(KeyId key) const {
+  std::vector<KeyId> chain;
+  for (KeyId k = key; k != kRoot && k != kNoKey; k = nodes_[k].Parent) chain.push_back(k);
+  std::string out;
+  for (auto k = chain.rbegin(); k != chain.rend(); ++k) {
+    if (!out.empty()) out += '\\';
+    out += nodes_[*k].Name;
+  }
+  return out;
+}
+
 RegTree::KeyId RegTree::ChildOrNew(KeyId key, std::string_view name) {
   KeyId found = Child(key, name);
   if (found != kNoKey) return found;
@@ -214,14 +248,25 @@ bool RegTree::RemoveKey(KeyId key) {
 }
 
 bool RegTree::operator==(const RegTree& other) const {
-  std::vector<std::pair<KeyId, KeyId>> stack{{kRoot, kRoot}};
+  return SameBelow(kRoot, other, kRoot);
+}
+
+bool RegTree::SameBelow(KeyId key, const RegTree& other, KeyId otherKey) const {
+  if (key == kRoot && otherKey == kRoot && foreign_.size() != other.foreign_.size()) return false;
+  if (key == kRoot && otherKey == kRoot)
+    for (size_t i = 0; i < foreign_.size(); ++i)
+      if (foreign_[i].Lines != other.foreign_[i].Lines) return false;
+  std::vector<std::pair<KeyId, KeyId>> stack{{key, otherKey}};
+  bool top = true;
   while (!stack.empty()) {
     auto [a, b] = stack.back();
     stack.pop_back();
     const Node& x = nodes_[a];
     const Node& y = other.nodes_[b];
-    if (x.Name != y.Name || x.Children.size() != y.Children.size() || x.LiveValues != y.LiveValues)
+    if ((!top && x.Name != y.Name) || x.Children.size() != y.Children.size() ||
+        x.LiveValues != y.LiveValues)
       return false;
+    top = false;
     auto i = x.Values.begin();
     auto j = y.Values.begin();
     while (true) {
@@ -259,54 +304,95 @@ int HexDigit(char c) {
   return -1;
 }
 
+// The first line that is not blank is "REGEDIT4".
+bool IsAnsiHeader(std::string_view text) {
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  const size_t end = text.find('\n', start);
+  std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return Trim(line) == kAnsiHeader;
+}
+
 class Parser {
  public:
   Parser(std::string_view text, RegTree& tree) : text_(text), tree_(tree) {}
 
+  // A whole file: byte-order mark or header tell the form.
   RegParseResult Run() {
     RegParseResult r = Lines();
+    r.Form = form_;
+    r.Header = headerSeen_;
+    return r;
+  }
+
+  // Sections of change blocks in a known form, without header.
+  RegParseResult RunChanges(RegTextForm form) {
+    form_ = form;
+    headerSeen_ = true;
+    bool halfUnit = false;
+    Decode(halfUnit);
+    RegParseResult r = Sections();
+    if (r.Ok() && halfUnit) r = RegParseResult{std::max(lineNo_, 1), true};
     r.Form = form_;
     return r;
   }
 
  private:
+  // The text as UTF-8 in text_, for the form set.
+  void Decode(bool& halfUnit) {
+    if (form_ == RegTextForm::Utf16) {
+      Utf16ToUtf8(reinterpret_cast<const unsigned char*>(text_.data()), text_.size() / 2, decoded_);
+      halfUnit = text_.size() % 2 != 0;
+      text_ = decoded_;
+    } else if (form_ == RegTextForm::Ansi) {
+      decoded_ = Windows1252ToUtf8(text_);
+      text_ = decoded_;
+    }
+  }
+
   RegParseResult Lines() {
     bool halfUnit = false;  // a UTF-16 text of an odd length was cut inside its last character
     if (text_.substr(0, 2) == "\xFF\xFE") {
       form_ = RegTextForm::Utf16;
       text_.remove_prefix(2);
-      Utf16ToUtf8(reinterpret_cast<const unsigned char*>(text_.data()), text_.size() / 2, decoded_);
-      halfUnit = text_.size() % 2 != 0;
-      text_ = decoded_;
     } else if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
       text_.remove_prefix(3);
+    } else if (IsAnsiHeader(text_)) {
+      form_ = RegTextForm::Ansi;
     }
+    Decode(halfUnit);
     RegParseResult r = Sections();
     if (r.Ok() && halfUnit) return RegParseResult{std::max(lineNo_, 1), true};
     return r;
   }
 
   RegParseResult Sections() {
-    bool headerSeen = false;
-    RegTree::KeyId current = RegTree::kNoKey;
     while (NextLine()) {
       std::string_view line = Trim(line_);
       if (line.empty()) continue;
-      if (!headerSeen) {
-        if (line != kHeader) return Bad();
-        headerSeen = true;
+      if (!headerSeen_) {
+        if (line != (form_ == RegTextForm::Ansi ? kAnsiHeader : kHeader)) return Bad();
+        headerSeen_ = true;
         continue;
       }
       if (line.front() == ';') continue;
       if (line.front() == '[') {
-        current = Section(line);
-        if (current == RegTree::kNoKey) return Bad();
+        FlushForeign();
+        if (!Section(line)) return Bad();
         continue;
       }
-      if (current == RegTree::kNoKey || !ValueLine(line, current)) return Bad();
+      if (inForeign_) {
+        foreign_.append(line_);
+        foreign_ += '\n';
+        continue;
+      }
+      if (current_ == RegTree::kNoKey && !discard_) return Bad();
+      if (!ValueLine(line)) return Bad();
     }
+    FlushForeign();
     // A file of nothing but blanks holds no settings; anything else needs the header.
-    if (headerSeen || text_.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
+    if (headerSeen_ || text_.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
     return RegParseResult{std::max(lineNo_, 1), false};
   }
 
@@ -324,21 +410,57 @@ class Parser {
     return true;
   }
 
-  RegTree::KeyId Section(std::string_view line) {
-    if (line.size() < 2 || line.back() != ']') return RegTree::kNoKey;
+  void FlushForeign() {
+    if (!inForeign_) return;
+    tree_.AddForeignSection(lastKey_, std::move(foreign_));
+    foreign_.clear();
+    inForeign_ = false;
+  }
+
+  // A section line: a key of HKEY_CURRENT_USER to fill, one to delete ("[-...]"), or a section
+  // of another hive to keep. False when it is none of them.
+  bool Section(std::string_view line) {
+    current_ = RegTree::kNoKey;
+    discard_ = false;
+    if (line.size() < 2 || line.back() != ']') return false;
     std::string_view path = line.substr(1, line.size() - 2);
-    if (path.empty() || path.front() == '-') return RegTree::kNoKey;
+    const bool remove = !path.empty() && path.front() == '-';
+    if (remove) path.remove_prefix(1);
+    if (path.empty()) return false;
     // No empty components: "[HKEY_CURRENT_USER\\A]" is not a key path.
-    if (path.find("\\\\") != std::string_view::npos || path.back() == '\\') return RegTree::kNoKey;
+    if (path.find("\\\\") != std::string_view::npos || path.back() == '\\') return false;
     size_t slash = path.find('\\');
-    if (!FoldedEqual{}(path.substr(0, slash), kRootName)) return RegTree::kNoKey;
-    if (slash == std::string_view::npos) return RegTree::kRoot;
-    return tree_.Create(path.substr(slash + 1));
+    const std::string_view hive = path.substr(0, slash);
+    if (!FoldedEqual{}(hive, kRootName)) {
+      for (std::string_view other : kOtherHives)
+        if (FoldedEqual{}(hive, other)) {
+          inForeign_ = true;
+          foreign_.assign(line_);
+          foreign_ += '\n';
+          return true;
+        }
+      return false;
+    }
+    if (remove) {
+      // The hive itself cannot be deleted; the lines that follow belong to no key.
+      if (slash == std::string_view::npos) return false;
+      const RegTree::KeyId k = tree_.Find(path.substr(slash + 1));
+      if (k != RegTree::kNoKey) tree_.RemoveKey(k);
+      discard_ = true;
+      return true;
+    }
+    current_ =
+        slash == std::string_view::npos ? RegTree::kRoot : tree_.Create(path.substr(slash + 1));
+    if (current_ == RegTree::kNoKey) return false;
+    lastKey_ = current_;
+    return true;
   }
 
   // A quoted text starting at s[i] == '"'; i ends after the closing quote. Without escapes the
-  // result points into s; otherwise into scratch.
-  static bool Quoted(std::string_view s, size_t& i, std::string& scratch, std::string_view& out) {
+  // result points into s; otherwise into scratch. Unknown tells of an escape regedit does not
+  // know, which stands in the result as it stood.
+  static bool Quoted(std::string_view s, size_t& i, std::string& scratch, std::string_view& out,
+                     bool* unknown = nullptr) {
     if (i >= s.size() || s[i] != '"') return false;
     const size_t start = ++i;
     size_t end = start;
@@ -377,6 +499,7 @@ class Parser {
           default:  // not an escape regedit knows: keep it as it stands
             scratch += '\\';
             scratch += e;
+            if (unknown) *unknown = true;
         }
       } else {
         scratch += c;
@@ -388,7 +511,12 @@ class Parser {
   // True at the text's end without a line end: there the text may have been cut off.
   bool AtCutEnd() const { return pos_ >= text_.size() && !lastLineEnded_; }
 
-  bool ValueLine(std::string_view line, RegTree::KeyId key) {
+  // Stores the value in the current key; values after a deleted key's line go nowhere.
+  void Store(std::string_view name, RegValue value) {
+    if (current_ != RegTree::kNoKey) tree_.SetValue(current_, name, std::move(value));
+  }
+
+  bool ValueLine(std::string_view line) {
     std::string_view name;
     size_t i = 0;
     if (line[0] == '@') {
@@ -403,12 +531,19 @@ class Parser {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     std::string_view data = line.substr(i);
 
+    if (data == "-") {
+      if (current_ != RegTree::kNoKey) tree_.DeleteValue(current_, name);
+      return true;
+    }
     if (!data.empty() && data.front() == '"') {
       std::string_view s;
       size_t j = 0;
-      if (!Quoted(data, j, valueScratch_, s)) return Fail();
+      bool unknown = false;
+      if (!Quoted(data, j, valueScratch_, s, &unknown)) return Fail();
       if (!Trim(data.substr(j)).empty()) return false;
-      tree_.SetValue(key, name, RegValue::String(std::string(s)));
+      RegValue v = RegValue::String(std::string(s));
+      if (unknown) v.Spelled = std::string(data.substr(1, j - 2));
+      Store(name, std::move(v));
       return true;
     }
     if (data.substr(0, 6) == "dword:") {
@@ -422,13 +557,13 @@ class Parser {
       }
       // Fewer than eight digits at a cut end: the rest of the number may be missing.
       if (digits.size() < 8 && AtCutEnd()) return Fail();
-      tree_.SetValue(key, name, RegValue::Integer(static_cast<int32_t>(n)));
+      Store(name, RegValue::Integer(static_cast<int32_t>(n)));
       return true;
     }
     if (data.substr(0, 4) == "hex:") {
       std::vector<uint8_t> bytes;
       if (!HexList(data.substr(4), bytes)) return false;
-      tree_.SetValue(key, name, RegValue::Binary(std::move(bytes)));
+      Store(name, RegValue::Binary(std::move(bytes)));
       return true;
     }
     if (data.substr(0, 4) == "hex(") {
@@ -444,7 +579,7 @@ class Parser {
       if (data.substr(close + 1, 1) != ":") return Fail();
       std::vector<uint8_t> bytes;
       if (!HexList(data.substr(close + 2), bytes)) return false;
-      tree_.SetValue(key, name, RegValue::Other(kind, std::move(bytes)));
+      Store(name, RegValue::Other(kind, std::move(bytes)));
       return true;
     }
     return Fail();
@@ -514,9 +649,18 @@ class Parser {
   }
 
   std::string_view text_;
-  std::string decoded_;  // a UTF-16 text as UTF-8
+  std::string decoded_;  // a UTF-16 or Windows-1252 text as UTF-8
   RegTextForm form_ = RegTextForm::Utf8;
   RegTree& tree_;
+  bool headerSeen_ = false;
+  // The key the value lines go to; kNoKey after a deleted key's line (discard_) or a section
+  // of another hive.
+  RegTree::KeyId current_ = RegTree::kNoKey;
+  bool discard_ = false;
+  // The last key of HKEY_CURRENT_USER that had a section: another hive's section follows it.
+  RegTree::KeyId lastKey_ = RegTree::kNoKey;
+  bool inForeign_ = false;
+  std::string foreign_;
   size_t pos_ = 0;
   int lineNo_ = 0;
   bool lastLineEnded_ = true;
@@ -530,6 +674,16 @@ class Parser {
 
 RegParseResult ParseRegistryText(std::string_view text, RegTree& tree) {
   return Parser(text, tree).Run();
+}
+
+RegParseResult ParseRegistryChanges(std::string_view text, RegTextForm form, RegTree& tree) {
+  return Parser(text, tree).RunChanges(form);
+}
+
+RegTextForm RegTextFormOf(std::string_view text) {
+  if (text.substr(0, 2) == "\xFF\xFE") return RegTextForm::Utf16;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") return RegTextForm::Utf8;
+  return IsAnsiHeader(text) ? RegTextForm::Ansi : RegTextForm::Utf8;
 }
 
 // ---- Writing --------------------------------------------------------------------------------
@@ -625,7 +779,13 @@ void AppendValue(std::string& out, std::string_view name, const RegValue& v) {
       out += buf;
       break;
     case RegValueType::String:
-      AppendEscaped(out, v.Str);
+      if (v.Spelled.empty()) {
+        AppendEscaped(out, v.Str);
+      } else {
+        out += '"';
+        out += v.Spelled;
+        out += '"';
+      }
       break;
     case RegValueType::Binary:
       out += "hex:";
@@ -654,6 +814,15 @@ bool WriteRegistryText(const RegTree& tree, std::string& out, size_t limit) {
   };
   std::string path(kRootName);
   std::vector<Frame> stack{{RegTree::kRoot, 0, path.size()}};
+  const auto& foreign = tree.ForeignSections();
+  // Other hives' sections after the key they followed; most files have none.
+  auto writeForeign = [&](RegTree::KeyId after) {
+    for (const RegTree::ForeignSection& f : foreign)
+      if (f.After == after) {
+        out += f.Lines;
+        out += '\n';
+      }
+  };
   auto writeSection = [&](RegTree::KeyId key) {
     out += '[';
     out += path;
@@ -662,7 +831,9 @@ bool WriteRegistryText(const RegTree& tree, std::string& out, size_t limit) {
         key, [&](const std::string& name, const RegValue& v) { AppendValue(out, name, v); });
     out += '\n';
   };
+  if (!foreign.empty()) writeForeign(RegTree::kNoKey);
   if (tree.HasValues(RegTree::kRoot)) writeSection(RegTree::kRoot);
+  if (!foreign.empty()) writeForeign(RegTree::kRoot);
   while (!stack.empty()) {
     if (out.size() > limit) return false;
     Frame& f = stack.back();
@@ -677,8 +848,15 @@ bool WriteRegistryText(const RegTree& tree, std::string& out, size_t limit) {
     path += '\\';
     path += tree.KeyName(child);
     writeSection(child);
+    if (!foreign.empty()) writeForeign(child);
     stack.push_back(Frame{child, 0, parentLength});
   }
+  // Those whose key is gone come last.
+  for (const RegTree::ForeignSection& f : foreign)
+    if (f.After != RegTree::kNoKey && tree.Removed(f.After)) {
+      out += f.Lines;
+      out += '\n';
+    }
   return out.size() <= limit;
 }
 
@@ -716,10 +894,11 @@ bool NextCodePoint(std::string_view s, size_t& i, uint32_t& c) {
 
 }  // namespace
 
-bool RegistryTextAsUtf16(std::string_view utf8, std::string& out, size_t limit) {
-  out.clear();
-  out.reserve(std::min(limit, 2 * utf8.size() + utf8.size() / 8 + 2));
-  out += "\xFF\xFE";
+namespace {
+
+// UTF-8 as UTF-16LE with CR LF, appended to out; false as RegistryTextAsUtf16.
+bool AppendUtf16(std::string_view utf8, std::string& out, size_t limit) {
+  out.reserve(std::min(limit, out.size() + 2 * utf8.size() + utf8.size() / 8 + 2));
   const auto unit = [&out](uint32_t u) {
     out += static_cast<char>(u & 0xFF);
     out += static_cast<char>(u >> 8);
@@ -744,6 +923,267 @@ bool RegistryTextAsUtf16(std::string_view utf8, std::string& out, size_t limit) 
     }
   }
   return out.size() <= limit;
+}
+
+// The byte of a code point in Windows-1252; the five bytes the code page leaves unassigned read
+// as the code points of their value, so they go back to the same bytes.
+std::optional<uint8_t> AnsiByte(uint32_t c) {
+  if (const std::optional<uint8_t> b = ToWindows1252(static_cast<char32_t>(c))) return b;
+  for (uint8_t unassigned : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+    if (c == unassigned) return unassigned;
+  return std::nullopt;
+}
+
+bool AppendAnsi(std::string_view utf8, std::string& out, size_t limit) {
+  out.reserve(std::min(limit, out.size() + utf8.size() + utf8.size() / 16));
+  for (size_t i = 0; i < utf8.size();) {
+    if (out.size() > limit) return false;
+    uint32_t c;
+    if (!NextCodePoint(utf8, i, c)) return false;
+    if (c == '\n') {
+      out += "\r\n";
+      continue;
+    }
+    const std::optional<uint8_t> b = AnsiByte(c);
+    if (!b) return false;
+    out += static_cast<char>(*b);
+  }
+  return out.size() <= limit;
+}
+
+}  // namespace
+
+bool RegistryTextAsUtf16(std::string_view utf8, std::string& out, size_t limit) {
+  return EncodeRegistryText(utf8, RegTextForm::Utf16, true, out, limit);
+}
+
+bool EncodeRegistryText(std::string_view utf8, RegTextForm form, bool whole, std::string& out,
+                        size_t limit) {
+  out.clear();
+  switch (form) {
+    case RegTextForm::Utf8:
+      if (utf8.size() > limit) return false;
+      out.assign(utf8);
+      return true;
+    case RegTextForm::Utf16:
+      if (whole) out += "\xFF\xFE";
+      return AppendUtf16(utf8, out, limit);
+    case RegTextForm::Ansi:
+      if (whole && utf8.substr(0, kHeader.size()) == kHeader) {
+        out.assign(kAnsiHeader);
+        utf8.remove_prefix(kHeader.size());
+      }
+      return AppendAnsi(utf8, out, limit);
+  }
+  return false;
+}
+
+// ---- Change blocks --------------------------------------------------------------------------
+
+namespace {
+
+constexpr auto kCrcTable = [] {
+  std::array<uint32_t, 256> t{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[n] = c;
+  }
+  return t;
+}();
+
+uint32_t Crc32(std::string_view bytes) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (char b : bytes) c = kCrcTable[(c ^ static_cast<uint8_t>(b)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// The ASCII text in the form's bytes: UTF-16LE units, or the bytes themselves.
+std::string AsciiInForm(std::string_view ascii, RegTextForm form) {
+  if (form != RegTextForm::Utf16) return std::string(ascii);
+  std::string out;
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+// The form's line end.
+std::string LineEndInForm(RegTextForm form) {
+  return AsciiInForm(form == RegTextForm::Utf8 ? "\n" : "\r\n", form);
+}
+
+}  // namespace
+
+std::string RegistryChangeText(const std::vector<RegChange>& changes) {
+  std::string out;
+  const std::string* section = nullptr;  // the key whose line was written last
+  for (const RegChange& c : changes) {
+    // A blank line between sections, as regedit writes them.
+    const bool newSection =
+        c.What == RegChange::Kind::DeleteKey || !section || *section != c.KeyPath;
+    if (newSection && !out.empty()) out += '\n';
+    if (c.What == RegChange::Kind::DeleteKey) {
+      out += "[-";
+      out += kRootName;
+      out += '\\';
+      out += c.KeyPath;
+      out += "]\n";
+      section = nullptr;
+      continue;
+    }
+    if (!section || *section != c.KeyPath) {
+      out += '[';
+      out += kRootName;
+      if (!c.KeyPath.empty()) {
+        out += '\\';
+        out += c.KeyPath;
+      }
+      out += "]\n";
+      section = &c.KeyPath;
+    }
+    if (c.What == RegChange::Kind::SetValue) {
+      AppendValue(out, c.Name, c.Value);
+    } else if (c.What == RegChange::Kind::DeleteValue) {
+      if (c.Name.empty()) {
+        out += '@';
+      } else {
+        AppendEscaped(out, c.Name);
+      }
+      out += "=-\n";
+    }
+  }
+  out += '\n';
+  return out;
+}
+
+bool EncodeChangeBlock(std::string_view utf8, RegTextForm form, std::string& out) {
+  std::string body;
+  if (!EncodeRegistryText(utf8, form, false, body, SIZE_MAX / 4)) return false;
+  char mark[48];
+  std::snprintf(mark, sizeof mark, "%.*s%zu %08x", static_cast<int>(kMarkPrefix.size()),
+                kMarkPrefix.data(), body.size(), Crc32(body));
+  out = AsciiInForm(mark, form);
+  out += LineEndInForm(form);
+  out += body;
+  return true;
+}
+
+namespace {
+
+// The mark line at bytes[at]: the block's length and check sum, and where the block starts.
+bool ReadMark(std::string_view bytes, size_t at, RegTextForm form, size_t& length, uint32_t& crc,
+              size_t& body) {
+  const size_t unit = form == RegTextForm::Utf16 ? 2 : 1;
+  // The ASCII characters of the line, up to its line feed; a mark is short.
+  std::string line;
+  size_t i = at;
+  while (true) {
+    if (i + unit > bytes.size() || line.size() > 40) return false;
+    const char c = bytes[i];
+    if (unit == 2 && bytes[i + 1] != '\0') return false;
+    i += unit;
+    if (c == '\n') break;
+    line += c;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.compare(0, kMarkPrefix.size(), kMarkPrefix) != 0) return false;
+  const std::string_view rest = std::string_view(line).substr(kMarkPrefix.size());
+  const size_t space = rest.find(' ');
+  if (space == 0 || space == std::string_view::npos || space > 19 || rest.size() != space + 9)
+    return false;
+  length = 0;
+  for (char c : rest.substr(0, space)) {
+    if (c < '0' || c > '9') return false;
+    length = length * 10 + static_cast<size_t>(c - '0');
+  }
+  crc = 0;
+  for (char c : rest.substr(space + 1)) {
+    const int d = HexDigit(c);
+    if (d < 0) return false;
+    crc = (crc << 4) | static_cast<uint32_t>(d);
+  }
+  body = i;
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The last place at or before pos where pattern starts on a character of the form; npos when
+// there is none.
+size_t FindLastOnCharacter(std::string_view text, std::string_view pattern, size_t pos,
+                           size_t unit) {
+  while (true) {
+    const size_t found = text.rfind(pattern, pos);
+    if (found == std::string_view::npos || found % unit == 0) return found;
+    if (found == 0) return std::string_view::npos;
+    pos = found - 1;
+  }
+}
+
+size_t FindFirstOnCharacter(std::string_view text, std::string_view pattern, size_t pos,
+                            size_t unit) {
+  while (true) {
+    const size_t found = text.find(pattern, pos);
+    if (found == std::string_view::npos || found % unit == 0) return found;
+    pos = found + 1;
+  }
+}
+
+}  // namespace
+
+RegBlockLayout LayoutOfBlocks(std::string_view bytes, RegTextForm form) {
+  const size_t unit = form == RegTextForm::Utf16 ? 2 : 1;
+  const std::string lineFeed = AsciiInForm("\n", form);
+  const std::string mark = AsciiInForm(kMarkPrefix, form);
+  const std::string markLine = lineFeed + mark;
+  RegBlockLayout layout;
+
+  // Zeros a power cut left where a block was to be; in UTF-16 the last zero may be the high
+  // byte of a character.
+  size_t end = bytes.size();
+  while (end > 0 && bytes[end - 1] == '\0') --end;
+  if (end % unit != 0 && end < bytes.size()) ++end;
+  std::string_view content = bytes.substr(0, end);
+
+  // An unfinished last line that starts as a comment is at best a mark cut short.
+  const size_t lastFeed = FindLastOnCharacter(content, lineFeed, std::string_view::npos, unit);
+  const size_t lastLine = lastFeed == std::string_view::npos ? 0 : lastFeed + lineFeed.size();
+  if (lastLine < content.size() && content.substr(lastLine, unit) == AsciiInForm(";", form))
+    content = content.substr(0, lastLine);
+
+  layout.StartsWithBlock = content.substr(0, mark.size()) == mark;
+  layout.ValidEnd = content.size();
+  // Only the last block can be cut short: when its mark does not match what follows it, it
+  // and everything after it are no part of the content.
+  size_t last = FindLastOnCharacter(content, markLine, std::string_view::npos, unit);
+  if (last != std::string_view::npos) {
+    last += lineFeed.size();
+  } else if (layout.StartsWithBlock) {
+    last = 0;
+  }
+  if (last != std::string_view::npos) {
+    size_t length = 0, body = 0;
+    uint32_t crc = 0;
+    bool whole =
+        ReadMark(content, last, form, length, crc, body) && length <= content.size() - body;
+    if (whole && Crc32(content.substr(body, length)) != crc) {
+      RegTree scratch;
+      whole = ParseRegistryChanges(content.substr(body), form, scratch).Ok();
+    }
+    if (!whole) layout.ValidEnd = last;
+  }
+  layout.FirstBlock = layout.ValidEnd;
+  if (layout.StartsWithBlock) {
+    layout.FirstBlock = 0;
+  } else if (last != std::string_view::npos) {
+    const size_t first = FindFirstOnCharacter(content, markLine, 0, unit);
+    if (first != std::string_view::npos) layout.FirstBlock = first + lineFeed.size();
+  }
+  return layout;
 }
 
 }  // namespace nb

@@ -1,8 +1,11 @@
 // The per-user settings store that stands in for HKEY_CURRENT_USER: typed values (32-bit
 // integers, strings, binary blocks) in keys and sub-keys, kept in one file in the regedit
-// export text format. The parsed file is kept in memory and parsed again only when another
-// program has replaced the file. Every change is one locked read-modify-write that replaces
-// the file atomically, so two programs or two copies never lose each other's values.
+// export text format. The parsed file is kept in memory; what another program appended is read
+// on its own, and the file is parsed again only when another program has replaced it. Every
+// change is made under the file's lock: appended as one change block with one write and one
+// sync, or, once the blocks pass a share of the file, folded into a new file that replaces the
+// old one atomically. So two programs or two copies never lose each other's values, and a
+// write costs what it changes, not what the file holds.
 #pragma once
 
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -93,8 +97,19 @@ class SettingsStore {
   // tests use it to simulate a crash at the worst moment.
   using BeforeReplaceHook = void (*)(const std::string& tempPath);
   static void SetBeforeReplaceHook(BeforeReplaceHook hook);
-  // Called before every read of the file; tests count the store's passes over it.
-  using FileReadHook = void (*)();
+  // The steps of a write, each reported when it is done; tests stop a write after any of them.
+  enum class WriteStep {
+    TailCut,       // a block a killed writer left unfinished is cut off
+    BlockWritten,  // the change block is in the file, not yet synced
+    BlockSynced,   // the change block is on the disk: the write is done
+    FileWritten,   // the whole new file is written and synced beside the old one
+    FileReplaced,  // the new file has replaced the old one: the write is done
+  };
+  using WriteStepHook = void (*)(WriteStep step);
+  static void SetWriteStepHook(WriteStepHook hook);
+  // Called after every read of the file with the bytes read; tests count the store's passes
+  // over it and what they read.
+  using FileReadHook = void (*)(size_t bytes);
   static void SetFileReadHook(FileReadHook hook);
 
   // How long a write waits for a lock that another program holds before it gives up, and a
@@ -102,10 +117,22 @@ class SettingsStore {
   static constexpr std::chrono::milliseconds kLockTimeout{3000};
   static void SetLockTimeout(std::chrono::milliseconds timeout);
 
+  // Far above anything the programs store; a larger file is not ours. A write that would make
+  // the file larger fails, so the store never writes what it cannot read back. Tests lower it.
+  static constexpr size_t kFileSizeLimit = 64 * 1024 * 1024;
+  static void SetFileSizeLimit(size_t bytes);
+
   class Transaction;
 
  private:
   struct Snapshot;
+  enum class OpKind { Set, DeleteValue, CreateKey, DeleteKey, DeleteKeyIfEmpty };
+  struct Op {
+    OpKind Kind;
+    std::string Key;
+    std::string Name;
+    RegValue Value;
+  };
   // The key of the last lookup by its path as written: a list is read and written value by
   // value under one key. Only found keys are kept, and a key stays found until one is removed.
   struct KeyCache {
@@ -116,34 +143,50 @@ class SettingsStore {
     void Clear() { Id = RegTree::kNoKey; }
   };
   enum class Edit { Failed, Unchanged, Changed };
-  // The parsed file, parsed again first when the file is no longer the one it came from.
+  // The parsed file, brought up to the file's state first when the file has changed.
   const RegTree& Current() const;
+  // Brings snap_ up to the file's state: reads what was appended since, or the whole file.
+  // False when the file cannot be read (reported; the store is read-only then).
+  bool Refresh() const;
+  bool ReadAppended() const;
+  void ReadWhole() const;
   // A value of the current tree; nullptr when the key or the value is missing.
   const RegValue* Lookup(const std::string& key, const std::string& name) const;
-  // One locked read-modify-write: edit runs on the file's current tree, a changed tree
-  // replaces the file. On failure the file is as it was; the result is then Failed with why
-  // set (German), or with announced set when the player has been told already.
-  Edit Modify(const std::function<Edit(RegTree&)>& edit, std::string& why, bool& announced);
-  // Modify for the single-value operations: a failure throws SetData for name.
-  bool ModifyOrThrow(const std::string& name, const std::function<Edit(RegTree&)>& edit);
+  // Applies the op to the tree; what it changed goes to changes (when given). False when it
+  // changed nothing.
+  static bool Apply(RegTree& tree, const Op& op, KeyCache& keys, std::vector<RegChange>* changes);
+  // One locked change: the ops run in order on the file's current tree, and what they changed
+  // is appended to the file or folded into a new one. On failure the file is as it was; the
+  // result is then Failed with why set (German), or with announced set when the player has
+  // been told already.
+  Edit Modify(const std::vector<Op>& ops, std::string& why, bool& announced);
+  // Writes the changes the tree already holds; false with why set when that failed.
+  bool Store(const std::vector<RegChange>& changes, std::string& why);
+  enum class Appended { Done, Refused, Failed };
+  // Refused: the file cannot take a block (another file, more than one name): fold it.
+  Appended Append(const std::string& block, std::string& why);
+  enum class Folded { Done, TooLarge, Failed };
+  Folded Fold(std::string& why);
+  // Modify of one op for the single-value operations: a failure throws SetData for name.
+  bool ModifyOrThrow(const std::string& name, Op op);
   void Write(const std::string& key, const std::string& name, RegValue value);
   void ReportProblem(const std::string& message) const;
   FileReadStatus ReadFile(std::string& text, FileIdentity& id, std::string& error) const;
 
   std::string path_;
   mutable std::unique_ptr<Snapshot> snap_;
-  // Numbers the states of the parsed tree: a new parse and every edit get the next one.
-  mutable uint64_t lastVersion_ = 0;
   mutable bool readOnly_ = false;
   mutable bool reported_ = false;
+  bool staleCleared_ = false;
 };
 
-// Many edits under one lock with one write and one sync. Reads inside see the transaction's
-// own edits; the store's file changes only at Commit, and a transaction destroyed without
-// Commit changes nothing. If the file changed meanwhile (another program, or a single write of
-// the same store), Commit applies the edits to its new content, as the single writes do;
-// otherwise the transaction's tree becomes the store's as it is. After Commit the reads show
-// what the store holds.
+// Many edits under one lock with one write and one sync. Reads inside see the file as it was at
+// the transaction's first read, with the transaction's own edits; the store's file changes only
+// at Commit, and a transaction destroyed without
+// Commit changes nothing. Commit applies the edits to the file's content as it is then (another
+// program's values written meanwhile stay), as the single writes do. After Commit the reads
+// show what the store holds. Writing values costs no copy of the store's tree; a read of a
+// key's names or a key's deletion makes the transaction a view of its own.
 class SettingsStore::Transaction {
  public:
   explicit Transaction(SettingsStore& store);
@@ -174,34 +217,35 @@ class SettingsStore::Transaction {
   bool DeleteKey(const std::string& key);
   bool DeleteKeyIfEmpty(const std::string& key);
 
-  // Writes all edits at once; nothing when there are none. A failure throws RegistryError
-  // (once) and leaves the file as it was. Edits after Commit start a new batch.
+  // Writes all edits at once; nothing when there are none, or when they leave the file as it
+  // is. A failure throws RegistryError (once) and leaves the file as it was. Edits after
+  // Commit start a new batch.
   void Commit();
+  // True while edits wait for Commit.
+  bool Pending() const { return !ops_.empty(); }
 
  private:
-  enum class OpKind { Set, DeleteValue, CreateKey, DeleteKey, DeleteKeyIfEmpty };
-  struct Op {
-    OpKind Kind;
-    std::string Key;
-    std::string Name;
-    RegValue Value;
-  };
-  static bool Apply(RegTree& tree, const Op& op, KeyCache& keys);
-  bool Record(Op op);
-  // The transaction's tree; after a commit first the store's tree again.
-  RegTree& Work() const;
+  using Op = SettingsStore::Op;
+  using OpKind = SettingsStore::OpKind;
+  // The store's tree as the transaction first saw it: the file is looked at once, at the
+  // first read, not at every value.
+  const RegTree& Seen() const;
+  // The value as the transaction sees it: its own last edit of it, or the store's.
   const RegValue* Find(const std::string& key, const std::string& name) const;
+  // The transaction's own tree: the store's with the edits applied, made when first needed.
+  const RegTree& View() const;
+  void Record(Op op);
+  static std::string PendingKey(const std::string& key, const std::string& name);
   [[noreturn]] static void ThrowCommitFailed(const std::vector<Op>& ops, const std::string& why,
                                              bool announced);
 
   SettingsStore& store_;
-  mutable RegTree work_;
-  // The version of the store's tree that work_ started from.
-  mutable uint64_t baseVersion_ = 0;
-  // work_ is to be taken from the store again before its next use.
-  mutable bool stale_ = false;
-  mutable KeyCache keys_;
   std::vector<Op> ops_;
+  // Until a view is made: the last Set or DeleteValue of each value, by key path and name.
+  std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual> pending_;
+  mutable std::unique_ptr<RegTree> view_;
+  mutable KeyCache keys_;
+  mutable bool looked_ = false;  // the store's tree is up to the file's state
 };
 
 }  // namespace nb

@@ -5,13 +5,16 @@
 
 #include <exception>
 
+#include "foundation/nb_registry.h"
 #include "game/window/skin_resources.h"
 #include "platform/error_box.h"
 
 namespace nb {
 
 NumbraWindows::NumbraWindows(const MainFormContext& context)
-    : program_(context.Program), mainForm_(std::make_unique<TSudokuMainForm>(context)) {
+    : program_(context.Program),
+      registry_(context.Registry),
+      mainForm_(std::make_unique<TSudokuMainForm>(context)) {
   // Creating the options window sets the engine's speed from the stored slider position.
   PlayStateWord& word = mainForm_->Controller().Word();
   optionWnd_ =
@@ -28,10 +31,14 @@ NumbraWindows::NumbraWindows(const MainFormContext& context)
 }
 
 bool NumbraWindows::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == mainForm_.get() && event->type() == QEvent::Paint) {
-    mainForm_->removeEventFilter(this);
+  if (watched != mainForm_.get()) return false;
+  if (event->type() == QEvent::Paint && !endGameDlgAsked_) {
+    endGameDlgAsked_ = true;
     QTimer::singleShot(0, this, [this] { CreateEndGameDlg(); });
   }
+  // The close ends the run: the last game it stores and the positions the windows store when
+  // they are destroyed reach the store together, in one write.
+  if (event->type() == QEvent::Close) registry_.BeginBatch();
   return false;
 }
 
@@ -51,10 +58,17 @@ void NumbraWindows::CreateEndGameDlg() {
 }
 
 NumbraWindows::~NumbraWindows() {
+  // Also windows destroyed without a close write in one go.
+  registry_.BeginBatch();
   endGameDlg_.reset();
   stateWnd_.reset();
   optionWnd_.reset();
   mainForm_.reset();
+  try {
+    registry_.CommitBatch();
+  } catch (const std::exception& e) {
+    ShowErrorBox(e);
+  }
 }
 
 }  // namespace nb

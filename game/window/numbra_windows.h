@@ -33,6 +33,8 @@ class NumbraWindows : public QObject {
   void CreateEndGameDlg();
 
   const ResourceModule& program_;
+  NbRegistry& registry_;
+  bool endGameDlgAsked_ = false;
   bool endGameDlgMade_ = false;
   std::unique_ptr<TSudokuMainForm> mainForm_;
   std::unique_ptr<TOptionWnd> optionWnd_;

@@ -127,6 +127,10 @@ TOptionWnd::TOptionWnd(OptionWndOwner& owner, OptionSettings& options, GameState
 
   connect(ui_->TrackBar_Velocity, &QSlider::valueChanged, this,
           [this](int p) { TrackBar_VelocityChange(p); });
+  connect(ui_->TrackBar_Velocity, &QSlider::sliderPressed, this,
+          [this] { writes_.BeginVelocityDrag(); });
+  connect(ui_->TrackBar_Velocity, &QSlider::sliderReleased, this,
+          [this] { writes_.EndVelocityDrag(); });
   auto* warning = new QButtonGroup(this);
   warning->addButton(ui_->RadioButton_WarningLevel0);
   warning->addButton(ui_->RadioButton_WarningLevel1);
@@ -153,7 +157,10 @@ TOptionWnd::TOptionWnd(OptionWndOwner& owner, OptionSettings& options, GameState
   FormCreate();
 }
 
-TOptionWnd::~TOptionWnd() = default;
+TOptionWnd::~TOptionWnd() {
+  // A drag the end of the run cut short still stores where the slider stood.
+  writes_.EndVelocityDrag();
+}
 
 void TOptionWnd::FormCreate() {
   skinList_.Clear();

@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 
 #include "foundation/texts.h"
+#include "platform/file_write_calls.h"
 #include "resources/text_ids.h"
 #include "tests/support/puzzle_variety.h"
 #include "tests/support/temp_dir.h"
@@ -21,7 +23,18 @@ std::string Puzzle(int k) {
   return puzzles[static_cast<size_t>(k)];
 }
 
-int gReplaces = 0;
+// The writes the store finished, and those it began (a block or a new file on its way).
+int gFinished = 0;
+int gBegun = 0;
+void CountWrites(SettingsStore::WriteStep step) {
+  using Step = SettingsStore::WriteStep;
+  if (step == Step::BlockSynced || step == Step::FileReplaced) ++gFinished;
+  if (step == Step::BlockWritten || step == Step::FileWritten) ++gBegun;
+}
+int SyncFails(int) {
+  errno = EIO;
+  return -1;
+}
 
 class OwnPuzzleSettingsTest : public ::testing::Test {
  protected:
@@ -121,11 +134,11 @@ TEST_F(OwnPuzzleSettingsTest, AnAppendStoresFromTheNextNumberOnInOneCommit) {
   SettingsOwnPuzzleStore own(store_);
   const auto stored = own.ReadOwnPuzzles();
   ASSERT_TRUE(stored);
-  gReplaces = 0;
-  SettingsStore::SetBeforeReplaceHook([](const std::string&) { ++gReplaces; });
+  gFinished = 0;
+  SettingsStore::SetWriteStepHook(CountWrites);
   own.AppendOwnPuzzles(stored->NextNumber, {Puzzle(7), Puzzle(8)});
-  SettingsStore::SetBeforeReplaceHook(nullptr);
-  EXPECT_EQ(gReplaces, 1);
+  SettingsStore::SetWriteStepHook(nullptr);
+  EXPECT_EQ(gFinished, 1);
   EXPECT_EQ(store_.ReadString(kSamplesKey, "Sudoku 2"), "not a puzzle");
   EXPECT_EQ(store_.ReadString(kSamplesKey, "Sudoku 4"), Puzzle(7));
   EXPECT_EQ(store_.ReadString(kSamplesKey, "Sudoku 5"), Puzzle(8));
@@ -156,16 +169,17 @@ TEST_F(OwnPuzzleSettingsTest, AFailedStoreLeavesTheOldListWhole) {
   std::vector<std::string> old;
   for (int k = 0; k < 5; ++k) old.push_back(Puzzle(k));
   StoreOwnPuzzles(store_, old);
-  // The new file vanishes before it replaces the old one: the rename fails.
-  gReplaces = 0;
-  SettingsStore::SetBeforeReplaceHook([](const std::string& tmp) {
-    ++gReplaces;
-    ::unlink(tmp.c_str());
-  });
+  // The disk fails the sync of the change.
+  gBegun = 0;
+  gFinished = 0;
+  SettingsStore::SetWriteStepHook(CountWrites);
+  CurrentFileWriteCalls().Sync = SyncFails;
   EXPECT_THROW(StoreOwnPuzzles(store_, {Puzzle(7), Puzzle(8)}), RegistryError);
-  SettingsStore::SetBeforeReplaceHook(nullptr);
+  CurrentFileWriteCalls() = SystemFileWriteCalls();
+  SettingsStore::SetWriteStepHook(nullptr);
   // One write for the whole list, and it did not happen.
-  EXPECT_EQ(gReplaces, 1);
+  EXPECT_EQ(gBegun, 1);
+  EXPECT_EQ(gFinished, 0);
   SettingsStore fresh(store_.FilePath());
   EXPECT_EQ(ReadOwnPuzzles(fresh).Puzzles, old);
 }

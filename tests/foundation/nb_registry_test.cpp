@@ -185,6 +185,41 @@ TEST_F(NbRegistryTest, WritesFallSilentUnderWriteProtectExceptTRegistryEx) {
   EXPECT_EQ(back, table);
 }
 
+TEST_F(NbRegistryTest, ABatchStoresItsWritesTogetherAtItsCommit) {
+  reg_.WriteRegInteger("Velocity", 3);
+  reg_.BeginBatch();
+  EXPECT_TRUE(reg_.Batching());
+  reg_.WriteRegInteger("Velocity", 4);
+  reg_.WriteRegBool("GlobalShowHint", false);
+  reg_.WriteRegString("LastSkinDLL", "x.dll");
+  reg_.WriteRegBinary("Memory", Pattern(4));
+  // Another program reading now sees none of it.
+  SettingsStore other(store_.FilePath());
+  EXPECT_EQ(other.ReadInteger(kSettingsKey, "Velocity"), 3);
+  EXPECT_FALSE(other.ValueExists(kSettingsKey, "LastSkinDLL"));
+  static int finished;
+  finished = 0;
+  SettingsStore::SetWriteStepHook([](SettingsStore::WriteStep step) {
+    if (step == SettingsStore::WriteStep::BlockSynced ||
+        step == SettingsStore::WriteStep::FileReplaced)
+      ++finished;
+  });
+  reg_.CommitBatch();
+  SettingsStore::SetWriteStepHook(nullptr);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(reg_.Batching());
+  EXPECT_EQ(other.ReadInteger(kSettingsKey, "Velocity"), 4);
+  EXPECT_EQ(other.ReadInteger(kSettingsKey, "GlobalShowHint"), 0);
+  EXPECT_EQ(other.ReadString(kSettingsKey, "LastSkinDLL"), "x.dll");
+  EXPECT_EQ(other.ReadBinary(kSettingsKey, "Memory"), Pattern(4));
+  // Deleting all settings during a batch: what waited is not stored either.
+  reg_.BeginBatch();
+  reg_.WriteRegInteger("Velocity", 5);
+  reg_.SetWriteProtected(true);
+  reg_.CommitBatch();
+  EXPECT_EQ(other.ReadInteger(kSettingsKey, "Velocity"), 4);
+}
+
 TEST_F(NbRegistryTest, AFailedWriteIsReportedNotSwallowed) {
   std::filesystem::create_directories(dir_.Path() + "/Kelvora");
   std::ofstream(dir_.Path() + "/Kelvora/registry.reg") << "kaputt";

@@ -164,6 +164,53 @@ TEST_F(OptionWritesTest, TheSpeedSetsThePauseOfItsPosition) {
   }
 }
 
+int gStoreWrites = 0;
+void CountStoreWrite(SettingsStore::WriteStep step) {
+  if (step == SettingsStore::WriteStep::BlockSynced ||
+      step == SettingsStore::WriteStep::FileReplaced)
+    ++gStoreWrites;
+}
+
+// A drag over the whole slider: every position slows or speeds the game at once, and the
+// settings file is written once, with where the slider was let go.
+TEST_F(OptionWritesTest, ADragOfTheSpeedSliderIsStoredOnceWhenItEnds) {
+  OptionWrites writes = Writes();
+  s.registry.WriteRegInteger("Velocity", 3);
+  gStoreWrites = 0;
+  SettingsStore::SetWriteStepHook(CountStoreWrite);
+  writes.BeginVelocityDrag();
+  for (int32_t p = kVelocityMin; p <= kVelocityMax; ++p) {
+    game.applied.clear();
+    writes.WriteVelocity(p);
+    ASSERT_EQ(game.applied.size(), 1u);
+    EXPECT_EQ(game.applied[0].argument, static_cast<int32_t>(StepDelayOfVelocity(p))) << p;
+    EXPECT_EQ(s.options.VelocityPos, p);
+  }
+  writes.WriteVelocity(12);
+  EXPECT_EQ(gStoreWrites, 0);
+  EXPECT_EQ(s.Stored("Velocity"), 3);
+  writes.EndVelocityDrag();
+  EXPECT_EQ(gStoreWrites, 1);
+  EXPECT_EQ(s.Stored("Velocity"), 12);
+  // A click on the slider that moves nothing writes nothing; after the drag a step of the
+  // keyboard is stored at once again.
+  writes.BeginVelocityDrag();
+  writes.EndVelocityDrag();
+  writes.WriteVelocity(13);
+  SettingsStore::SetWriteStepHook(nullptr);
+  EXPECT_EQ(gStoreWrites, 2);
+  EXPECT_EQ(s.Stored("Velocity"), 13);
+  // Before storing is on, a drag only takes effect.
+  OptionWrites early(s.options, s.registry, game.Targets(),
+                     [this](const std::exception& e) { reports.push_back(e.what()); });
+  early.BeginVelocityDrag();
+  early.WriteVelocity(5);
+  early.EndVelocityDrag();
+  EXPECT_EQ(s.Stored("Velocity"), 13);
+  EXPECT_EQ(s.options.VelocityPos, 5);
+  EXPECT_TRUE(reports.empty());
+}
+
 // What is stored is whether the status window shows now, not what the box asked for; the
 // option itself keeps its value from the start.
 TEST_F(OptionWritesTest, TheStatusWindowBoxStoresWhetherTheWindowShows) {

@@ -210,5 +210,156 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"HexTypeInCapitals", "\"D\"=hex(B):0A\n", true, false}),
     [](const auto& info) { return std::string(info.param.Label); });
 
+// Later sections apply in order, as regedit's import does: a value set again, "name"=- deleting a
+// value, [-key] deleting a key with everything below it (and the values after it going nowhere).
+TEST(RegistryTextTest, LaterSectionsSetAndDeleteInOrder) {
+  RegTree t;
+  const RegParseResult r =
+      ParseRegistryText(std::string(kHeader) +
+                            "[HKEY_CURRENT_USER\\A]\n\"x\"=dword:00000001\n"
+                            "\"y\"=\"old\"\n@=\"d\"\n"
+                            "[HKEY_CURRENT_USER\\A\\B\\C]\n\"z\"=hex:01\n"
+                            "[HKEY_CURRENT_USER\\A]\n\"x\"=dword:00000002\n\"Y\"=-\n"
+                            "@=-\n\"never there\"=-\n"
+                            "[-HKEY_CURRENT_USER\\A\\B]\n\"lost\"=dword:00000009\n"
+                            "[-HKEY_CURRENT_USER\\Missing]\n"
+                            "[HKEY_CURRENT_USER\\A\\B]\n",
+                        t);
+  ASSERT_TRUE(r.Ok()) << r.BadLine;
+  const RegTree::KeyId a = t.Find("\\A");
+  EXPECT_EQ(t.FindValue(a, "x")->Int, 2);
+  EXPECT_EQ(t.FindValue(a, "y"), nullptr);
+  EXPECT_EQ(t.FindValue(a, ""), nullptr);
+  const RegTree::KeyId b = t.Find("\\A\\B");
+  ASSERT_NE(b, RegTree::kNoKey);
+  EXPECT_TRUE(t.SubKeys(b).empty());
+  EXPECT_FALSE(t.HasValues(b));
+  RegTree root;
+  EXPECT_FALSE(ParseRegistryText(std::string(kHeader) + "[-HKEY_CURRENT_USER]\n", root).Ok());
+}
+
+// The text of changes, and the block around it in each form: a mark line with the length and
+// the CRC-32 of what follows, then the sections.
+TEST(RegistryTextTest, AChangeBlockNamesItsLengthAndCheckSum) {
+  using Kind = RegChange::Kind;
+  const std::vector<RegChange> changes = {
+      {Kind::SetValue, "Software\\K", "V", RegValue::Integer(26)},
+      {Kind::SetValue, "Software\\K", "", RegValue::String("J\xC3\xB6rg \"x\"")},
+      {Kind::DeleteValue, "Software\\K", "Old", {}},
+      {Kind::CreateKey, "Software\\K\\New", {}, {}},
+      {Kind::DeleteKey, "Software\\K\\Gone", {}, {}},
+      {Kind::SetValue, "Software\\K", "B", RegValue::Binary({1, 2})},
+  };
+  const std::string text = RegistryChangeText(changes);
+  EXPECT_EQ(text,
+            "[HKEY_CURRENT_USER\\Software\\K]\n"
+            "\"V\"=dword:0000001a\n"
+            "@=\"J\xC3\xB6rg \\\"x\\\"\"\n"
+            "\"Old\"=-\n\n"
+            "[HKEY_CURRENT_USER\\Software\\K\\New]\n\n"
+            "[-HKEY_CURRENT_USER\\Software\\K\\Gone]\n\n"
+            "[HKEY_CURRENT_USER\\Software\\K]\n"
+            "\"B\"=hex:01,02\n\n");
+  std::string block;
+  ASSERT_TRUE(EncodeChangeBlock(text, RegTextForm::Utf8, block));
+  EXPECT_EQ(block, ";change 195 062e0ba9\n" + text);
+  ASSERT_TRUE(EncodeChangeBlock(text, RegTextForm::Ansi, block));
+  EXPECT_EQ(block.rfind(";change 206 ", 0), 0u) << block;
+  EXPECT_NE(block.find("@=\"J\xF6rg \\\"x\\\"\"\r\n"), std::string::npos);
+  ASSERT_TRUE(EncodeChangeBlock(text, RegTextForm::Utf16, block));
+  EXPECT_EQ(block.substr(0, 16), std::string(";\0c\0h\0a\0n\0g\0e\0 \0", 16));
+  EXPECT_FALSE(EncodeChangeBlock("\"\xE2\x98\x83\"\n", RegTextForm::Ansi, block));
+
+  // The file with the block appended reads as the changes made.
+  RegTree t;
+  t.SetValue(t.Create("\\Software\\K"), "Old", RegValue::Integer(1));
+  t.Create("\\Software\\K\\Gone\\Deep");
+  std::string file;
+  ASSERT_TRUE(WriteRegistryText(t, file, kNoLimit));
+  ASSERT_TRUE(EncodeChangeBlock(text, RegTextForm::Utf8, block));
+  file += block;
+  EXPECT_EQ(LayoutOfBlocks(file, RegTextForm::Utf8).ValidEnd, file.size());
+  RegTree read;
+  ASSERT_TRUE(ParseRegistryText(file, read).Ok());
+  const RegTree::KeyId k = read.Find("\\Software\\K");
+  EXPECT_EQ(read.FindValue(k, "V")->Int, 26);
+  EXPECT_EQ(read.FindValue(k, "Old"), nullptr);
+  EXPECT_EQ(read.Find("\\Software\\K\\Gone"), RegTree::kNoKey);
+  EXPECT_NE(read.Find("\\Software\\K\\New"), RegTree::kNoKey);
+}
+
+// Where a file's content ends: a block whose bytes are not all there (a writer killed while
+// appending), zeros a power cut left, and a mark line cut short are no part of it.
+TEST(RegistryTextTest, TheContentEndsBeforeABlockCutShort) {
+  const std::string base =
+      std::string(kHeader) + "[HKEY_CURRENT_USER\\A]\n\"x\"=dword:00000001\n\n";
+  std::string one, two;
+  ASSERT_TRUE(EncodeChangeBlock("[HKEY_CURRENT_USER\\A]\n\"x\"=dword:00000002\n\n",
+                                RegTextForm::Utf8, one));
+  ASSERT_TRUE(EncodeChangeBlock("[HKEY_CURRENT_USER\\A]\n\"y\"=dword:00000003\n\n",
+                                RegTextForm::Utf8, two));
+  struct Case {
+    const char* What;
+    std::string Text;
+    size_t ValidEnd;
+    size_t FirstBlock;
+  };
+  const std::string whole = base + one + two;
+  const std::string byHand = whole + "[HKEY_CURRENT_USER\\A]\n";
+  const Case cases[] = {
+      {"no block", base, base.size(), base.size()},
+      {"two whole blocks", whole, whole.size(), base.size()},
+      {"the second cut", base + one + two.substr(0, two.size() - 3), base.size() + one.size(),
+       base.size()},
+      {"the second cut after its mark", base + one + two.substr(0, two.find('\n') + 1),
+       base.size() + one.size(), base.size()},
+      {"the second's mark cut", base + one + two.substr(0, 5), base.size() + one.size(),
+       base.size()},
+      {"zeros", base + one + std::string(100, '\0'), base.size() + one.size(), base.size()},
+      {"text added by hand", byHand, byHand.size(), base.size()},
+      {"a longer length than there are bytes",
+       base + ";change 999 00000000\n[HKEY_CURRENT_USER\\A]\n", base.size(), base.size()},
+  };
+  for (const Case& c : cases) {
+    const RegBlockLayout layout = LayoutOfBlocks(c.Text, RegTextForm::Utf8);
+    EXPECT_EQ(layout.ValidEnd, c.ValidEnd) << c.What;
+    EXPECT_EQ(layout.FirstBlock, c.FirstBlock) << c.What;
+  }
+  // The bytes appended since a store read the file begin with a block.
+  EXPECT_TRUE(LayoutOfBlocks(one + two, RegTextForm::Utf8).StartsWithBlock);
+  EXPECT_FALSE(LayoutOfBlocks(base, RegTextForm::Utf8).StartsWithBlock);
+  // A whole block edited by hand: its check sum no longer matches, but it parses.
+  std::string edited = whole;
+  edited[edited.rfind("00000003") + 7] = '4';
+  EXPECT_EQ(LayoutOfBlocks(edited, RegTextForm::Utf8).ValidEnd, edited.size());
+  edited[edited.rfind("=dword") + 1] = '#';
+  EXPECT_EQ(LayoutOfBlocks(edited, RegTextForm::Utf8).ValidEnd, base.size() + one.size());
+}
+
+// REGEDIT4, regedit's older form: Windows-1252, the five bytes the code page leaves unassigned
+// included, and written back so.
+TEST(RegistryTextTest, TheOldFormIsReadAndWrittenInWindows1252) {
+  const std::string file =
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Gr\xF6\xDF"
+      "e]\r\n\"\x80\"=\"\x81\x9D \xE4\"\r\n\r\n";
+  RegTree t;
+  const RegParseResult r = ParseRegistryText(file, t);
+  ASSERT_TRUE(r.Ok()) << r.BadLine;
+  EXPECT_EQ(r.Form, RegTextForm::Ansi);
+  EXPECT_EQ(RegTextFormOf(file), RegTextForm::Ansi);
+  const RegTree::KeyId k = t.Find(
+      "\\Gr\xC3\xB6\xC3\x9F"
+      "e");
+  ASSERT_NE(k, RegTree::kNoKey);
+  EXPECT_EQ(t.FindValue(k, "\xE2\x82\xAC")->Str, "\xC2\x81\xC2\x9D \xC3\xA4");
+  std::string utf8, back;
+  ASSERT_TRUE(WriteRegistryText(t, utf8, kNoLimit));
+  ASSERT_TRUE(EncodeRegistryText(utf8, RegTextForm::Ansi, true, back, kNoLimit));
+  EXPECT_EQ(back, file);
+  // A REGEDIT4 header in the middle of a file of the newer form is no header.
+  RegTree other;
+  EXPECT_FALSE(ParseRegistryText(std::string(kHeader) + "REGEDIT4\n", other).Ok());
+}
+
 }  // namespace
 }  // namespace nb

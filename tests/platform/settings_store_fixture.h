@@ -18,6 +18,36 @@ namespace nb::test {
 
 inline constexpr const char* kKey = "\\Software\\Kelvora\\Sudoku\\2.0";
 
+// The writes the store has finished (a block synced or a new file in place) since the last
+// Watch; each store write ends with one of the two steps.
+inline int gFinishedWrites = 0;
+inline void CountFinishedWrite(SettingsStore::WriteStep step) {
+  if (step == SettingsStore::WriteStep::BlockSynced ||
+      step == SettingsStore::WriteStep::FileReplaced)
+    ++gFinishedWrites;
+}
+inline void WatchWrites() {
+  gFinishedWrites = 0;
+  SettingsStore::SetWriteStepHook(CountFinishedWrite);
+}
+
+// Makes the store write its whole file anew: a change larger than the blocks may grow, taken
+// back in the same transaction.
+inline void FoldNow(SettingsStore& s) {
+  SettingsStore::Transaction t(s);
+  t.WriteString("\\Fold", "x", std::string(64 * 1024, 'f'));
+  t.DeleteKey("\\Fold");
+  t.Commit();
+}
+
+// The tree a plain reading of the file's content gives (a block cut short left out).
+inline RegTree TreeOfFile(const std::string& text) {
+  RegTree t;
+  const RegBlockLayout layout = LayoutOfBlocks(text, RegTextFormOf(text));
+  EXPECT_TRUE(ParseRegistryText(std::string_view(text).substr(0, layout.ValidEnd), t).Ok());
+  return t;
+}
+
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -54,8 +84,10 @@ class SettingsStoreTest : public ::testing::Test {
   void TearDown() override {
     SettingsStore::SetProblemReporter(nullptr);
     SettingsStore::SetBeforeReplaceHook(nullptr);
+    SettingsStore::SetWriteStepHook(nullptr);
     SettingsStore::SetFileReadHook(nullptr);
     SettingsStore::SetLockTimeout(SettingsStore::kLockTimeout);
+    SettingsStore::SetFileSizeLimit(SettingsStore::kFileSizeLimit);
   }
 
   TempDir dir_;

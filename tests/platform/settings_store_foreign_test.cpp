@@ -89,12 +89,19 @@ TEST_F(SettingsStoreTest, ARegeditExportIsReadWhole) {
   EXPECT_TRUE(reports_.empty());
 }
 
-// The file stays in regedit's form, so regedit imports it again, and every line the game did
-// not change stays as it was.
+// The file stays in regedit's form, so regedit imports it again: a change is appended in it,
+// the bytes before it as they were, and when the file is written whole again every line the
+// game did not change stays as it was.
 TEST_F(SettingsStoreTest, AWriteKeepsRegeditsFormAndEveryOtherValueAsItWas) {
   WriteFile(path_, RegeditExport());
   SettingsStore s(path_);
   s.WriteInteger(kKey, "Velocity", 25);
+  EXPECT_EQ(ReadFile(path_),
+            RegeditExport() + Utf16File({u";change 156 e3a1c5b9",
+                                         u"[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0]",
+                                         u"\"Velocity\"=dword:00000019", u""})
+                                  .substr(2));  // no second byte-order mark
+  test::FoldNow(s);
   EXPECT_EQ(ReadFile(path_), RegeditExport(u"\"Velocity\"=dword:00000019", true));
   EXPECT_TRUE(reports_.empty());
 
@@ -210,6 +217,7 @@ TEST_P(SettingsStoreHexTypeTest, IsReadByItsTypeAndKeptAsItIs) {
               c.AsBinary);
 
     s.WriteInteger(kKey, "Velocity", 1);
+    test::FoldNow(s);
     const std::string expected =
         wide ? Utf16File({u"Windows Registry Editor Version 5.00", u"",
                           u"[HKEY_CURRENT_USER\\Software]", u"",
@@ -247,14 +255,17 @@ INSTANTIATE_TEST_SUITE_P(
                     kInvalid, "6100620000000000", "hex(7):61,00,62,00,00,00,00,00"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
-// The store's own files stay byte for byte what they were.
+// The store's own files stay byte for byte what they were: the whole file as regedit exports
+// it, and each change appended as a block of its own.
 TEST_F(SettingsStoreTest, TheStoresOwnFormIsUnchanged) {
   SettingsStore s(path_);
   s.WriteInteger(kKey, "Velocity", 3);
   s.WriteString(kKey, "LastSkinDLL", "Nb\"Skin\".dll");
   s.WriteBinary(kKey, "Memory", std::vector<uint8_t>(30, 0xA5));
   s.WriteBinary(kHall, "81", {1, 2});
-  EXPECT_EQ(ReadFile(path_),
+  test::FoldNow(s);
+  const std::string whole = ReadFile(path_);
+  EXPECT_EQ(whole,
             "Windows Registry Editor Version 5.00\n\n"
             "[HKEY_CURRENT_USER\\Software]\n\n"
             "[HKEY_CURRENT_USER\\Software\\Kelvora]\n\n"
@@ -266,6 +277,157 @@ TEST_F(SettingsStoreTest, TheStoresOwnFormIsUnchanged) {
             "  a5,a5,a5,a5,a5,a5,a5,a5\n\n"
             "[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame]\n"
             "\"81\"=hex:01,02\n\n");
+
+  SettingsStore::Transaction t(s);
+  t.WriteInteger(kKey, "Velocity", 4);
+  t.DeleteValue(kKey, "Memory");
+  t.DeleteKey(kHall);
+  t.Commit();
+  EXPECT_EQ(ReadFile(path_),
+            whole +
+                ";change 149 6144e035\n"
+                "[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0]\n"
+                "\"Velocity\"=dword:00000004\n"
+                "\"Memory\"=-\n\n"
+                "[-HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame]\n\n");
+}
+
+}  // namespace
+}  // namespace nb
+
+namespace nb {
+namespace {
+
+using test::kKey;
+using test::ReadFile;
+using test::SettingsStoreTest;
+using test::Utf16File;
+using test::WriteFile;
+
+// regedit's older form: "REGEDIT4", strings in Windows-1252, CR LF.
+const std::string kAnsiExport =
+    "REGEDIT4\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0]\r\n"
+    "\"Velocity\"=dword:00000003\r\n"
+    "\"Spieler\"=\"J\xF6rg \x80 \x81\"\r\n"
+    "\"Pfad\"=hex(2):25,55,53,45,52,25,00\r\n"
+    "\r\n";
+
+TEST_F(SettingsStoreTest, ARegedit4FileIsReadAndWrittenBackInItsForm) {
+  WriteFile(path_, kAnsiExport);
+  SettingsStore s(path_);
+  EXPECT_EQ(s.ReadInteger(kKey, "Velocity"), 3);
+  EXPECT_EQ(s.ReadString(kKey, "Spieler"), "J\xC3\xB6rg \xE2\x82\xAC \xC2\x81");
+  EXPECT_EQ(s.ReadString(kKey, "Pfad"), "%USER%");
+  EXPECT_FALSE(s.ReadOnly());
+
+  s.WriteString(kKey, "LastSkinDLL", "Nb\xC3\x84rger.dll");  // Ä
+  const std::string appended = ReadFile(path_).substr(kAnsiExport.size());
+  EXPECT_EQ(appended.rfind(";change ", 0), 0u) << appended;
+  EXPECT_NE(appended.find("\r\n[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0]\r\n"
+                          "\"LastSkinDLL\"=\"Nb\xC4rger.dll\"\r\n"),
+            std::string::npos)
+      << appended;
+  EXPECT_EQ(SettingsStore(path_).ReadString(kKey, "LastSkinDLL"), "Nb\xC3\x84rger.dll");
+
+  test::FoldNow(s);
+  EXPECT_EQ(ReadFile(path_),
+            "REGEDIT4\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Kelvora]\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku]\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0]\r\n"
+            "\"Velocity\"=dword:00000003\r\n"
+            "\"Spieler\"=\"J\xF6rg \x80 \x81\"\r\n"
+            "\"Pfad\"=hex(2):25,55,53,45,52,25,00\r\n"
+            "\"LastSkinDLL\"=\"Nb\xC4rger.dll\"\r\n"
+            "\r\n");
+  EXPECT_TRUE(reports_.empty());
+}
+
+// A character Windows-1252 lacks cannot go into a REGEDIT4 file: the file turns into the
+// store's own form, with every value.
+TEST_F(SettingsStoreTest, ACharacterTheOldFormLacksTurnsTheFileIntoTheStoresOwnForm) {
+  WriteFile(path_, kAnsiExport);
+  SettingsStore s(path_);
+  s.WriteString(kKey, "Spieler2", "\xE2\x98\x83");  // a snowman
+  const std::string text = ReadFile(path_);
+  EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n\n", 0), 0u);
+  SettingsStore fresh(path_);
+  EXPECT_EQ(fresh.ReadString(kKey, "Spieler2"), "\xE2\x98\x83");
+  EXPECT_EQ(fresh.ReadString(kKey, "Spieler"), "J\xC3\xB6rg \xE2\x82\xAC \xC2\x81");
+  // The expandable string's bytes became UTF-16, as regedit's import makes them.
+  EXPECT_EQ(fresh.ReadString(kKey, "Pfad"), "%USER%");
+  EXPECT_NE(text.find("\"Pfad\"=hex(2):25,00,55,00,53,00,45,00,52,00,25,00,00,00\n"),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(reports_.empty());
+}
+
+// A file that also holds another hive, as regedit exports several keys into one file: the other
+// hive's sections are kept as they stand, in their place, and the file in its form.
+TEST_F(SettingsStoreTest, AnotherHivesSectionsAreKeptAsTheyStand) {
+  const std::vector<std::u16string_view> lines = {
+      u"Windows Registry Editor Version 5.00",
+      u"",
+      u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelvora]",
+      u"\"Installiert\"=\"C:\\\\Programme\\\\Numbra\"",
+      u"\"Daten\"=hex:01,02,\\",
+      u"  03,04",
+      u"",
+      u"[HKEY_CURRENT_USER\\Software]",
+      u"",
+      u"[HKEY_CURRENT_USER\\Software\\Kelvora]",
+      u"",
+      u"[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku]",
+      u"",
+      u"[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0]",
+      u"\"Velocity\"=dword:00000003",
+      u"",
+      u"[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Alt]",
+      u"",
+      u"[HKEY_CLASSES_ROOT\\.sud]",
+      u"@=\"Numbra.Spiel\"",
+      u"",
+  };
+  const auto file = [&](std::u16string_view velocity) {
+    std::string out = "\xFF\xFE";
+    for (std::u16string_view l : lines) {
+      if (l == u"\"Velocity\"=dword:00000003") l = velocity;
+      out += Utf16File({l}).substr(2);
+    }
+    return out;
+  };
+  WriteFile(path_, file(u"\"Velocity\"=dword:00000003"));
+  SettingsStore s(path_);
+  EXPECT_EQ(s.ReadInteger(kKey, "Velocity"), 3);
+  EXPECT_FALSE(s.ValueExists("\\SOFTWARE\\Kelvora", "Installiert"));
+  EXPECT_FALSE(s.ReadOnly());
+  s.WriteInteger(kKey, "Velocity", 5);
+  EXPECT_EQ(SettingsStore(path_).ReadInteger(kKey, "Velocity"), 5);
+  test::FoldNow(s);
+  EXPECT_EQ(ReadFile(path_), file(u"\"Velocity\"=dword:00000005"));
+  EXPECT_TRUE(reports_.empty());
+}
+
+// An escape regedit does not know ("\u") stands in a string as it stood, and is written back so.
+TEST_F(SettingsStoreTest, AnEscapeRegeditDoesNotKnowIsKeptAsItWas) {
+  const std::string file =
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0]\n"
+      "\"Fremd\"=\"C:\\u\\\\Programme\\x\"\n\n";
+  WriteFile(path_, file);
+  SettingsStore s(path_);
+  EXPECT_EQ(s.ReadString(kKey, "Fremd"), "C:\\u\\Programme\\x");
+  s.WriteInteger(kKey, "Velocity", 1);
+  test::FoldNow(s);
+  const std::string text = ReadFile(path_);
+  EXPECT_NE(text.find("\"Fremd\"=\"C:\\u\\\\Programme\\x\"\n"), std::string::npos) << text;
+  // What the game itself stores of such a text is escaped as always.
+  s.WriteString(kKey, "Eigen", "C:\\u");
+  test::FoldNow(s);
+  EXPECT_NE(ReadFile(path_).find("\"Eigen\"=\"C:\\\\u\"\n"), std::string::npos);
+  EXPECT_EQ(SettingsStore(path_).ReadString(kKey, "Fremd"), "C:\\u\\Programme\\x");
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/atomic_file.h"
 #include "platform/file_errors.h"
+#include "platform/file_write_calls.h"
 #include "platform/settings_store.h"
 #include "tests/platform/settings_store_fixture.h"
 #include "tests/support/scratch_file_system.h"
@@ -37,22 +39,33 @@ std::string WhatOf(const std::function<void()>& fn, bool* announced = nullptr) {
   return {};
 }
 
+// A key 20,000 levels deep reads; its whole export would outgrow the size limit (every parent
+// is a section of its own), so the store appends to the file as long as that stays within the
+// limit, and a write that would pass it fails and leaves the file as it was.
 TEST_F(SettingsStoreTest, ADeepKeyIsReadAndAWriteThatWouldOutgrowTheLimitFails) {
   std::string path;
   for (int i = 0; i < 20000; ++i) path += "\\k";
   const std::string text =
       std::string(kHeader) + "[HKEY_CURRENT_USER" + path + "]\n\"deep\"=dword:00000007\n";
   WriteFile(path_, text);
+  SettingsStore::SetFileSizeLimit(1 << 20);
   SettingsStore s(path_);
   EXPECT_EQ(s.ReadInteger(path, "deep"), 7);
+  // A change too large for a block (so the file would be written whole) goes in as one.
+  s.WriteString(kKey, "LastSkinDLL", std::string(40000, 'x'));
+  EXPECT_EQ(ReadFile(path_).substr(0, text.size()), text);
+  EXPECT_EQ(SettingsStore(path_).ReadString(kKey, "LastSkinDLL"), std::string(40000, 'x'));
+
+  const std::string before = ReadFile(path_);
   bool announced = true;
-  const std::string what = WhatOf([&] { s.WriteString(kKey, "LastSkinDLL", "x"); }, &announced);
+  const std::string what =
+      WhatOf([&] { s.WriteString(kKey, "LastSkinDLL", std::string(1 << 20, 'y')); }, &announced);
   EXPECT_NE(what.find("Fehler beim Setzen der Daten für 'LastSkinDLL'"), std::string::npos);
-  EXPECT_NE(what.find("64 MB"), std::string::npos) << what;
+  EXPECT_NE(what.find("größer als 1 MB"), std::string::npos) << what;
   EXPECT_FALSE(announced);
-  EXPECT_EQ(ReadFile(path_), text);
+  EXPECT_EQ(ReadFile(path_), before);
   // Nothing half-written stays behind, and the store still reads the file.
-  EXPECT_FALSE(s.ValueExists(kKey, "LastSkinDLL"));
+  EXPECT_EQ(s.ReadString(kKey, "LastSkinDLL"), std::string(40000, 'x'));
   EXPECT_EQ(s.ReadInteger(path, "deep"), 7);
   EXPECT_TRUE(reports_.empty());
 }
@@ -177,6 +190,96 @@ TEST(SettingsStoreWriteFaultTest, AFullOrReadOnlyDiskKeepsTheOldSettingsAndSaysW
          SettingsStore s(path);
          s.WriteInteger(kKey, "Velocity", 4);
        }});
+}
+
+// ---- A disk that fails a step of an appended block --------------------------------------------
+
+int gFaultsLeft = 0;
+int gFaultError = 0;
+
+bool TakeFault() {
+  if (gFaultsLeft == 0) return false;
+  --gFaultsLeft;
+  return true;
+}
+int Fail() {
+  errno = gFaultError;
+  return -1;
+}
+// A disk that fills up half-way through the block.
+ssize_t WriteHalfThenFail(int fd, const void* data, size_t size) {
+  if (!TakeFault()) return SystemFileWriteCalls().Write(fd, data, size);
+  (void)SystemFileWriteCalls().Write(fd, data, size / 2);
+  return Fail();
+}
+// A driver that loses the last byte and reports it written.
+ssize_t WriteShortClaimingAll(int fd, const void* data, size_t size) {
+  if (size == 0 || !TakeFault()) return SystemFileWriteCalls().Write(fd, data, size);
+  const ssize_t n = SystemFileWriteCalls().Write(fd, data, size - 1);
+  return n < 0 ? n : static_cast<ssize_t>(size);
+}
+int SyncFails(int fd) {
+  return TakeFault() ? Fail() : SystemFileWriteCalls().Sync(fd);
+}
+int CloseFails(int fd) {
+  const int r = SystemFileWriteCalls().Close(fd);
+  return TakeFault() ? Fail() : r;
+}
+int TruncateFails(int fd, off_t size) {
+  return TakeFault() ? Fail() : SystemFileWriteCalls().Truncate(fd, size);
+}
+
+// Each step of appending a block fails once, as a full disk, a failing driver or a network
+// share does: the old file stays byte for byte, the value is not stored, and the player reads
+// why. A dead writer's half block, cut off first, may go.
+TEST_F(SettingsStoreTest, EachFailingStepOfAnAppendKeepsTheOldSettingsAndSaysWhy) {
+  struct Fault {
+    const char* Step;
+    int Error;
+    void (*Install)(FileWriteCalls& calls);
+    bool TornBefore = false;
+  };
+  const Fault faults[] = {
+      {"write", ENOSPC, [](FileWriteCalls& c) { c.Write = WriteHalfThenFail; }},
+      {"size", EIO, [](FileWriteCalls& c) { c.Write = WriteShortClaimingAll; }},
+      {"fsync", EIO, [](FileWriteCalls& c) { c.Sync = SyncFails; }},
+      {"close", EDQUOT, [](FileWriteCalls& c) { c.Close = CloseFails; }},
+      {"cutting a dead writer's block", EIO, [](FileWriteCalls& c) { c.Truncate = TruncateFails; },
+       true},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.Step);
+    fs::remove_all(fs::path(path_).parent_path());
+    {
+      SettingsStore first(path_);
+      first.WriteInteger(kKey, "Velocity", 4);
+      first.WriteString(kKey, "LastSkinDLL", "NbSkinNacht.dll");
+    }
+    const std::string old = ReadFile(path_);
+    if (f.TornBefore) std::ofstream(path_, std::ios::binary | std::ios::app) << ";change 90 0";
+    SettingsStore s(path_);
+    f.Install(CurrentFileWriteCalls());
+    gFaultsLeft = 1;
+    gFaultError = f.Error;
+    bool announced = true;
+    const std::string what = WhatOf([&] { s.WriteInteger(kKey, "Velocity", 5); }, &announced);
+    const bool hit = gFaultsLeft == 0;
+    CurrentFileWriteCalls() = SystemFileWriteCalls();
+    gFaultsLeft = 0;
+    ASSERT_TRUE(hit) << "the store never made the call";
+    EXPECT_EQ(what,
+              "Fehler beim Setzen der Daten für 'Velocity': " + SystemErrorPhrase(f.Error) + ".");
+    EXPECT_FALSE(announced);
+    EXPECT_EQ(ReadFile(path_), old);
+    EXPECT_EQ(s.ReadInteger(kKey, "Velocity"), 4);
+    EXPECT_EQ(SettingsStore(path_).ReadInteger(kKey, "Velocity"), 4);
+    EXPECT_FALSE(s.ReadOnly());
+    // The next write goes in.
+    s.WriteInteger(kKey, "Velocity", 6);
+    EXPECT_EQ(SettingsStore(path_).ReadInteger(kKey, "Velocity"), 6);
+    EXPECT_EQ(SettingsStore(path_).ReadString(kKey, "LastSkinDLL"), "NbSkinNacht.dll");
+  }
+  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(SettingsStoreTest, AFileCutInsideAValueIsKeptAndTheStoreTurnsReadOnly) {

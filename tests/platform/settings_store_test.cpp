@@ -225,7 +225,7 @@ TEST_F(SettingsStoreTest, DeleteKeyTakesEverythingBelowAndLeavesSiblings) {
   EXPECT_FALSE(s.KeyExists(std::string(kKey) + "\\Samples"));
   EXPECT_TRUE(s.KeyExists("\\Software\\Kelvora\\Sudoku"));
   EXPECT_EQ(s.ReadInteger("\\Software\\Kelvora\\Maskwright\\1.0", "Keep"), 1);
-  EXPECT_EQ(ReadFile(path_).find("2.0"), std::string::npos);
+  EXPECT_EQ(test::TreeOfFile(ReadFile(path_)).Find(kKey), RegTree::kNoKey);
   EXPECT_FALSE(s.DeleteKey(kKey));  // nothing left to delete
 }
 
@@ -333,8 +333,11 @@ TEST_F(SettingsStoreTest, AWriteWaitsWhileAnotherProgramKeepsWriting) {
     ::close(ready[0]);
     int rc = 0;
     // Each write holds the lock a while, as a slow disk does, so the lock is rarely free.
-    SettingsStore::SetBeforeReplaceHook(
-        [](const std::string&) { std::this_thread::sleep_for(milliseconds(20)); });
+    SettingsStore::SetWriteStepHook([](SettingsStore::WriteStep step) {
+      if (step == SettingsStore::WriteStep::BlockWritten ||
+          step == SettingsStore::WriteStep::FileWritten)
+        std::this_thread::sleep_for(milliseconds(20));
+    });
     try {
       SettingsStore s(path_);
       s.WriteInteger(kKey, "C0", 0);
@@ -363,40 +366,81 @@ TEST_F(SettingsStoreTest, AWriteWaitsWhileAnotherProgramKeepsWriting) {
   EXPECT_TRUE(reports_.empty());
 }
 
-TEST_F(SettingsStoreTest, ACrashBeforeTheRenameLeavesTheOldFile) {
-  SettingsStore s(path_);
-  s.WriteInteger(kKey, "Velocity", 7);
-  const std::string before = ReadFile(path_);
+size_t TemporaryFiles(const std::string& path) {
+  size_t n = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+    if (e.path().filename().string().find(".tmp.") != std::string::npos) ++n;
+  return n;
+}
 
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    SettingsStore::SetBeforeReplaceHook([](const std::string&) { ::_exit(3); });
-    try {
-      SettingsStore(path_).WriteInteger(kKey, "Velocity", 8);
-    } catch (...) {
+// A writer killed right after each step of a write, an appended block and a new file alike,
+// leaves every value old or new and a file the store reads; the next write cuts off what the
+// killed one left and clears its temporary file.
+TEST_F(SettingsStoreTest, AWriteStoppedAfterAnyStepLeavesEachValueOldOrNew) {
+  using Step = SettingsStore::WriteStep;
+  struct Case {
+    const char* What;
+    Step StopAfter;
+    bool Fold;        // a change large enough to be folded into a new file
+    bool TornBefore;  // a killed writer left half a block before
+    bool New;         // the value the file holds afterwards is the new one
+  };
+  const Case cases[] = {
+      {"a dead writer's half block cut off", Step::TailCut, false, true, false},
+      {"the block written, not synced", Step::BlockWritten, false, false, true},
+      {"the block synced", Step::BlockSynced, false, false, true},
+      {"the new file synced beside the old", Step::FileWritten, true, false, false},
+      {"the new file in place", Step::FileReplaced, true, false, true},
+  };
+  static Step stopAfter;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(fs::path(path_).parent_path());
+    {
+      SettingsStore s(path_);
+      s.WriteInteger(kKey, "Velocity", 7);
+      s.WriteString(kKey, "LastSkinDLL", "old");
     }
-    ::_exit(0);
+    if (c.TornBefore) {
+      // What a writer killed in the middle of its block leaves: the mark and part of a line.
+      std::ofstream(path_, std::ios::binary | std::ios::app)
+          << ";change 120 0badf00d\n[HKEY_CURRENT_USER\\Software\\Kel";
+    }
+    const std::string newSkin = c.Fold ? std::string(40000, 'n') : "new";
+    stopAfter = c.StopAfter;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      SettingsStore::SetWriteStepHook([](Step step) {
+        if (step == stopAfter) ::_exit(3);
+      });
+      try {
+        SettingsStore child(path_);
+        SettingsStore::Transaction t(child);
+        t.WriteInteger(kKey, "Velocity", 8);
+        t.WriteString(kKey, "LastSkinDLL", newSkin);
+        t.Commit();
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 3) << "the write did not reach the step";
+
+    SettingsStore after(path_);
+    EXPECT_EQ(after.ReadInteger(kKey, "Velocity"), c.New ? 8 : 7);
+    EXPECT_EQ(after.ReadString(kKey, "LastSkinDLL"), c.New ? newSkin : "old");
+    EXPECT_FALSE(after.ReadOnly());
+    EXPECT_EQ(TemporaryFiles(path_), c.StopAfter == Step::FileWritten ? 1u : 0u);
+
+    after.WriteInteger(kKey, "Velocity", 9);
+    EXPECT_EQ(TemporaryFiles(path_), 0u);
+    SettingsStore fresh(path_);
+    EXPECT_EQ(fresh.ReadInteger(kKey, "Velocity"), 9);
+    EXPECT_EQ(fresh.ReadString(kKey, "LastSkinDLL"), c.New ? newSkin : "old");
+    EXPECT_TRUE(reports_.empty());
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 3) << "the child did not die before the rename";
-
-  EXPECT_EQ(ReadFile(path_), before);
-  EXPECT_EQ(s.ReadInteger(kKey, "Velocity"), 7);
-  size_t strays = 0;
-  for (const auto& e : fs::directory_iterator(fs::path(path_).parent_path()))
-    if (e.path().filename().string().find(".tmp.") != std::string::npos) ++strays;
-  EXPECT_EQ(strays, 1u);
-
-  // The next write works and clears the dead writer's temporary file.
-  s.WriteInteger(kKey, "Velocity", 9);
-  EXPECT_EQ(s.ReadInteger(kKey, "Velocity"), 9);
-  strays = 0;
-  for (const auto& e : fs::directory_iterator(fs::path(path_).parent_path()))
-    if (e.path().filename().string().find(".tmp.") != std::string::npos) ++strays;
-  EXPECT_EQ(strays, 0u);
-  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(SettingsStoreTest, NoCacheAcrossCalls) {
@@ -424,18 +468,11 @@ TEST_F(SettingsStoreTest, AFileEditedInPlaceByAnotherProgramIsReadAgain) {
   EXPECT_EQ(SettingsStore(path_).ReadString(kKey, "W"), "x");
 }
 
-// Counts the file replacements the store makes.
-int gReplacements = 0;
-void CountReplacement(const std::string&) {
-  ++gReplacements;
-}
-
 TEST_F(SettingsStoreTest, ATransactionWritesOnceAndReadsItsOwnEdits) {
   SettingsStore s(path_);
   s.WriteString(std::string(kKey) + "\\Samples", "Sudoku 1", "old");
   s.WriteInteger(kKey, "Keep", 5);
-  gReplacements = 0;
-  SettingsStore::SetBeforeReplaceHook(CountReplacement);
+  test::WatchWrites();
 
   const std::string samples = std::string(kKey) + "\\Samples";
   SettingsStore::Transaction t(s);
@@ -451,10 +488,10 @@ TEST_F(SettingsStoreTest, ATransactionWritesOnceAndReadsItsOwnEdits) {
   EXPECT_EQ(t.ReadInteger(kKey, "Keep"), 5);
   // Nothing reaches the file before the commit.
   EXPECT_EQ(s.ReadString(samples, "Sudoku 1"), "old");
-  EXPECT_EQ(gReplacements, 0);
+  EXPECT_EQ(test::gFinishedWrites, 0);
 
   t.Commit();
-  EXPECT_EQ(gReplacements, 1);
+  EXPECT_EQ(test::gFinishedWrites, 1);
   SettingsStore fresh(path_);
   EXPECT_EQ(fresh.ReadString(samples, "Sudoku 1"), "p1");
   EXPECT_EQ(fresh.ReadString(samples, "Sudoku 1000"), "p1000");
@@ -462,7 +499,7 @@ TEST_F(SettingsStoreTest, ATransactionWritesOnceAndReadsItsOwnEdits) {
   EXPECT_EQ(fresh.ReadInteger(kKey, "Keep"), 5);
   EXPECT_EQ(s.ValueNames(samples), fresh.ValueNames(samples));
   t.Commit();  // nothing new: no write
-  EXPECT_EQ(gReplacements, 1);
+  EXPECT_EQ(test::gFinishedWrites, 1);
 }
 
 // Storing what the file already holds (the samples list written back unchanged on closing)
@@ -510,12 +547,11 @@ TEST_F(SettingsStoreTest, AnEditThatLeavesTheSameBytesWritesNothing) {
     }
     const std::string before = ReadFile(path_);
     const auto identity = IdentityOf(path_);
-    gReplacements = 0;
-    SettingsStore::SetBeforeReplaceHook(CountReplacement);
+    test::WatchWrites();
     SettingsStore s(path_);
     c.Edit(s);
-    SettingsStore::SetBeforeReplaceHook(nullptr);
-    EXPECT_EQ(gReplacements, c.Writes ? 1 : 0) << c.What;
+    SettingsStore::SetWriteStepHook(nullptr);
+    EXPECT_EQ(test::gFinishedWrites, c.Writes ? 1 : 0) << c.What;
     EXPECT_EQ(IdentityOf(path_) == identity, !c.Writes) << c.What;
     if (!c.Writes) {
       EXPECT_EQ(ReadFile(path_), before) << c.What;
@@ -541,6 +577,23 @@ TEST_F(SettingsStoreTest, ATransactionKeepsWhatAnotherProgramWroteMeanwhile) {
   EXPECT_EQ(fresh.ReadInteger(kKey, "B"), 2);
   EXPECT_EQ(fresh.ReadInteger(kKey, "C"), 3);
   EXPECT_TRUE(fresh.KeyExists("\\Software\\Empty"));
+}
+
+// A list read value by value in a transaction is read from one state of the file (the file is
+// looked at once, not at every value): another program's change shows after the commit.
+TEST_F(SettingsStoreTest, ATransactionReadsTheFileAsItWasAtItsFirstRead) {
+  SettingsStore mine(path_), other(path_);
+  mine.WriteInteger(kKey, "A", 1);
+  SettingsStore::Transaction t(mine);
+  EXPECT_EQ(t.ReadInteger(kKey, "A"), 1);
+  other.WriteInteger(kKey, "A", 2);
+  other.WriteInteger(kKey, "B", 3);
+  EXPECT_EQ(t.ReadInteger(kKey, "A"), 1);
+  EXPECT_FALSE(t.ValueExists(kKey, "B"));
+  EXPECT_EQ(t.ValueNames(kKey), std::vector<std::string>{"A"});
+  t.Commit();
+  EXPECT_EQ(t.ReadInteger(kKey, "A"), 2);
+  EXPECT_EQ(t.ReadInteger(kKey, "B"), 3);
 }
 
 // Whatever happened to the file between a transaction's start and its commit, the file ends as
@@ -589,7 +642,8 @@ TEST_F(SettingsStoreTest, ACommitEndsAsTheSameEditsMadeOneByOneAfterWhatCameBetw
       t.Commit();
       c.Between(reference, referenceOther);
       edit(reference);
-      EXPECT_EQ(ReadFile(path_), ReadFile(refPath)) << c.What;
+      EXPECT_TRUE(test::TreeOfFile(ReadFile(path_)) == test::TreeOfFile(ReadFile(refPath)))
+          << c.What;
 
       SettingsStore fresh(path_);
       EXPECT_EQ(t.ReadString(samples, "Sudoku 1"), "p1") << c.What;
@@ -601,7 +655,7 @@ TEST_F(SettingsStoreTest, ACommitEndsAsTheSameEditsMadeOneByOneAfterWhatCameBetw
       t.Commit();
       reference.WriteInteger(kKey, "After", 2);
     }
-    EXPECT_EQ(ReadFile(path_), ReadFile(refPath)) << c.What;
+    EXPECT_TRUE(test::TreeOfFile(ReadFile(path_)) == test::TreeOfFile(ReadFile(refPath))) << c.What;
     EXPECT_EQ(mine.ReadInteger(kKey, "A"), 9) << c.What;
   }
 }
@@ -641,7 +695,7 @@ TEST_F(SettingsStoreTest, CreatingAKeyThatExistsTakesNoLock) {
 }
 
 int gFileReads = 0;
-void CountFileRead() {
+void CountFileRead(size_t) {
   ++gFileReads;
 }
 

@@ -54,6 +54,8 @@ std::optional<Bytes> ReadHexValue(const QString& file, const std::string& name) 
   const QString section =
       QStringLiteral("[HKEY_CURRENT_USER") + QString::fromLatin1(kSettingsKey) + "]";
   const QString head = "\"" + QString::fromStdString(name) + "\"=hex:";
+  // A later section sets the value again, as regedit's import reads the file.
+  std::optional<Bytes> found;
   bool inSection = false;
   for (int i = 0; i < lines.size(); ++i) {
     const QString line = lines[i].trimmed();
@@ -70,9 +72,9 @@ std::optional<Bytes> ReadHexValue(const QString& file, const std::string& name) 
       out.push_back(static_cast<uint8_t>(byte.toUInt(&ok, 16)));
       if (!ok) return std::nullopt;
     }
-    return out;
+    found = out;
   }
-  return std::nullopt;
+  return found;
 }
 
 // The 200 bytes of a board: the name, the 81 masks, the given and the marked fields.

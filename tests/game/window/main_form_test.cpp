@@ -405,9 +405,52 @@ TEST_F(MainForm, StatusWindowDocksAndClosesTheProgram) {
   EXPECT_FALSE(state.close());
   EXPECT_FALSE(main.isVisible());
   EXPECT_EQ(terminated, 1);
-  EXPECT_TRUE(settings.store.ReadBinary(kSettingsKey, "SaveLastGame"));
   windows.reset();
+  EXPECT_TRUE(settings.store.ReadBinary(kSettingsKey, "SaveLastGame"));
   EXPECT_EQ(settings.store.ReadInteger(kSettingsKey, "OffsStateWndY"), 695);
+}
+
+int gStoreWrites = 0;
+void CountStoreWrite(SettingsStore::WriteStep step) {
+  if (step == SettingsStore::WriteStep::BlockSynced ||
+      step == SettingsStore::WriteStep::FileReplaced)
+    ++gStoreWrites;
+}
+
+// What the end of a run stores, the last game, the windows' places and the speed of a drag the
+// end cut short, reaches the settings file in one write.
+TEST_F(MainForm, TheEndOfARunWritesTheSettingsOnce) {
+  auto windows = std::make_unique<NumbraWindows>(Context());
+  TSudokuMainForm& main = windows->MainForm();
+  main.SetOnTerminate([this] { ++terminated; });
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "the window was not shown";
+  main.Commands().Action_SamplesExecute();
+  main.move(main.pos() + QPoint(-40, 25));
+  QCoreApplication::processEvents();
+  const QPoint place = main.pos();
+  const QPoint statePlace = windows->StateWnd().pos();
+  QSlider& slider = *windows->OptionWnd().Form().TrackBar_Velocity;
+  slider.setSliderDown(true);
+  slider.setValue(12);
+  gStoreWrites = 0;
+  SettingsStore::SetWriteStepHook(CountStoreWrite);
+  main.close();
+  windows.reset();
+  SettingsStore::SetWriteStepHook(nullptr);
+  EXPECT_EQ(terminated, 1);
+  EXPECT_EQ(gStoreWrites, 1);
+  SettingsStore next(settings.store.FilePath());
+  const auto last = next.ReadBinary(kSettingsKey, "SaveLastGame");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->size(), 220u);
+  EXPECT_EQ(next.ReadInteger(kSettingsKey, "MainWndPosX"), place.x());
+  EXPECT_EQ(next.ReadInteger(kSettingsKey, "MainWndPosY"), place.y());
+  EXPECT_EQ(next.ReadInteger(kSettingsKey, "StateWndPosX"), statePlace.x());
+  EXPECT_EQ(next.ReadInteger(kSettingsKey, "StateWndPosY"), statePlace.y());
+  EXPECT_EQ(next.ReadInteger(kSettingsKey, "OffsStateWndY"), 695);
+  EXPECT_EQ(next.ReadInteger(kSettingsKey, "Velocity"), 12);
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // The smiley is set while the bar does not exist yet; the bar shows it from its creation on.

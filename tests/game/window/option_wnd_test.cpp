@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <string>
@@ -114,6 +118,85 @@ TEST_F(OptionWnd, EverySliderPositionHasItsDelayAndLabel) {
     EXPECT_EQ(F().Label_Velocity->text().toStdString(), label) << p;
     EXPECT_EQ(StoredInt("Velocity"), p);
   }
+}
+
+// The player's mouse on the speed slider: pressed on its handle, moved, let go.
+class SliderMouse {
+ public:
+  explicit SliderMouse(QSlider& slider) : slider_(slider) {}
+  void PressHandle() {
+    // The style's own idea of where the handle is, as the slider asks it on a click.
+    struct Access : QSlider {
+      using QSlider::initStyleOption;
+    };
+    QStyleOptionSlider opt;
+    const auto init = &Access::initStyleOption;
+    (slider_.*init)(&opt);
+    const QRect handle =
+        slider_.style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, &slider_);
+    at_ = handle.center();
+    Send(QEvent::MouseButtonPress, Qt::LeftButton);
+  }
+  void MoveBy(int dx) {
+    at_.rx() += dx;
+    Send(QEvent::MouseMove, Qt::NoButton);
+  }
+  void Release() { Send(QEvent::MouseButtonRelease, Qt::LeftButton); }
+
+ private:
+  void Send(QEvent::Type type, Qt::MouseButton button) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, QPointF(at_), QPointF(slider_.mapToGlobal(at_)), button, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(&slider_, &e);
+  }
+  QSlider& slider_;
+  QPoint at_;
+};
+
+int gStoreWrites = 0;
+void CountStoreWrite(SettingsStore::WriteStep step) {
+  if (step == SettingsStore::WriteStep::BlockSynced ||
+      step == SettingsStore::WriteStep::FileReplaced)
+    ++gStoreWrites;
+}
+
+// A drag across the slider changes the speed at every step and writes the settings file once,
+// when the mouse lets go; a drag the closing window cuts short still keeps its last position.
+TEST_F(OptionWnd, ADragOfTheSpeedSliderWritesTheSettingsOnceWhenItEnds) {
+  Make();
+  QSlider& slider = *F().TrackBar_Velocity;
+  slider.setValue(kVelocityMin);
+  ASSERT_EQ(StoredInt("Velocity"), kVelocityMin);
+  gStoreWrites = 0;
+  SettingsStore::SetWriteStepHook(CountStoreWrite);
+  SliderMouse mouse(slider);
+  mouse.PressHandle();
+  std::vector<uint32_t> delays;
+  for (int k = 0; k < slider.width() && slider.value() < kVelocityMax; k += 4) {
+    mouse.MoveBy(4);
+    if (delays.empty() || delays.back() != settings.g.StepDelayMs)
+      delays.push_back(settings.g.StepDelayMs);
+  }
+  const int last = slider.value();
+  EXPECT_EQ(last, kVelocityMax);
+  EXPECT_GT(delays.size(), 5u) << "the speed did not follow the drag";
+  EXPECT_EQ(settings.g.StepDelayMs, StepDelayOfVelocity(last));
+  EXPECT_EQ(gStoreWrites, 0);
+  EXPECT_EQ(StoredInt("Velocity"), kVelocityMin);
+  mouse.Release();
+  EXPECT_EQ(gStoreWrites, 1);
+  EXPECT_EQ(StoredInt("Velocity"), last);
+
+  mouse.PressHandle();
+  mouse.MoveBy(-slider.width() / 2);
+  const int cut = slider.value();
+  EXPECT_LT(cut, last);
+  wnd.reset();
+  SettingsStore::SetWriteStepHook(nullptr);
+  EXPECT_EQ(gStoreWrites, 2);
+  EXPECT_EQ(StoredInt("Velocity"), cut);
 }
 
 // The form keeps the slider's range for the designer; the window sets it from the options.
