@@ -97,7 +97,7 @@ PendingFailure& ReadFailure() {
   static PendingFailure failure;
   return failure;
 }
-void FailTheRead() {
+void FailTheRead(size_t) {
   ReadFailure().RaiseIfSet();
 }
 

@@ -467,7 +467,7 @@ TEST_F(MainFormFiles, ThePointerIsBusyWhileAListIsImported) {
   // Another program's change to the settings file makes the import read it anew.
   SettingsStore((settings.Path() + "/registry.reg").toStdString())
       .WriteInteger(kSettingsKey, "Probe", 1);
-  SettingsStore::SetFileReadHook([] {
+  SettingsStore::SetFileReadHook([](size_t) {
     if (!reported) reads.push_back(OverridePointer());
   });
   std::optional<Qt::CursorShape> overReport = Qt::BlankCursor;
