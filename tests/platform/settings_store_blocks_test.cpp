@@ -18,6 +18,7 @@
 
 #include "platform/settings_store.h"
 #include "tests/platform/settings_store_fixture.h"
+#include "tests/support/shell_command.h"
 
 namespace nb {
 namespace {
@@ -25,31 +26,15 @@ namespace {
 namespace fs = std::filesystem;
 using test::kKey;
 using test::ReadFile;
+using test::RunCommand;
 using test::SettingsStoreTest;
+using test::ShellQuote;
 using test::Utf16File;
 using test::WriteFile;
 
 const std::string kHall = std::string(kKey) + "\\Hall Of Fame";
 
 // ---- The plain reader -------------------------------------------------------------------------
-
-std::string ShellQuote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Standard output of a shell command; nullopt when it cannot run or fails.
-std::optional<std::string> RunCommand(const std::string& command) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  if (::pclose(pipe) != 0) return std::nullopt;
-  return out;
-}
 
 // What the plain reader in Python makes of the file.
 std::string PlainReading(const std::string& path) {

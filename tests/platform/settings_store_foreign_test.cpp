@@ -292,18 +292,6 @@ TEST_F(SettingsStoreTest, TheStoresOwnFormIsUnchanged) {
                 "[-HKEY_CURRENT_USER\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame]\n\n");
 }
 
-}  // namespace
-}  // namespace nb
-
-namespace nb {
-namespace {
-
-using test::kKey;
-using test::ReadFile;
-using test::SettingsStoreTest;
-using test::Utf16File;
-using test::WriteFile;
-
 // regedit's older form: "REGEDIT4", strings in Windows-1252, CR LF.
 const std::string kAnsiExport =
     "REGEDIT4\r\n\r\n"

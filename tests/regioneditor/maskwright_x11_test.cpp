@@ -191,6 +191,24 @@ TEST_F(MaskwrightX11, MaskedPictureOverItsShadowAndAProjectRoundTrip) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
+// The editor started as `make maskwright` starts it, its settings below configHome and with
+// nothing of the tests' sanitizer settings.
+QProcessEnvironment EditorEnvironment(const QString& configHome) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("XDG_CONFIG_HOME", configHome);
+  env.remove("LSAN_OPTIONS");
+  return env;
+}
+
+bool StartEditor(QProcess& editor, const QProcessEnvironment& env) {
+  editor.setProcessEnvironment(env);
+  editor.start("bash",
+               {NUMBRA_RUN_SCRIPT, QCoreApplication::applicationDirPath() + "/..", "maskwright"});
+  return editor.waitForStarted();
+}
+
 TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
   if (!nb::test::HaveX11Display()) GTEST_SKIP() << "no X server could be started";
   if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
@@ -202,18 +220,9 @@ TEST(MaskwrightProgram, StartsWhereItWasAndEndsByItsCloseButton) {
     store.WriteInteger(kKey, "WndTopPos", 120);
     store.WriteInteger(kKey, "CrossHair", 9);
   }
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("XDG_CONFIG_HOME", config.path());
-  // Started as `make maskwright` starts it, with nothing of the tests' sanitizer settings.
-  env.remove("LSAN_OPTIONS");
-
+  const QProcessEnvironment env = EditorEnvironment(config.path());
   QProcess editor;
-  editor.setProcessEnvironment(env);
-  editor.start("bash",
-               {NUMBRA_RUN_SCRIPT, QCoreApplication::applicationDirPath() + "/..", "maskwright"});
-  ASSERT_TRUE(editor.waitForStarted()) << "the editor did not start";
+  ASSERT_TRUE(StartEditor(editor, env)) << "the editor did not start";
   const auto id =
       RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Maskwright$"}, env);
   ASSERT_TRUE(id && !id->isEmpty()) << "no window named Maskwright was shown";
@@ -307,16 +316,9 @@ TEST(MaskwrightProgram, PutsBackAProjectAKillCutOffAndSaysSo) {
   ASSERT_EQ(nb::ReadFileBytes(gProject, 1 << 20, nb::OverLimit::Refuse, left), 0);
   ASSERT_TRUE(left != old && left != fresh) << "the kill cut nothing off";
 
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("XDG_CONFIG_HOME", config.path());
-  env.remove("LSAN_OPTIONS");
+  const QProcessEnvironment env = EditorEnvironment(config.path());
   QProcess editor;
-  editor.setProcessEnvironment(env);
-  editor.start("bash",
-               {NUMBRA_RUN_SCRIPT, QCoreApplication::applicationDirPath() + "/..", "maskwright"});
-  ASSERT_TRUE(editor.waitForStarted()) << "the editor did not start";
+  ASSERT_TRUE(StartEditor(editor, env)) << "the editor did not start";
   // The start says what it did, before the main window comes.
   const auto box =
       RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Informationen$"}, env);

@@ -11,25 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_command.h"
+
 namespace nb::test {
-
-inline std::string ShellQuote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Standard output of a shell command; nullopt when it cannot run or exits with an error.
-inline std::optional<std::string> RunCommand(const std::string& command) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  if (::pclose(pipe) != 0) return std::nullopt;
-  return out;
-}
 
 // What Pillow made of a file. Pixels are 0xRRGGBB, top row first.
 struct PillowView {

@@ -11,27 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_command.h"
+
 namespace nb::test {
-
-// The standard output of a shell command.
-inline std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
-inline std::string Quoted(const std::string& s) {
-  return "'" + s + "'";
-}
 
 // One field of pdfinfo's report, e.g. "Pages", "Page size", "Title".
 inline QString PdfInfoField(const std::string& pdf, const QString& field) {
-  const QString info = QString::fromStdString(RunCommand("pdfinfo " + Quoted(pdf) + " 2>&1"));
+  const QString info =
+      QString::fromStdString(CommandOutput("pdfinfo " + ShellQuote(pdf) + " 2>&1"));
   const QRegularExpression re(
       QStringLiteral("^%1:\\s*(.*)$").arg(QRegularExpression::escape(field)),
       QRegularExpression::MultilineOption);
@@ -54,7 +41,7 @@ inline std::vector<PdfWord> PdfWords(const std::string& pdf,
                                      PdfWordOrder order = PdfWordOrder::Layout) {
   const std::string raw = order == PdfWordOrder::AsDrawn ? "-raw " : "";
   const QString html =
-      QString::fromStdString(RunCommand("pdftotext " + raw + "-bbox " + Quoted(pdf) + " -"));
+      QString::fromStdString(CommandOutput("pdftotext " + raw + "-bbox " + ShellQuote(pdf) + " -"));
   std::vector<PdfWord> words;
   int page = -1;
   static const QRegularExpression token(
@@ -90,14 +77,14 @@ inline std::vector<PdfWord> TitleWords(const std::string& pdf) {
 // Page Page (from 1) rendered at Dpi.
 inline QImage PdfPage(const std::string& pdf, int page, int dpi, const std::string& prefix) {
   const std::string n = std::to_string(page);
-  RunCommand("pdftoppm -r " + std::to_string(dpi) + " -f " + n + " -l " + n + " -singlefile " +
-             Quoted(pdf) + " " + Quoted(prefix));
+  CommandOutput("pdftoppm -r " + std::to_string(dpi) + " -f " + n + " -l " + n + " -singlefile " +
+                ShellQuote(pdf) + " " + ShellQuote(prefix));
   return QImage(QString::fromStdString(prefix + ".ppm"));
 }
 
 inline bool HavePoppler() {
   for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm"})
-    if (RunCommand(std::string("command -v ") + tool).empty()) return false;
+    if (CommandOutput(std::string("command -v ") + tool).empty()) return false;
   return true;
 }
 

@@ -245,11 +245,11 @@ TEST_F(PrintPdfTest, AFileThatCannotBeWrittenIsAnError) {
 
 // Through a real CUPS queue of cups-pdf, where a scheduler runs and has one.
 TEST_F(PrintPdfTest, PrintsThroughACupsPdfQueue) {
-  if (test::RunCommand("lpstat -r 2>/dev/null").find("is running") == std::string::npos ||
-      test::RunCommand("lpstat -r 2>/dev/null").find("not running") != std::string::npos)
+  if (test::CommandOutput("lpstat -r 2>/dev/null").find("is running") == std::string::npos ||
+      test::CommandOutput("lpstat -r 2>/dev/null").find("not running") != std::string::npos)
     GTEST_SKIP() << "no CUPS scheduler is running";
   std::string queue;
-  const QString devices = QString::fromStdString(test::RunCommand("lpstat -v 2>/dev/null"));
+  const QString devices = QString::fromStdString(test::CommandOutput("lpstat -v 2>/dev/null"));
   static const QRegularExpression re(
       QStringLiteral("(?:device for|Gerät für) ([^:]+): cups-pdf:/"));
   if (const auto m = re.match(devices); m.hasMatch()) queue = m.captured(1).toStdString();
@@ -527,7 +527,7 @@ TEST_F(PrintPdfTest, EveryGivenStandsOnceInTheText) {
     SCOPED_TRACE(pdf);
     EXPECT_EQ(DoubledGlyphRuns(pdf), 0);
     // Still in the Black face.
-    EXPECT_NE(test::RunCommand("pdffonts " + test::Quoted(pdf)).find("Lato-Black"),
+    EXPECT_NE(test::CommandOutput("pdffonts " + test::ShellQuote(pdf)).find("Lato-Black"),
               std::string::npos);
     // The one board of the worked page: each given's digit once in its own cell, nothing in
     // the others.
