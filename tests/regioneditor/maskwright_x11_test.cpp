@@ -4,6 +4,7 @@
 // NUMBRA_TEST_DISPLAY names a display; without one it is skipped.
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +27,8 @@
 #include "platform/file_io.h"
 #include "platform/file_write_calls.h"
 #include "tests/regioneditor/editor_fixture.h"
-#include "tests/regioneditor/x_input.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/server_input.h"
 #include "tests/support/x11_test_main.h"
 
 namespace mw::test {
@@ -92,8 +93,8 @@ class MaskwrightX11 : public EditorFixture {
 // the X server as a user works: the edits show the clicked point, and what is typed goes into
 // that point alone. A press moves the list's current row before its selection.
 TEST_F(MaskwrightX11, ClickedRowsOfThePointListLoadXAndYAndTakeWhatIsTyped) {
-  XInput input;
-  ASSERT_TRUE(input.Ready()) << "the display has no XTEST";
+  nb::test::ServerInput input{qEnvironmentVariable("DISPLAY").toStdString()};
+  ASSERT_TRUE(input.Usable()) << "the display has no XTEST";
   OpenPicture(WriteBmp("skin.bmp", 400, 300));
   TypeRegion(kKindAdd, {{0, 40}, {7, 300}, {50, 60}});
   // The picture window covers the screen; a window manager keeps the main window above it, this
@@ -101,18 +102,22 @@ TEST_F(MaskwrightX11, ClickedRowsOfThePointListLoadXAndYAndTakeWhatIsTyped) {
   Main().raise();
   QListView* list = C().ListBox_Polygon;
   const QPoint inList = list->viewport()->mapToGlobal(list->viewport()->rect().center());
-  ASSERT_TRUE(WaitUntil([&] { return input.TopLevelAt(inList) == Main().winId(); }))
+  ASSERT_TRUE(WaitUntil([&] { return input.TopLevelAt(inList.x(), inList.y()) == Main().winId(); }))
       << "the main window did not come above the picture";
   const auto clickRow = [&](int row) {
     const QRect item = list->visualRect(list->model()->index(row, 0));
-    input.Click(list->viewport()->mapToGlobal(item.center()));
+    const QPoint at = list->viewport()->mapToGlobal(item.center());
+    input.ClickAt(at.x(), at.y());
     return WaitUntil([&] { return list->selectionModel()->isRowSelected(row, {}); });
   };
   const auto typeInto = [&](QSpinBox* edit, int value) {
-    input.Click(edit->mapToGlobal(edit->rect().center()));
+    const QPoint at = edit->mapToGlobal(edit->rect().center());
+    input.ClickAt(at.x(), at.y());
     if (!WaitUntil([&] { return edit->hasFocus(); })) return false;
-    input.SelectAll();
-    input.Type(QString::number(value));
+    input.Down(XK_Control_L);
+    input.Click(XK_a);
+    input.Up(XK_Control_L);
+    input.Type(std::to_string(value));
     return WaitUntil([&] { return edit->text() == QString::number(value); });
   };
   struct Step {

@@ -24,7 +24,7 @@
 #include "platform/error_box.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/support/modal_dialogs.h"
-#include "tests/support/server_keyboard.h"
+#include "tests/support/server_input.h"
 #include "tests/support/x11_test_main.h"
 
 namespace nb {
@@ -87,7 +87,7 @@ class MainFormKeysX11 : public test::X11Test {
   }
   CellMask Cell(int i) const { return settings.g.Board.Cells[i]; }
 
-  test::ServerKeyboard keyboard{qEnvironmentVariable("DISPLAY").toStdString()};
+  test::ServerInput keyboard{qEnvironmentVariable("DISPLAY").toStdString()};
   KeyLog keys;
   testing::TempSettings settings;
   QtEnginePlatform platform;

@@ -34,7 +34,7 @@
 #include "platform/mask_region.h"
 #include "tests/game/window/window_test_support.h"
 #include "tests/support/run_tool.h"
-#include "tests/support/server_keyboard.h"
+#include "tests/support/server_input.h"
 #include "tests/support/wait_for.h"
 #include "tests/support/x11_test_main.h"
 #include "ui_option_wnd.h"
@@ -148,7 +148,7 @@ TEST_F(X11Window, TheOptionsWindowStaysWhileTheStatusBarComesAndGoesAndItsSkinsR
   // The activation changes of the bar arrive late; the window outlives them. Each turn ends
   // once the bar's activation has arrived and the server and the program agree that the options
   // window has the keyboard, or the window is gone.
-  test::ServerKeyboard keyboard(qEnvironmentVariable("DISPLAY").toStdString());
+  test::ServerInput keyboard(qEnvironmentVariable("DISPLAY").toStdString());
   auto optionsHaveTheKeyboard = [&] {
     return options.isActiveWindow() && keyboard.FocusWindow() == options.winId();
   };
