@@ -2,9 +2,9 @@
 // them, while the automatic solver runs and pumps the messages itself.
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +13,7 @@
 #include "platform/error_box.h"
 #include "platform/shortcut_suppressor.h"
 #include "tests/game/window/window_test_support.h"
+#include "tests/support/server_input.h"
 #include "tests/support/x11_test_main.h"
 
 namespace nb {
@@ -20,17 +21,12 @@ namespace {
 
 using X11PlayKeys = test::X11Test;
 
-// Presses Keys on the server's keyboard; they go to the window that has the input focus.
-bool PressOnServer(const QString& keys) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
-  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 // F3 starts the run and, pressed again while the run pumps the messages, stops it as the Start
 // button does; F6, another shortcut, stays held back during the run.
 TEST_F(X11PlayKeys, F3StopsTheRunningSolver) {
-  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is missing";
+  // Keys on the server's keyboard go to the window that has the input focus.
+  test::ServerInput keyboard{qEnvironmentVariable("DISPLAY").toStdString()};
+  ASSERT_TRUE(keyboard.Usable()) << "the display has no XTest";
   testing::TempSettings settings;
   QtEnginePlatform platform;
   ShortcutSuppressor suppressor;
@@ -51,13 +47,14 @@ TEST_F(X11PlayKeys, F3StopsTheRunningSolver) {
   QObject::connect(form.Actions().FindAction(QStringLiteral("Action_Help_Set1To9_AllFields")),
                    &QAction::triggered, [&] { ++fills; });
   // Looks in while the run pumps: once it goes, F6 and then F3 come from the server.
-  bool sent = false, pressed = false;
+  bool sent = false;
   QTimer during;
   during.setInterval(20);
   QObject::connect(&during, &QTimer::timeout, [&] {
     if (sent || !c.AutoMode() || !ShortcutSuppressor::Pumping()) return;
     sent = true;
-    pressed = PressOnServer(QStringLiteral("F6")) && PressOnServer(QStringLiteral("F3"));
+    keyboard.Click(XK_F6);
+    keyboard.Click(XK_F3);
   });
   during.start();
   // The run goes on inside the event processing that took the first F3; a run that F3 did not
@@ -72,7 +69,7 @@ TEST_F(X11PlayKeys, F3StopsTheRunningSolver) {
     form.Commands().Action_StartExecute();
   });
   late.start();
-  ASSERT_TRUE(PressOnServer(QStringLiteral("F3")));
+  keyboard.Click(XK_F3);
   QElapsedTimer t;
   t.start();
   while (!(sent && !c.AutoMode()) && t.elapsed() < 120000) QTest::qWait(20);
@@ -80,7 +77,6 @@ TEST_F(X11PlayKeys, F3StopsTheRunningSolver) {
   late.stop();
 
   EXPECT_TRUE(sent) << "the run did not start";
-  EXPECT_TRUE(pressed);
   EXPECT_FALSE(c.AutoMode()) << "the run did not end";
   EXPECT_FALSE(stoppedByButton) << "F3 did not stop the run";
   EXPECT_FALSE(c.TestStateBit(8)) << "the run went on to the end";
