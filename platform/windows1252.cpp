@@ -70,6 +70,15 @@ std::u32string Utf8CodePoints(std::string_view utf8) {
   return text;
 }
 
+bool IsUtf8(std::string_view bytes) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t at = i;
+    if (NextCodePoint(bytes, i) == 0xFFFD && bytes.substr(at, i - at) != kReplacement) return false;
+  }
+  return true;
+}
+
 std::string Utf8ToWindows1252(std::string_view utf8) {
   std::string out;
   for (const char32_t c : Utf8CodePoints(utf8))

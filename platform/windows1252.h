@@ -15,6 +15,8 @@ std::optional<uint8_t> ToWindows1252(char32_t c);
 std::string Windows1252ToUtf8(std::string_view bytes);
 // UTF-8 text as code points; a malformed sequence gives U+FFFD for its first byte.
 std::u32string Utf8CodePoints(std::string_view utf8);
+// Whether the bytes are UTF-8 throughout: no byte that starts no character or cuts one short.
+bool IsUtf8(std::string_view bytes);
 // UTF-8 text as Windows-1252, with "?" for every character the code page lacks.
 std::string Utf8ToWindows1252(std::string_view utf8);
 

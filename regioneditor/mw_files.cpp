@@ -5,7 +5,6 @@
 
 #include "platform/mask_region.h"
 #include "platform/message_dialog.h"
-#include "platform/windows1252.h"
 #include "regioneditor/edit_session.h"
 #include "regioneditor/file_messages.h"
 #include "regioneditor/mw_display.h"
@@ -90,7 +89,7 @@ void MaskwrightFiles::Button_LoadProjectClick() {
   const auto found = ResolvePicturePath(project.PicturePath, name.toStdString());
   if (!found)
     throw std::runtime_error(
-        "Die Bilddatei \"" + ReadableName(nb::Windows1252ToUtf8(project.PicturePath)) +
+        "Die Bilddatei \"" + ReadableName(StoredPathText(project.PicturePath)) +
         "\" des Projekts wurde weder am gespeicherten Ort noch im Ordner der Projektdatei "
         "gefunden. Das Projekt wurde nicht geladen.");
   OpenBitmapFile(QString::fromStdString(*found));

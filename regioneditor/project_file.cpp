@@ -119,6 +119,10 @@ std::string StoredFileName(const std::string& storedPath) {
   return cut == std::string::npos ? storedPath : storedPath.substr(cut + 1);
 }
 
+std::string StoredPathText(const std::string& storedPath) {
+  return nb::IsUtf8(storedPath) ? storedPath : nb::Windows1252ToUtf8(storedPath);
+}
+
 std::optional<std::string> ResolvePicturePath(const std::string& storedPath,
                                               const std::string& projectFile) {
   const std::string asAnsi = nb::Windows1252ToUtf8(storedPath);

@@ -48,6 +48,10 @@ ProjectData DecodeProject(std::span<const uint8_t> data);
 // The file name of a stored path: the part after the last "/", "\" or ":".
 std::string StoredFileName(const std::string& storedPath);
 
+// A stored path as text to show: as it stands when it is UTF-8, as this editor writes paths,
+// else read as Windows-1252, as the Windows editor wrote them.
+std::string StoredPathText(const std::string& storedPath);
+
 // Where the picture of a project is: the stored path as it stands, then read as
 // Windows-1252, then its file name in the project file's folder; only regular files count.
 std::optional<std::string> ResolvePicturePath(const std::string& storedPath,

@@ -66,5 +66,27 @@ TEST(Windows1252, WhatTheCodePageLacksBecomesAQuestionMark) {
   EXPECT_EQ(Utf8CodePoints("a\xE2\x82"), (std::u32string{U'a', 0xFFFD, 0xFFFD}));
 }
 
+// What a stored name is written in: Windows-1252 bytes of letters beyond ASCII are never UTF-8;
+// a replacement character written as such is.
+TEST(Windows1252, TellsUtf8FromTheCodePage) {
+  struct Case {
+    std::string bytes;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain.bmp", true},
+      {"J\xC3\xB6rg \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+      {"a\xEF\xBF\xBD"
+       "b",
+       true},
+      {"J\xF6rg", false},     // Windows-1252 ö before ASCII
+      {"Gr\xFC\xDF", false},  // two code-page letters in a row
+      {"\x80", false},        // a continuation byte on its own
+      {"a\xC3", false},       // cut short at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << c.bytes;
+}
+
 }  // namespace
 }  // namespace nb

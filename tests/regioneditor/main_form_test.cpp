@@ -458,15 +458,18 @@ TEST_F(MainFormTest, BrokenProjectsLeaveTheEditorAsItWas) {
 // A stored picture path is at most as long as a file system allows, and a message shows only a
 // readable part of it: a project of a longer one is damaged, and a long one not found is named
 // by its start and its end.
+// A project file that names Path as its picture and holds no region.
+std::string ProjectOfPicture(const std::string& path) {
+  std::string bytes = "RGNPRJ";
+  for (uint32_t v : {static_cast<uint32_t>(path.size())})
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+  return bytes + path + std::string(4, '\0');
+}
+
 TEST_F(MainFormTest, LongPicturePathsInAProject) {
   OpenPicture(WriteBmp("a.bmp", 30, 20));
   TypeRegion(kKindAdd, {{0, 0}, {10, 0}, {0, 10}});
-  const auto project = [](const std::string& path) {
-    std::string bytes = "RGNPRJ";
-    for (uint32_t v : {static_cast<uint32_t>(path.size())})
-      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
-    return bytes + path + std::string(4, '\0');
-  };
+  const auto project = ProjectOfPicture;
   const std::string missing = "/" + std::string(kMaxPicturePathBytes - 10, 'v') + "/skin.bmp";
   const std::pair<std::string, std::string> cases[] = {
       {project(std::string(size_t{1} << 24, 'x')), kTextProjectStructure},
@@ -485,6 +488,27 @@ TEST_F(MainFormTest, LongPicturePathsInAProject) {
     EXPECT_EQ(Main().Files().BitmapFileName(), File("a.bmp"));
   }
   EXPECT_LT(ReadableName(missing).size(), 200u);
+}
+
+// A picture that is not found is named as the project spells it: in UTF-8 as this editor
+// writes its paths, in Windows-1252 as the Windows editor wrote them.
+TEST_F(MainFormTest, AMissingPictureIsNamedAsItsProjectSpellsIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/home/j\xC3\xB6rg/Gr\xC3\xBCn/skin.bmp", "/home/j\xC3\xB6rg/Gr\xC3\xBCn/skin.bmp"},
+      {"C:\\J\xF6rg\\Gr\xFCn \x80.bmp", "C:\\J\xC3\xB6rg\\Gr\xC3\xBCn \xE2\x82\xAC.bmp"},
+      {"/skins/plain.bmp", "/skins/plain.bmp"},
+  };
+  for (const auto& [stored, shown] : cases) {
+    SCOPED_TRACE(shown);
+    std::ofstream(File("named.rgnprj").toStdString(), std::ios::binary) << ProjectOfPicture(stored);
+    answers.push_back(File("named.rgnprj"));
+    C().Button_LoadProject->click();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.takeFirst().toStdString(),
+              "Die Bilddatei \"" + shown +
+                  "\" des Projekts wurde weder am gespeicherten Ort noch im Ordner der "
+                  "Projektdatei gefunden. Das Projekt wurde nicht geladen.");
+  }
 }
 
 TEST_F(MainFormTest, AFailedProjectWriteKeepsTheOldFile) {
