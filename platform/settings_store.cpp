@@ -446,7 +446,8 @@ RegTree CopyBelow(const RegTree& t, RegTree::KeyId key) {
   RegTree out;
   std::vector<std::pair<RegTree::KeyId, RegTree::KeyId>> stack{{key, RegTree::kRoot}};
   while (!stack.empty()) {
-    auto [from, to] = stack.back();
+    // Named apart rather than bound: clang before 16 lets no lambda take a structured binding.
+    const RegTree::KeyId from = stack.back().first, to = stack.back().second;
     stack.pop_back();
     t.ForEachValue(from,
                    [&](const std::string& name, const RegValue& v) { out.SetValue(to, name, v); });

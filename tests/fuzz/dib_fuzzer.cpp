@@ -1,4 +1,5 @@
-// Fuzz target: decode a packed DIB.
+// Fuzz target: decode a packed DIB, as a resource has it and with a pixel offset as a bitmap
+// file states it (taken from the input's last two bytes, so that the mutations reach it).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,18 +22,35 @@ bool OverBudget(const uint8_t* data, size_t size) {
          kPixelBudget;
 }
 
+// Every decoded picture keeps the decoder's promises.
+void CheckPicture(const nb::DibImage& img) {
+  if (img.Width <= 0 || img.Height <= 0 || img.Width > nb::kMaxBitmapSide ||
+      img.Height > nb::kMaxBitmapSide ||
+      img.Pixels.size() != static_cast<size_t>(img.Width) * img.Height)
+    __builtin_trap();
+  // Every pixel is opaque.
+  for (uint32_t p : img.Pixels)
+    if ((p >> 24) != 0xFF) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (OverBudget(data, size)) return 0;
-  auto img = nb::DecodeDib(std::span<const uint8_t>(data, size));
-  if (!img) return 0;
-  if (img->Width <= 0 || img->Height <= 0 || img->Width > nb::kMaxBitmapSide ||
-      img->Height > nb::kMaxBitmapSide ||
-      img->Pixels.size() != static_cast<size_t>(img->Width) * img->Height)
+  const std::span<const uint8_t> dib(data, size);
+  const auto plain = nb::DecodeDib(dib);
+  if (plain) CheckPicture(*plain);
+  if (size < 2) return 0;
+  const uint64_t at = nb::le::Get16(data + size - 2);
+  if (at == nb::kPixelsFollowTable) return 0;
+  const auto offset = nb::DecodeDib(dib, at);
+  if (!offset) return 0;
+  CheckPicture(*offset);
+  // An offset at or past the end is malformed.
+  if (at >= size) __builtin_trap();
+  // One inside the headers or the table reads the pixels right behind the table.
+  if (!offset->PixelGap && (!plain || plain->Width != offset->Width ||
+                            plain->Height != offset->Height || plain->Pixels != offset->Pixels))
     __builtin_trap();
-  // Every pixel is opaque.
-  for (uint32_t p : img->Pixels)
-    if ((p >> 24) != 0xFF) __builtin_trap();
   return 0;
 }
