@@ -1,13 +1,12 @@
-// The own-list import at the players' scale: a file of 10,000 new puzzles into an own list of
-// 10,000, every line tested for duplicates and solved, into a list in memory and into the
-// settings store; and the latter against its floor, the row with a target.
+// The own-list import at the players' scales: a file of N new puzzles into an own list of N, for
+// N = 10,000 and 30,000, every line tested for duplicates and solved, into a list in memory and
+// into the settings store; and the latter against its floor, one row with a target per scale.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,13 +25,14 @@
 #include "platform/registry_text.h"
 #include "platform/settings_store.h"
 #include "tests/support/puzzle_variety.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace nb;
 
-constexpr size_t kListSize = 10000;
-constexpr size_t kFileLines = 10000;
+// The own list's sizes; the file holds as many new lines as the list holds puzzles.
+constexpr size_t kScales[] = {10000, 30000};
 
 class MemoryStore : public OwnPuzzleStore {
  public:
@@ -45,22 +45,54 @@ class MemoryStore : public OwnPuzzleStore {
   std::vector<std::string> values;
 };
 
-// The first kListSize puzzles as the own list of the store, in one transaction.
-void StoreOwnList(SettingsStore& settings, const std::vector<std::string>& puzzles) {
+// A scale's puzzles: the own list and the list file of as many new lines, in a folder of its
+// own that also holds the settings files the benchmarks write.
+struct Scale {
+  explicit Scale(size_t n) {
+    std::vector<std::string> puzzles = test::DistinctPuzzles(2 * n, 20240601);
+    lines.assign(puzzles.begin() + static_cast<std::ptrdiff_t>(n), puzzles.end());
+    puzzles.resize(n);
+    stored = std::move(puzzles);
+    std::ofstream(listFile, std::ios::binary) << OwnListFileText(lines);
+  }
+  test::TempDir dir{"numbra-own-list-bench"};
+  std::vector<std::string> stored, lines;
+  std::string listFile = dir.Path() + "/list.txt";
+  std::string storeFile = dir.Path() + "/registry.reg";
+  std::string floorFile = dir.Path() + "/floor.reg";
+};
+
+// One set of puzzles per scale, made once for all the benchmarks.
+const Scale& ScaleOf(benchmark::State& state) {
+  static std::map<size_t, std::unique_ptr<Scale>> scales;
+  std::unique_ptr<Scale>& s = scales[static_cast<size_t>(state.range(0))];
+  if (!s) s = std::make_unique<Scale>(static_cast<size_t>(state.range(0)));
+  return *s;
+}
+
+// The scale's own list as the list of the store, in one transaction.
+void StoreOwnList(SettingsStore& settings, const std::vector<std::string>& stored) {
   SettingsStore::Transaction t(settings);
-  for (size_t i = 0; i < kListSize; ++i)
-    t.WriteString(kSamplesKey, SampleValueName(static_cast<uint32_t>(i + 1)), puzzles[i]);
+  for (size_t i = 0; i < stored.size(); ++i)
+    t.WriteString(kSamplesKey, SampleValueName(static_cast<uint32_t>(i + 1)), stored[i]);
   t.Commit();
 }
 
-void BM_ImportOwnList(benchmark::State& state) {
-  const auto puzzles = test::DistinctPuzzles(kListSize + kFileLines, 20240601);
-  const std::vector<std::string> stored(puzzles.begin(), puzzles.begin() + kListSize);
-  const std::vector<std::string> lines(puzzles.begin() + kListSize, puzzles.end());
-  const std::string file =
-      (std::filesystem::temp_directory_path() / "numbra-own-list-bench.txt").string();
-  std::ofstream(file, std::ios::binary) << OwnListFileText(lines);
+// A fresh settings file holding the own list, and a store that has read it, as the game's store
+// has at start-up.
+std::unique_ptr<SettingsStore> StoreWithOwnList(const Scale& s) {
+  std::filesystem::remove(s.storeFile);
+  {
+    SettingsStore writer(s.storeFile);
+    StoreOwnList(writer, s.stored);
+  }
+  auto settings = std::make_unique<SettingsStore>(s.storeFile);
+  benchmark::DoNotOptimize(settings->KeyExists(kSamplesKey));
+  return settings;
+}
 
+void BM_ImportOwnList(benchmark::State& state) {
+  const Scale& s = ScaleOf(state);
   GameState g;
   HeadlessPlatform platform(1);
   Engine engine(g, platform, nullptr);
@@ -68,100 +100,76 @@ void BM_ImportOwnList(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     MemoryStore store;
-    store.values = stored;
+    store.values = s.stored;
     state.ResumeTiming();
-    const auto report = ImportOwnSudokus(file, {}, store, engine);
+    const auto report = ImportOwnSudokus(s.listFile, {}, store, engine);
     added = report ? report->Count : 0;
   }
   state.counters["added"] = static_cast<double>(added);
-  std::remove(file.c_str());
 }
-BENCHMARK(BM_ImportOwnList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportOwnList)
+    ->Arg(kScales[0])
+    ->Arg(kScales[1])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The same into the settings store's "Samples" key: one transaction reads the list and writes
 // the additions in one go.
 void BM_ImportOwnListIntoSettings(benchmark::State& state) {
-  const auto puzzles = test::DistinctPuzzles(kListSize + kFileLines, 20240601);
-  const std::vector<std::string> lines(puzzles.begin() + kListSize, puzzles.end());
-  const auto dir = std::filesystem::temp_directory_path() / "numbra-own-list-settings-bench";
-  std::filesystem::create_directories(dir);
-  const std::string file = (dir / "list.txt").string();
-  std::ofstream(file, std::ios::binary) << OwnListFileText(lines);
-  const std::string storeFile = (dir / "registry.reg").string();
-
+  const Scale& s = ScaleOf(state);
   GameState g;
   HeadlessPlatform platform(1);
   Engine engine(g, platform, nullptr);
   size_t added = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::filesystem::remove(storeFile);
-    SettingsStore settings(storeFile);
-    StoreOwnList(settings, puzzles);
+    std::filesystem::remove(s.storeFile);
+    SettingsStore settings(s.storeFile);
+    StoreOwnList(settings, s.stored);
     state.ResumeTiming();
     SettingsOwnPuzzleStore store(settings);
-    const auto report = ImportOwnSudokus(file, {}, store, engine);
+    const auto report = ImportOwnSudokus(s.listFile, {}, store, engine);
     added = report ? report->Count : 0;
   }
   state.counters["added"] = static_cast<double>(added);
-  std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ImportOwnListIntoSettings)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// A fresh settings file holding the first kListSize puzzles as the own list, and a store that
-// has read it, as the game's store has at start-up.
-std::unique_ptr<SettingsStore> StoreWithOwnList(const std::string& storeFile,
-                                                const std::vector<std::string>& puzzles) {
-  std::filesystem::remove(storeFile);
-  {
-    SettingsStore writer(storeFile);
-    StoreOwnList(writer, puzzles);
-  }
-  auto settings = std::make_unique<SettingsStore>(storeFile);
-  benchmark::DoNotOptimize(settings->KeyExists(kSamplesKey));
-  return settings;
-}
+BENCHMARK(BM_ImportOwnListIntoSettings)
+    ->Arg(kScales[0])
+    ->Arg(kScales[1])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The import into the settings store against its floor, measured in the same run, in turn
 // first and second: the same import into a list held in memory (every line solved and looked
 // up) plus one write of the settings file it ends with. The median of the rounds' ratios of
 // processor time (cpu_ratio; the waits for the disk left out of both, the steadier figure on a
-// loaded machine) should be at most 1.5; ratio is the same in wall-clock time.
+// loaded machine) should be at most 1.5 at every scale; ratio is the same in wall-clock time.
 void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
-  const auto puzzles = test::DistinctPuzzles(kListSize + kFileLines, 20240601);
-  const std::vector<std::string> stored(puzzles.begin(), puzzles.begin() + kListSize);
-  const std::vector<std::string> lines(puzzles.begin() + kListSize, puzzles.end());
-  const auto dir = std::filesystem::temp_directory_path() / "numbra-own-list-floor-bench";
-  std::filesystem::create_directories(dir);
-  const std::string file = (dir / "list.txt").string();
-  std::ofstream(file, std::ios::binary) << OwnListFileText(lines);
-  const std::string storeFile = (dir / "registry.reg").string();
-  const std::string floorFile = (dir / "floor.reg").string();
-
+  const Scale& s = ScaleOf(state);
   GameState g;
   HeadlessPlatform platform(1);
   Engine engine(g, platform, nullptr);
   // One import untimed: the settings file it ends with is what the floor writes.
   std::string endText;
   {
-    auto settings = StoreWithOwnList(storeFile, puzzles);
+    auto settings = StoreWithOwnList(s);
     SettingsOwnPuzzleStore store(*settings);
-    benchmark::DoNotOptimize(ImportOwnSudokus(file, {}, store, engine));
-    std::ifstream in(storeFile, std::ios::binary);
+    benchmark::DoNotOptimize(ImportOwnSudokus(s.listFile, {}, store, engine));
+    std::ifstream in(s.storeFile, std::ios::binary);
     endText.assign(std::istreambuf_iterator<char>(in), {});
   }
   std::vector<double> imports, floors, importsCpu, floorsCpu;
   for (auto _ : state) {
-    auto settings = StoreWithOwnList(storeFile, puzzles);
+    auto settings = StoreWithOwnList(s);
     const auto import = [&] {
       SettingsOwnPuzzleStore store(*settings);
-      benchmark::DoNotOptimize(ImportOwnSudokus(file, {}, store, engine));
+      benchmark::DoNotOptimize(ImportOwnSudokus(s.listFile, {}, store, engine));
     };
     const auto floor = [&] {
       MemoryStore store;
-      store.values = stored;
-      benchmark::DoNotOptimize(ImportOwnSudokus(file, {}, store, engine));
-      if (ReplaceFile(floorFile,
+      store.values = s.stored;
+      benchmark::DoNotOptimize(ImportOwnSudokus(s.listFile, {}, store, engine));
+      if (ReplaceFile(s.floorFile,
                       [&](const ChunkSink& sink) { sink(endText.data(), endText.size()); }) != 0)
         std::abort();
     };
@@ -171,14 +179,22 @@ void BM_ImportIntoSettingsAgainstTheFloor(benchmark::State& state) {
   state.counters["floor_ms"] = bench::Median(floors);
   state.counters["ratio"] = bench::MedianRatio(imports, floors);
   state.counters["cpu_ratio"] = bench::MedianRatio(importsCpu, floorsCpu);
-  std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ImportIntoSettingsAgainstTheFloor)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ImportIntoSettingsAgainstTheFloor)
+    ->Arg(kScales[0])
+    ->Arg(kScales[1])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 }  // namespace
 
+// The row at 10,000 keeps the name it had before the list was measured at more scales.
 int main(int argc, char** argv) {
-  return nb::bench::RunWithRows(argc, argv,
-                                {{"BM_ImportIntoSettingsAgainstTheFloor", "cpu_ratio",
-                                  "own_list_import_into_settings", 1.5}});
+  std::vector<nb::bench::CounterRow> rows;
+  for (const size_t n : kScales)
+    rows.push_back({"BM_ImportIntoSettingsAgainstTheFloor/" + std::to_string(n), "cpu_ratio",
+                    n == kScales[0] ? std::string("own_list_import_into_settings")
+                                    : "own_list_import_into_settings_" + std::to_string(n),
+                    1.5});
+  return nb::bench::RunWithRows(argc, argv, rows);
 }
