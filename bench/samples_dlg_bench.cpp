@@ -1,8 +1,9 @@
-// The samples dialog with 10,000 own puzzles: opening it (reading the list, the first view of
-// thumbnails) against reading the list and building its index, a sideways scroll through the
-// list, deleting one own puzzle from the list against the index's erase and with the dialog's
-// command (with and without a hall-of-fame table per own puzzle), and closing it (storing the
-// list unchanged writes nothing).
+// The samples dialog with 10,000 and with 30,000 own puzzles, every case at both: opening it
+// (reading the list, the first view of thumbnails) against reading the list and building its
+// index, a sideways scroll through the list, deleting one own puzzle from the list against the
+// index's erase and with the dialog's command (with and without a hall-of-fame table per own
+// puzzle), and closing it (storing the list unchanged writes nothing). The rows at 10,000 carry
+// no size in their names, those at 30,000 end in "_30000".
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,13 +13,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_rows.h"
@@ -34,35 +38,43 @@
 #include "platform/file_io.h"
 #include "platform/file_write_calls.h"
 #include "platform/settings_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr const char* kHall = "\\Software\\Kelvora\\Sudoku\\2.0\\Hall Of Fame";
-constexpr int kOwn = 10000;
+// The own list sizes every case runs at.
+constexpr int kSizes[] = {10000, 30000};
+
+// A row's name at a list size: as it is at the first size, with the size appended at the others.
+std::string RowName(const std::string& name, int own) {
+  return own == kSizes[0] ? name : name + "_" + std::to_string(own);
+}
 
 struct World {
-  // With Hall, every own puzzle has a hall-of-fame table.
-  explicit World(bool hall = false) {
-    dir = std::filesystem::temp_directory_path() /
-          (hall ? "numbra-samples-hall-bench" : "numbra-samples-bench");
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+  // Own own puzzles; with Hall, every own puzzle has a hall-of-fame table. The puzzles are the
+  // first built-in one with its digits 2 to 9 relabelled: all solvable alike, so that the same
+  // work costs the same at every size, and all different (with 1 kept no two are digit shifts
+  // of each other; 40,319 of them).
+  World(int own, bool hall) : ownCount(own) {
+    dir = folder.Path();
     store = std::make_unique<nb::SettingsStore>((dir / "registry.reg").string());
-    std::vector<std::string> own;
-    std::string s = nb::LoadStr(nb::TextId::FirstBuiltInPuzzle);
-    for (int k = 0; k < kOwn; ++k) {
-      s[80] = static_cast<char>('1' + k % 9);
-      s[79] = static_cast<char>('1' + k / 9 % 9);
-      s[78] = static_cast<char>('1' + k / 81 % 9);
-      s[77] = static_cast<char>('1' + k / 729 % 9);
-      own.push_back(s);
+    std::vector<std::string> list;
+    const std::string first = nb::LoadStr(nb::TextId::FirstBuiltInPuzzle);
+    std::string digits = "123456789";
+    for (int k = 0; k < own; ++k) {
+      std::next_permutation(digits.begin() + 1, digits.end());
+      std::string s = first;
+      for (char& ch : s)
+        if (ch >= '1' && ch <= '9') ch = digits[static_cast<size_t>(ch - '1')];
+      list.push_back(std::move(s));
     }
-    nb::StoreOwnPuzzles(*store, own);
+    nb::StoreOwnPuzzles(*store, list);
     if (hall) {
       const std::vector<uint8_t> table(240, 0x5A);
       nb::SettingsStore::Transaction t(*store);
       const auto builtin = static_cast<int>(nb::BuiltInPuzzles().size());
-      for (int n = builtin + 1; n <= builtin + kOwn; ++n)
+      for (int n = builtin + 1; n <= builtin + own; ++n)
         t.WriteBinary(kHall, std::to_string(n), table);
       t.Commit();
     }
@@ -71,7 +83,6 @@ struct World {
     texture = QPixmap(64, 64);
     texture.fill(Qt::darkYellow);
   }
-  ~World() { std::filesystem::remove_all(dir); }
 
   std::unique_ptr<nb::TGetSampleDlg> Make() {
     nb::SamplesDlgContext c{*store, g,     false, engine, hint, texture,
@@ -88,6 +99,8 @@ struct World {
       std::abort();
   }
 
+  int ownCount;
+  nb::test::TempDir folder{"numbra-samples-bench"};
   std::filesystem::path dir;
   std::unique_ptr<nb::SettingsStore> store;
   nb::GameState g;
@@ -98,16 +111,20 @@ struct World {
   std::string text;
 };
 
-World& TheWorld() {
+// The world of Own own puzzles, with or without tables, set up once for all the cases of its
+// size; the worlds of the size before go when the cases of the next begin.
+World& WorldOf(int own, bool hall = false) {
   nb::bench::QtApp();
-  static World world;
-  return world;
+  static std::map<std::pair<int, bool>, std::unique_ptr<World>> worlds;
+  for (auto w = worlds.begin(); w != worlds.end();)
+    w = w->first.first == own ? std::next(w) : worlds.erase(w);
+  std::unique_ptr<World>& world = worlds[{own, hall}];
+  if (!world) world = std::make_unique<World>(own, hall);
+  return *world;
 }
 
-World& HallWorld() {
-  nb::bench::QtApp();
-  static World world(true);
-  return world;
+World& WorldOf(const benchmark::State& state) {
+  return WorldOf(static_cast<int>(state.range(0)));
 }
 
 // The dialog's first view: shown, its events handled and the visible thumbnails painted.
@@ -120,7 +137,7 @@ std::unique_ptr<nb::TGetSampleDlg> OpenDialog(World& w) {
 }
 
 void BM_OpenSamplesDialog(benchmark::State& state) {
-  World& w = TheWorld();
+  World& w = WorldOf(state);
   for (auto _ : state) {
     auto dlg = OpenDialog(w);
     benchmark::DoNotOptimize(dlg->List().Count());
@@ -130,13 +147,12 @@ void BM_OpenSamplesDialog(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenSamplesDialog)->Unit(benchmark::kMillisecond);
 
 // Opening against its floor, measured in the same run, in turn first and second: the own list
 // read in one transaction and the samples list built with its duplicate index. The ratio should
 // be at most 1.5; cpu_ratio leaves out the waits of a loaded machine.
 void BM_OpenAgainstTheFloor(benchmark::State& state) {
-  World& w = TheWorld();
+  World& w = WorldOf(state);
   std::unique_ptr<nb::TGetSampleDlg> dlg;
   const auto open = [&] { dlg = OpenDialog(w); };
   const auto floor = [&] {
@@ -155,14 +171,13 @@ void BM_OpenAgainstTheFloor(benchmark::State& state) {
   state.counters["floor_ms"] = nb::bench::Median(floors);
   state.counters["ratio"] = nb::bench::Median(opens) / nb::bench::Median(floors);
   state.counters["cpu_ratio"] = nb::bench::Median(opensCpu) / nb::bench::Median(floorsCpu);
-  nb::bench::ReportRow("samples_open_vs_floor",
+  nb::bench::ReportRow(RowName("samples_open_vs_floor", w.ownCount),
                        nb::bench::Median(opens) / nb::bench::Median(floors), 1.5);
 }
-BENCHMARK(BM_OpenAgainstTheFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One page of the sideways scroll, repainted at once: what the player waits for.
 void BM_ScrollOnePage(benchmark::State& state) {
-  World& w = TheWorld();
+  World& w = WorldOf(state);
   auto dlg = w.Make();
   dlg->show();
   QCoreApplication::processEvents();
@@ -174,13 +189,12 @@ void BM_ScrollOnePage(benchmark::State& state) {
     dlg->ListBox_Sudoku->viewport()->repaint();
   }
 }
-BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
 
 // The samples list's delete of its first own puzzle against the erase of that entry from a
 // duplicate index of the same list (as BM_IndexEdit), in the same run: the list's index follows
 // the erase instead of being built anew, so the ratio should be at most 1.5.
 void BM_ListDeleteAgainstTheIndexErase(benchmark::State& state) {
-  World& w = TheWorld();
+  World& w = WorldOf(state);
   const std::vector<std::string> builtin = nb::BuiltInPuzzles();
   const auto firstOwn = static_cast<int32_t>(builtin.size());
   const std::vector<std::string> own = nb::ReadOwnPuzzles(*w.store).Puzzles;
@@ -205,10 +219,9 @@ void BM_ListDeleteAgainstTheIndexErase(benchmark::State& state) {
   state.counters["floor_us"] = 1000 * nb::bench::Median(floors);
   state.counters["ratio"] = nb::bench::Median(dels) / nb::bench::Median(floors);
   state.counters["cpu_ratio"] = nb::bench::Median(delsCpu) / nb::bench::Median(floorsCpu);
-  nb::bench::ReportRow("samples_list_delete_vs_index_erase",
+  nb::bench::ReportRow(RowName("samples_list_delete_vs_index_erase", w.ownCount),
                        nb::bench::Median(dels) / nb::bench::Median(floors), 1.5);
 }
-BENCHMARK(BM_ListDeleteAgainstTheIndexErase)->Unit(benchmark::kMicrosecond)->Iterations(30);
 
 // The bytes the settings store hands to the disk, counted while a ByteCounter lives.
 std::atomic<size_t> gWritten{0};
@@ -225,7 +238,7 @@ struct ByteCounter {
 
 // Deleting one own puzzle with the dialog's delete command, against its floor in the same run.
 // Range 0: with a hall-of-fame table per own puzzle; range 1: the last own puzzle (0: the first,
-// every later one and its table move up).
+// every later one and its table move up); range 2: the number of own puzzles.
 //  - Without tables the floor is the erase of that entry from a duplicate index of the same list
 //    (as BM_IndexEdit); the dialog adds the view's new layout.
 //  - With tables the floor is the same delete in a dialog of the same list without tables, and
@@ -234,9 +247,10 @@ struct ByteCounter {
 void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
   const bool hall = state.range(0) != 0;
   const bool last = state.range(1) != 0;
-  World& w = hall ? HallWorld() : TheWorld();
+  const int own = static_cast<int>(state.range(2));
+  World& w = WorldOf(own, hall);
   const auto builtin = static_cast<int>(nb::BuiltInPuzzles().size());
-  const int chosen = last ? builtin + kOwn - 1 : builtin;
+  const int chosen = last ? builtin + own - 1 : builtin;
   const auto file = (w.dir / "registry.reg").string();
   const auto floorFile = (w.dir / "floor.reg").string();
   nb::SettingsStore small((w.dir / "small.reg").string());
@@ -252,7 +266,7 @@ void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
   const auto prepare = [&] {
     w.Restore();
     dlg = open(w);
-    if (hall) plain = open(TheWorld());
+    if (hall) plain = open(WorldOf(own));
   };
   // One delete untimed: the settings file it ends with is what the floor of the first writes.
   prepare();
@@ -295,7 +309,7 @@ void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
     prepare();
     index.Assign(dlg->List().Entries().Entries());
     nb::bench::TimedInTurn(del, dels, delsCpu, floor, floors, floorsCpu);
-    if (dlg->List().Count() != builtin + kOwn - 1 ||
+    if (dlg->List().Count() != builtin + own - 1 ||
         (!hall && index.Size() != static_cast<size_t>(dlg->List().Count())) ||
         (hall && plain->List().Count() != dlg->List().Count()))
       std::abort();
@@ -317,22 +331,17 @@ void BM_DeleteOneOwnPuzzle(benchmark::State& state) {
   state.counters["cpu_ratio"] = nb::bench::Median(delsCpu) / nb::bench::Median(floorsCpu);
   state.counters["bytes_written"] = nb::bench::Median(bytes);
   if (hall && last) {
-    nb::bench::ReportRow("samples_delete_last_own_with_tables_vs_one_write_at_10", ratio, 1.5);
-    nb::bench::ReportRow("samples_delete_last_own_with_tables_bytes",
+    nb::bench::ReportRow(RowName("samples_delete_last_own_with_tables_vs_one_write_at_10", own),
+                         ratio, 1.5);
+    nb::bench::ReportRow(RowName("samples_delete_last_own_with_tables_bytes", own),
                          nb::bench::Median(bytes) / 1024, 64, nb::bench::Bound::AtMost, " KiB");
   }
 }
-BENCHMARK(BM_DeleteOneOwnPuzzle)
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(6);
 
 // Closing with nothing changed: the list is stored again, which should leave the file as it is:
 // no new file (file_rewrites 0) and no byte written.
 void BM_CloseStoresTheList(benchmark::State& state) {
-  World& w = TheWorld();
+  World& w = WorldOf(state);
   const auto file = w.dir / "registry.reg";
   auto inode = [&file] {
     struct stat st {};
@@ -358,14 +367,43 @@ void BM_CloseStoresTheList(benchmark::State& state) {
   }
   state.counters["file_rewrites"] = rewrites;
   state.counters["bytes_written"] = static_cast<double>(written);
-  nb::bench::ReportRow("samples_close_unchanged_file_rewrites", rewrites, 0);
-  nb::bench::ReportRow("samples_close_unchanged_bytes_written", static_cast<double>(written), 0,
-                       nb::bench::Bound::AtMost, " bytes");
+  nb::bench::ReportRow(RowName("samples_close_unchanged_file_rewrites", w.ownCount), rewrites, 0);
+  nb::bench::ReportRow(RowName("samples_close_unchanged_bytes_written", w.ownCount),
+                       static_cast<double>(written), 0, nb::bench::Bound::AtMost, " bytes");
 }
-BENCHMARK(BM_CloseStoresTheList)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Every case at every size, all of one size before the next: each world is set up once, and the
+// cases at 10,000 run before a larger world has ever been in the process.
+void RegisterCases() {
+  using benchmark::RegisterBenchmark;
+  constexpr auto ms = benchmark::kMillisecond;
+  for (const int own : kSizes) {
+    RegisterBenchmark("BM_OpenSamplesDialog", BM_OpenSamplesDialog)->Arg(own)->Unit(ms);
+    RegisterBenchmark("BM_OpenAgainstTheFloor", BM_OpenAgainstTheFloor)
+        ->Arg(own)
+        ->Unit(ms)
+        ->Iterations(10);
+    RegisterBenchmark("BM_ScrollOnePage", BM_ScrollOnePage)->Arg(own)->Unit(ms);
+    RegisterBenchmark("BM_ListDeleteAgainstTheIndexErase", BM_ListDeleteAgainstTheIndexErase)
+        ->Arg(own)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(30);
+    RegisterBenchmark("BM_DeleteOneOwnPuzzle", BM_DeleteOneOwnPuzzle)
+        ->Args({0, 0, own})
+        ->Args({1, 1, own})
+        ->Args({1, 0, own})
+        ->Unit(ms)
+        ->Iterations(6);
+    RegisterBenchmark("BM_CloseStoresTheList", BM_CloseStoresTheList)
+        ->Arg(own)
+        ->Unit(ms)
+        ->Iterations(20);
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterCases();
   return nb::bench::QtBenchmarkMain(argc, argv);
 }

@@ -1,10 +1,11 @@
-// The own-puzzle editor with 10,000 own puzzles in the list, each against its floor timed in
-// turn in processor time: one keystroke, given the samples dialog's index or only the list,
-// against what a keystroke must do at the least (the index's duplicate search and one silent
-// solve of the puzzle it makes); opening the editor on the plain list against indexing the list
-// once. Every ratio should be at most 1.5.
+// The own-puzzle editor with 10,000 and with 30,000 own puzzles in the list, each against its
+// floor timed in turn in processor time: one keystroke, given the samples dialog's index or only
+// the list, against what a keystroke must do at the least (the index's duplicate search and one
+// silent solve of the puzzle it makes); opening the editor on the plain list against indexing
+// the list once. Every ratio should be at most 1.5 at either size.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ namespace {
 
 using namespace nb;
 
-constexpr size_t kListSize = 10000;
+// The list sizes every case runs at; the rows of the first keep their names without the size.
+constexpr int64_t kSizes[] = {10000, 30000};
 const std::string kPuzzle =
     "040007000006900400002006075790300020003000600010005034180700200004009800000400090";
 
@@ -37,15 +39,24 @@ std::string RandomPuzzle(FastRandom& rng, int32_t givens) {
   return s;
 }
 
-const std::vector<std::string>& Entries() {
-  static const std::vector<std::string> entries = [] {
-    std::vector<std::string> out;
+// The list of Size puzzles, made once per size.
+const std::vector<std::string>& Entries(size_t size) {
+  static std::map<size_t, std::vector<std::string>> lists;
+  std::vector<std::string>& out = lists[size];
+  if (out.empty()) {
     FastRandom rng(11);
     // The puzzle's own count of givens, and its neighbour, so that the scan compares.
-    while (out.size() < kListSize) out.push_back(RandomPuzzle(rng, 22 + rng.Below(8)));
-    return out;
-  }();
-  return entries;
+    while (out.size() < size) out.push_back(RandomPuzzle(rng, 22 + rng.Below(8)));
+  }
+  return out;
+}
+
+const std::vector<std::string>& Entries(const benchmark::State& state) {
+  return Entries(static_cast<size_t>(state.range(0)));
+}
+
+void AtEverySize(benchmark::internal::Benchmark* b) {
+  for (const int64_t size : kSizes) b->Arg(size);
 }
 
 class NullHost : public UserDefHost {
@@ -64,12 +75,13 @@ void Keystrokes(benchmark::State& state, bool withIndex) {
   HeadlessPlatform platform(7);
   Engine engine(g, platform, nullptr);
   NullHost host;
-  const PuzzleIndex index(Entries());
+  const std::vector<std::string>& entries = Entries(state);
+  const PuzzleIndex index(entries);
   UserDefList list;
   if (withIndex)
     list.Index = &index;
   else
-    list.Samples = &Entries();
+    list.Samples = &entries;
   UserDefEditor editor(engine, list, false, host);
   editor.SetBoard(kPuzzle);
   editor.SetCursorCell(0, 0);
@@ -109,7 +121,8 @@ void BM_EditorOpenOnPlainList(benchmark::State& state) {
   Engine engine(g, platform, nullptr);
   NullHost host;
   UserDefList list;
-  list.Samples = &Entries();
+  const std::vector<std::string>& entries = Entries(state);
+  list.Samples = &entries;
   size_t sink = 0;
   const auto open = [&] {
     UserDefEditor editor(engine, list, false, host);
@@ -117,7 +130,7 @@ void BM_EditorOpenOnPlainList(benchmark::State& state) {
     sink += editor.List().Index->Size();
   };
   const auto floor = [&] {
-    const PuzzleIndex index(Entries());
+    const PuzzleIndex index(entries);
     sink += index.Size();
   };
   std::vector<double> wall, cpu, floorWall, floorCpu;
@@ -128,7 +141,10 @@ void BM_EditorOpenOnPlainList(benchmark::State& state) {
   state.counters["cpu_ratio"] = bench::MedianRatio(cpu, floorCpu);
   state.counters["ratio"] = bench::MedianRatio(wall, floorWall);
 }
-BENCHMARK(BM_EditorOpenOnPlainList)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorOpenOnPlainList)
+    ->Apply(AtEverySize)
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EditorKeystrokeIndexed(benchmark::State& state) {
   Keystrokes(state, true);
@@ -136,15 +152,33 @@ void BM_EditorKeystrokeIndexed(benchmark::State& state) {
 void BM_EditorKeystrokePlainList(benchmark::State& state) {
   Keystrokes(state, false);
 }
-BENCHMARK(BM_EditorKeystrokeIndexed)->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditorKeystrokePlainList)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorKeystrokeIndexed)
+    ->Apply(AtEverySize)
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorKeystrokePlainList)
+    ->Apply(AtEverySize)
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+
+// Every case's row at every size: "<name>" at the first, "<name>_<size>" at the others.
+std::vector<bench::CounterRow> Rows() {
+  const struct {
+    const char* benchmark;
+    const char* name;
+  } cases[] = {{"BM_EditorOpenOnPlainList", "editor_open_plain_list"},
+               {"BM_EditorKeystrokeIndexed", "editor_keystroke_indexed"},
+               {"BM_EditorKeystrokePlainList", "editor_keystroke_plain_list"}};
+  std::vector<bench::CounterRow> rows;
+  for (const auto& c : cases)
+    for (const int64_t size : kSizes)
+      rows.emplace_back(std::string(c.benchmark) + "/" + std::to_string(size), "cpu_ratio",
+                        size == kSizes[0] ? c.name : c.name + ("_" + std::to_string(size)), 1.5);
+  return rows;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return nb::bench::RunWithRows(
-      argc, argv,
-      {{"BM_EditorOpenOnPlainList", "cpu_ratio", "editor_open_plain_list", 1.5},
-       {"BM_EditorKeystrokeIndexed", "cpu_ratio", "editor_keystroke_indexed", 1.5},
-       {"BM_EditorKeystrokePlainList", "cpu_ratio", "editor_keystroke_plain_list", 1.5}});
+  return nb::bench::RunWithRows(argc, argv, Rows());
 }
