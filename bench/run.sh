@@ -9,18 +9,20 @@
 #     corpus five times over solved whole process against whole process, in processor time
 #     (at most 0.25);
 #  2. the engine's Google Benchmark suite (silent solve, grid generation, reducer runs of 2000 ms,
-#     the duplicate search against the 10,000 corpus puzzles as a list; with NUMBRA_TDOKU_LIB
+#     the duplicate search in own lists of 10,000 and 30,000; with NUMBRA_TDOKU_LIB
 #     naming a shared library of tdoku's solver, the silent solve against it);
-#  3. the settings store's suite (10,000 own puzzles) and the game's start-up to its first
+#  3. the settings store's suite (one value written at 10 to 30,000 own puzzles and as many
+#     hall-of-fame tables, the speed slider's drag, the end of a run and a save point at
+#     30,000 against at 10) and the game's start-up to its first
 #     painted frame, with a 1 MB settings file against an empty one and against a program of the
 #     game's kind without the game (bench/startup_time.sh);
-#  4. the own-list import of 10,000 lines, and the own-puzzle editor's keystroke and opening
-#     with 10,000 own puzzles;
+#  4. the own-list import of 10,000 lines into 10,000 and of 30,000 into 30,000, and the
+#     own-puzzle editor's keystroke and opening with 10,000 and 30,000 own puzzles;
 #  5. the region editor's masks; the end of a rated game and the hall-of-fame display, among
-#     10,000 stored tables;
+#     10,000 and 30,000 stored tables;
 #  6. the 9999 x 9999 bitmap export at every depth against drawing the picture once and writing
 #     its rows, the game at rest with its clock running against a window that animates as the
-#     game must, the samples dialog with 10,000 own puzzles;
+#     game must, the samples dialog with 10,000 and 30,000 own puzzles;
 #  7. with NUMBRA_OLD_ENGINE_BENCH naming another build's engine_bench, the reducer of both
 #     builds alternating (bench/reducer_compare.sh).
 set -uo pipefail
@@ -126,19 +128,19 @@ echo "== Settings store (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 program settings_bench
 echo "== numbra start-up"
 step "startup_time.sh" bash "$here/startup_time.sh" "$build"
-echo "== own-list import of 10,000 lines into 10,000"
+echo "== own-list import of 10,000 lines into 10,000 and of 30,000 into 30,000"
 program collection_bench
-echo "== own-puzzle editor with 10,000 own puzzles"
+echo "== own-puzzle editor with 10,000 and 30,000 own puzzles"
 program user_def_editor_bench
 echo "== Region editor"
 program maskwright_bench
-echo "== hall of fame among 10,000 stored tables"
+echo "== hall of fame among 10,000 and 30,000 stored tables"
 program hall_of_fame_bench
 echo "== bitmap export 9999 x 9999"
 program bitmap_export_bench
 echo "== at rest with the clock running"
 program idle_clock_bench
-echo "== samples dialog with 10,000 own puzzles"
+echo "== samples dialog with 10,000 and 30,000 own puzzles"
 program samples_dlg_bench
 if [ -n "${NUMBRA_OLD_ENGINE_BENCH:-}" ]; then
   echo "== reducer, $NUMBRA_OLD_ENGINE_BENCH against this build"
