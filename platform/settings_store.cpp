@@ -31,7 +31,6 @@ constexpr size_t kWindow = 4096;
 
 std::mutex gHookMutex;
 SettingsStore::ProblemReporter gReporter;
-SettingsStore::BeforeReplaceHook gBeforeReplace = nullptr;
 SettingsStore::FileReadHook gFileRead = nullptr;
 SettingsStore::WriteStepHook gWriteStep = nullptr;
 std::atomic<int64_t> gLockTimeoutMs{SettingsStore::kLockTimeout.count()};
@@ -47,13 +46,7 @@ void ReportStep(SettingsStore::WriteStep step) {
 }
 
 // Between the new file's sync and its rename.
-void BeforeReplace(const std::string& tempPath) {
-  SettingsStore::BeforeReplaceHook hook;
-  {
-    std::lock_guard guard(gHookMutex);
-    hook = gBeforeReplace;
-  }
-  if (hook) hook(tempPath);
+void BeforeReplace(const std::string&) {
   ReportStep(SettingsStore::WriteStep::FileWritten);
 }
 
@@ -275,11 +268,6 @@ SettingsStore::~SettingsStore() = default;
 void SettingsStore::SetProblemReporter(ProblemReporter reporter) {
   std::lock_guard lock(gHookMutex);
   gReporter = std::move(reporter);
-}
-
-void SettingsStore::SetBeforeReplaceHook(BeforeReplaceHook hook) {
-  std::lock_guard lock(gHookMutex);
-  gBeforeReplace = hook;
 }
 
 void SettingsStore::SetWriteStepHook(WriteStepHook hook) {

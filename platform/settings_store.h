@@ -93,10 +93,6 @@ class SettingsStore {
   using ProblemReporter = std::function<void(const std::string& message)>;
   static void SetProblemReporter(ProblemReporter reporter);
 
-  // Called after the new file has been written and synced and before it replaces the old one;
-  // tests use it to simulate a crash at the worst moment.
-  using BeforeReplaceHook = void (*)(const std::string& tempPath);
-  static void SetBeforeReplaceHook(BeforeReplaceHook hook);
   // The steps of a write, each reported when it is done; tests stop a write after any of them.
   enum class WriteStep {
     TailCut,       // a block a killed writer left unfinished is cut off

@@ -162,7 +162,9 @@ SingleInstance::MutexResult SingleInstance::LockIn(const QString& folder) {
   // An existing lock file is only opened, so a second copy changes nothing on disk.
   int fd = ::open(path.constData(), kLockFlags);
   if (fd < 0 && errno == ENOENT) {
-    if (!QDir().mkpath(folder) || !OwnFolder(folder, false)) return MutexResult::Failed;
+    // The user's alone whatever the umask: a group-writable folder would count for nothing.
+    std::string error;
+    if (!MakeDirs(folder.toStdString(), error)) return MutexResult::Failed;
     fd = ::open(path.constData(), kLockFlags | O_CREAT, 0600);
   }
   if (fd < 0) return MutexResult::Failed;

@@ -83,7 +83,6 @@ class SettingsStoreTest : public ::testing::Test {
   }
   void TearDown() override {
     SettingsStore::SetProblemReporter(nullptr);
-    SettingsStore::SetBeforeReplaceHook(nullptr);
     SettingsStore::SetWriteStepHook(nullptr);
     SettingsStore::SetFileReadHook(nullptr);
     SettingsStore::SetLockTimeout(SettingsStore::kLockTimeout);

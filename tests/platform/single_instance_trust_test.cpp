@@ -177,6 +177,22 @@ TEST_F(SingleInstanceTrustTest, TheRuntimeFolderIsTakenOnlyWhenItIsTheUsersAlone
   }
 }
 
+// Under a umask that lets the group write (as many desktops set it), the folder the lock makes
+// is still the user's alone, so the lock in it counts.
+TEST_F(SingleInstanceTrustTest, AFolderTheLockMakesIsTheUsersWhateverTheUmask) {
+  const QString folder = Sub("made/by/the/lock");
+  const mode_t old = ::umask(002);
+  SingleInstance first(kMutex, kWindowClass, folder);
+  const SingleInstance::MutexResult made = first.CreateMutex();
+  ::umask(old);
+  ASSERT_EQ(made, SingleInstance::MutexResult::Created);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  SingleInstance second(kMutex, kWindowClass, folder);
+  EXPECT_EQ(second.CreateMutex(), SingleInstance::MutexResult::AlreadyExists);
+}
+
 TEST_F(SingleInstanceTrustTest, AnotherUserCannotStopOrSteerTheCopyThroughASharedFolder) {
   if (!CanBeAnotherUser()) GTEST_SKIP() << "no other user without root's rights";
   const QString shared = Make("shared", 01777);
