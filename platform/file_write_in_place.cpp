@@ -126,6 +126,12 @@ int Overwrite(int fd, int from, size_t size) {
 }
 
 // The files of one write; removed on every way out unless kept for the next start.
+// A file's size and the time of its last write, as a start compares them.
+std::string LeftText(const struct stat& st) {
+  return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + " " +
+         std::to_string(st.st_mtim.tv_nsec) + "\n";
+}
+
 class Record {
  public:
   explicit Record(std::string folder) : folder_(std::move(folder)) {}
@@ -162,6 +168,17 @@ class Record {
     noted_ = true;
     return SyncFolder(folder_);
   }
+  // What a file whose old bytes could not go back was left as: a start that finds it changed
+  // knows it was written since and keeps it. Without it the old bytes go back at the start.
+  void WriteLeft(const struct stat& left) {
+    const FileWriteCalls& calls = CurrentFileWriteCalls();
+    Fd out(calls.Open(Path(".left").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.fd < 0) return;
+    const std::string text = LeftText(left);
+    FdSink sink(out.fd);
+    sink.Write(text.data(), text.size());
+    if (FinishFd(out.fd, sink) != 0 || out.Close() != 0) (void)calls.Unlink(Path(".left").c_str());
+  }
   // The note first: a kill in between leaves copies that no note names, which the next start
   // clears, and never a note without its copy.
   void Remove() {
@@ -169,7 +186,8 @@ class Record {
     const FileWriteCalls& calls = CurrentFileWriteCalls();
     if (noted_ && calls.Unlink(Path(".note").c_str()) != 0 && errno != ENOENT) return;
     noted_ = false;
-    for (const char* ending : {".part", ".old", ".new"}) (void)calls.Unlink(Path(ending).c_str());
+    for (const char* ending : {".part", ".old", ".new", ".left"})
+      (void)calls.Unlink(Path(ending).c_str());
   }
   void Keep() { keep_ = true; }
   std::string Path(const char* ending) const { return stem_ + ending; }
@@ -261,9 +279,10 @@ Outcome NotRestored(const Note& note, const std::string& copy, int err) {
 Outcome RecoverOne(const std::string& stem) {
   std::string text;
   Note note;
-  if (ReadFileBytes(stem + ".note", kMaxNote, OverLimit::Refuse, text) != 0 ||
-      !ParseNote(text, note))
-    return {};  // no note of ours
+  // A note that cannot be read now may name the only copy of a file's old bytes: it stays.
+  if (const int err = ReadFileBytes(stem + ".note", kMaxNote, OverLimit::Refuse, text); err != 0)
+    return {err != ENOENT, std::nullopt};
+  if (!ParseNote(text, note)) return {};  // no note of ours
   const std::string copyPath = stem + ".old";
   Fd file(::open(note.Target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.fd < 0) {
@@ -278,8 +297,14 @@ Outcome RecoverOne(const std::string& stem) {
   const Fd staged(::open((stem + ".new").c_str(), O_RDONLY | O_CLOEXEC));
   const Fd copy(::open(copyPath.c_str(), O_RDONLY | O_CLOEXEC));
   // Without its new bytes the record is of a write that failed and could not put the old
-  // bytes back: they go back whatever the file holds.
+  // bytes back: they go back whatever the file holds, unless it was written since.
   const bool failed = staged.fd < 0;
+  if (failed) {
+    std::string left;
+    if (ReadFileBytes(stem + ".left", kMaxNote, OverLimit::Refuse, left) == 0 &&
+        left != LeftText(st))
+      return {};
+  }
   const Match toNew = Compare(file.fd, size, staged.fd, note.NewSize);
   const Match toOld = Compare(file.fd, size, copy.fd, note.OldSize);
   if (toOld == Match::Whole || toNew == Match::Whole) return {};
@@ -364,6 +389,8 @@ int WriteInPlace(const std::string& target, const struct stat& old, const ChunkS
   if (file.fd < 0 || Overwrite(file.fd, copy.fd, oldSize) != 0 || file.Close() != 0) {
     record.Keep();
     (void)calls.Unlink(record.Path(".new").c_str());
+    struct stat left {};
+    if (::stat(target.c_str(), &left) == 0 && left.st_ino == st.st_ino) record.WriteLeft(left);
   }
   return err;
 }

@@ -512,10 +512,9 @@ TEST_F(InPlaceTest, EachFailingCallOfAWriteInPlaceKeepsTheOldFile) {
 int gTruncations = 0;
 int gTruncatedFd = -1;
 
-TEST_F(InPlaceTest, OldBytesThatCannotGoBackAtOnceGoBackAtTheNextStart) {
-  const std::string old = "old list\n" + std::string(50000, 'o');
-  const std::string target = Path("list.txt");
-  Prepare(target, old);
+// A write whose sync and then put-back the disk refuses: the new bytes stand in the file,
+// unsynced, while the player was told the write failed, and the record stays.
+void FailWithAPutBackThatFails(const std::string& target) {
   gTruncations = 0;
   CurrentFileWriteCalls() = RefusingCalls();
   CurrentFileWriteCalls().Truncate = [](int fd, off_t size) {
@@ -535,14 +534,51 @@ TEST_F(InPlaceTest, OldBytesThatCannotGoBackAtOnceGoBackAtTheNextStart) {
   };
   EXPECT_EQ(ReplaceFile(target, Chunks(std::string(80000, 'n'))), EDQUOT);
   CurrentFileWriteCalls() = SystemFileWriteCalls();
-  // The new bytes are in the file, unsynced, while the player was told the write failed.
   EXPECT_TRUE(Same(ReadFileBytesForTest(target), std::string(80000, 'n')));
-  EXPECT_EQ(Records().size(), 2u);  // the note and the old bytes
+}
+
+TEST_F(InPlaceTest, OldBytesThatCannotGoBackAtOnceGoBackAtTheNextStart) {
+  const std::string old = "old list\n" + std::string(50000, 'o');
+  const std::string target = Path("list.txt");
+  Prepare(target, old);
+  FailWithAPutBackThatFails(target);
+  EXPECT_EQ(Records().size(), 3u);  // the note, the old bytes and what the file was left as
   const std::vector<WriteRecovery> reports = RecoverInterruptedWrites();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].Message, RestoredText(target));
   EXPECT_TRUE(Same(ReadFileBytesForTest(target), old));
   EXPECT_EQ(Records(), std::vector<std::string>{});
+}
+
+// The player saves the file again after such a failure, and this time it works: the next start
+// keeps what was saved last instead of putting the older bytes back over it.
+TEST_F(InPlaceTest, AFileSavedAgainAfterAFailedPutBackKeepsWhatWasSavedLast) {
+  const std::string target = Path("list.txt");
+  Prepare(target, "old list\n" + std::string(50000, 'o'));
+  FailWithAPutBackThatFails(target);
+  CurrentFileWriteCalls() = RefusingCalls();
+  const std::string later = "saved later\n" + std::string(70000, 'l');
+  ASSERT_EQ(ReplaceFile(target, Chunks(later)), 0);
+  CurrentFileWriteCalls() = SystemFileWriteCalls();
+  EXPECT_TRUE(RecoverInterruptedWrites().empty()) << "the start put older bytes back";
+  EXPECT_TRUE(Same(ReadFileBytesForTest(target), later));
+  EXPECT_EQ(Records(), std::vector<std::string>{});
+}
+
+// A note the start cannot read now (here a folder where the note should be, as a damaged
+// file system can leave one) may name the only copy of a file's old bytes: the copy stays.
+TEST_F(InPlaceTest, ACopyWhoseNoteCannotBeReadStays) {
+  const std::string target = Path("list.txt");
+  Prepare(target, "old list\n" + std::string(50000, 'o'));
+  FailWithAPutBackThatFails(target);
+  std::string stem;
+  for (const std::string& name : Records())
+    if (name.ends_with(".note")) stem = WriteRecordFolder() + "/" + name.substr(0, name.size() - 5);
+  ASSERT_FALSE(stem.empty());
+  fs::remove(stem + ".note");
+  fs::create_directory(stem + ".note");
+  EXPECT_TRUE(RecoverInterruptedWrites().empty());
+  EXPECT_TRUE(fs::exists(stem + ".old")) << "the old bytes went with a note that was not read";
 }
 
 // What the start does with a file cut off by a kill, by what has become of the file since.
