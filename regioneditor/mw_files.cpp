@@ -95,8 +95,6 @@ void MaskwrightFiles::Button_LoadProjectClick() {
   OpenBitmapFile(QString::fromStdString(*found));
   EditSession& session = owner_.Session();
   session.SetRegions(std::move(project.Regions));
-  owner_.ShowRegions();
-  owner_.UpdateDisplay(true);
   owner_.SelectRegion(session.Regions().Count() > 0 ? 0 : -1);
   if (owner_.Controls().Button_AddPoint->isEnabled()) owner_.Controls().Button_AddPoint->setFocus();
 }

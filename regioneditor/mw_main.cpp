@@ -208,8 +208,9 @@ void TMainForm::LoadSelectedPoint() {
 
 void TMainForm::ShowSelectedPoint() {
   ShowPointList();
+  // Also with no region left: a deleted or replaced region's shape goes.
+  UpdateDisplay(true);
   if (session_.CurrentRegion()) {
-    UpdateDisplay(true);
     TRegionPoint p;
     const bool selected = session_.GetSelectedPoint(p);
     if (selected) {
@@ -317,8 +318,6 @@ void TMainForm::Button_DelRegionClick() {
   pointModel_->Repaint();
   activateWindow();
   setFocus();
-  // Also when none is left: the deleted region's shape goes.
-  UpdateDisplay(true);
 }
 
 void TMainForm::ListBox_PolygonClick(int32_t row) {

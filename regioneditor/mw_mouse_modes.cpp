@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QWindow>
 
 #include <algorithm>
@@ -143,8 +144,15 @@ bool MouseModes::MouseMoveMode(const QMouseEvent& e, QPoint pos) {
     case QEvent::MouseMove:
       if (dragging_ && (e.buttons() & (Qt::LeftButton | Qt::RightButton)) == Qt::LeftButton) {
         const int s = std::clamp(u.SpinEdit_MouseSensitivity->value(), 1, 32);
-        u.SpinEdit_X->setValue((pos.x() - dragOrigin_.x()) / s + dragPoint_.x());
-        u.SpinEdit_Y->setValue((pos.y() - dragOrigin_.y()) / s + dragPoint_.y());
+        // Both edits first, then the point once: a move draws the shape once, never with the
+        // new X and the old Y.
+        const int x = u.SpinEdit_X->value(), y = u.SpinEdit_Y->value();
+        {
+          const QSignalBlocker blockX(u.SpinEdit_X), blockY(u.SpinEdit_Y);
+          u.SpinEdit_X->setValue((pos.x() - dragOrigin_.x()) / s + dragPoint_.x());
+          u.SpinEdit_Y->setValue((pos.y() - dragOrigin_.y()) / s + dragPoint_.y());
+        }
+        if (u.SpinEdit_X->value() != x || u.SpinEdit_Y->value() != y) owner_.SpinEdit_XYChange();
       }
       break;
     case QEvent::MouseButtonRelease:
