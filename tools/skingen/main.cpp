@@ -117,11 +117,10 @@ QImage GamePreview(const SkinTables& t, const SkinImages& art) {
       }
     }
   }
-  const char* lcd = "012345,6042";
-  const int glyphAt[12] = {
+  // The display reads "0:12:34,5 042".
+  const int glyphAt[lcd::kPositionCount] = {
       0, lcd::kGlyphColon, 1, 2, lcd::kGlyphColon, 3, 4, lcd::kGlyphComma, 5, 0, 4, 2};
-  (void)lcd;
-  for (int i = 0; i < 12; ++i) copy(t.lcdGlyphs[glyphAt[i]], t.lcdPositions[i]);
+  for (int i = 0; i < lcd::kPositionCount; ++i) copy(t.lcdGlyphs[glyphAt[i]], t.lcdPositions[i]);
   copy(t.indicators[indicator::kColumnPicture], t.indicators[4]);
   copy(t.indicators[indicator::kRowPicture], t.indicators[9 + 2]);
   copy(t.indicators[indicator::kBlockPicture], t.indicators[18 + 6]);

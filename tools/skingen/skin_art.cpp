@@ -724,10 +724,10 @@ void PaintBody(QPainter& p, const Ctx& c) {
     Recess(p, th, bezel, 6);
     p.fillPath(RoundedRect(bezel.adjusted(2, 2, -2, -2), 5), th.lcdBezel);
     const QRectF display(816, 206, 181, 36);
-    p.fillRect(display, FromColorRef(t.colors[0]));
+    p.fillRect(display, FromColorRef(t.colors[lcd::kColorBackground]));
     InnerShadow(p, RoundedRect(display, 1), QPointF(0, 1.5), 2, WithAlpha(QColor(0, 0, 0), 110));
     // The digit cells themselves stay flat colour 0 so glyphs blend in without seams.
-    p.fillRect(QRectF(818, 209, 177, 30), FromColorRef(t.colors[0]));
+    p.fillRect(QRectF(818, 209, 177, 30), FromColorRef(t.colors[lcd::kColorBackground]));
   }
   {
     Caption(p, th, Face::LatoBold, 12, QStringLiteral("Speicherpunkte"), QRectF(821, 484, 156, 20));
@@ -911,9 +911,9 @@ SkinImages PaintSkin(const SkinTables& t, const Theme& th) {
     p.setRenderHint(QPainter::Antialiasing);
     for (int e = 0; e < kElementCount; ++e) PaintElement(p, c, e, state == 1);
     if (state == 1) {
-      const QColor bg = FromColorRef(t.colors[0]);
+      const QColor bg = FromColorRef(t.colors[lcd::kColorBackground]);
       const QColor ink = th.style == BodyStyle::Wood ? QColor(38, 40, 26) : th.lcdInk;
-      for (int g = 0; g < 14; ++g) LcdGlyph(p, ToRectF(t.lcdGlyphs[g]), g, bg, ink);
+      for (int g = 0; g < lcd::kGlyphCount; ++g) LcdGlyph(p, ToRectF(t.lcdGlyphs[g]), g, bg, ink);
       LitBar(p, th, ToRectF(t.indicators[indicator::kColumnPicture]), true);
       LitBar(p, th, ToRectF(t.indicators[indicator::kRowPicture]), false);
       LitBlock(p, th, ToRectF(t.indicators[indicator::kBlockPicture]));

@@ -12,7 +12,7 @@ SmallRect R(int x, int y, int w, int h) {
 
 // The element layout both shipped skins share.
 void FillLayout(SkinTables& t) {
-  for (int e = 0; e < 27; ++e) {
+  for (int e = 0; e < element::kSavePoint; ++e) {
     const int g = e / 9, k = e % 9;
     t.elements[e] = R(45 + 48 * (k % 3), 100 + 207 * g + 48 * (k / 3), 40, 40);
   }
@@ -29,8 +29,9 @@ void FillLayout(SkinTables& t) {
   t.elements[element::kMinimize] = R(33, 8, 23, 23);
   t.elements[element::kMoveBar] = R(62, 8, 128, 23);
 
-  static constexpr int kLcdX[12] = {823, 838, 841, 856, 871, 874, 889, 904, 907, 930, 945, 960};
-  for (int p = 0; p < 12; ++p) {
+  static constexpr int kLcdX[lcd::kPositionCount] = {823, 838, 841, 856, 871, 874,
+                                                     889, 904, 907, 930, 945, 960};
+  for (int p = 0; p < lcd::kPositionCount; ++p) {
     const bool narrow = p == 1 || p == 4 || p == 7;
     t.lcdPositions[p] = R(kLcdX[p], 211, narrow ? 3 : 15, 25);
   }
@@ -121,7 +122,7 @@ SmallRect DerivedFieldText(const SmallRect& f) {
 SkinTables BuiltInTables() {
   SkinTables t;
   for (int e = 0; e < kElementCount; ++e) {
-    if (e < 36) {
+    if (e < element::kMenuButton) {
       t.keys[e] = static_cast<uint16_t>(e);
     } else if (e < element::kField) {
       t.keys[e] = static_cast<uint16_t>(50 + e - 36);
